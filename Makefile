@@ -1,0 +1,83 @@
+# The two commands of the README: `make run` and `make test`. Both install what is missing.
+
+BUILD       ?= build
+ASAN_BUILD  ?= build/asan
+FUZZ_BUILD  ?= build/fuzz
+JOBS        ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
+PROGRAM_DIR := $(BUILD)/Mirobel
+SHELL       := /bin/bash
+
+# Debian packages the build, the programs and the tests need.
+PACKAGES := g++ make cmake clang pkg-config \
+	qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-serialport-dev qtkeychain-qt6-dev \
+	libgmime-3.0-dev libgtest-dev libgmock-dev libbenchmark-dev \
+	dbus dbus-x11 xdg-utils gnome-keyring libsecret-tools fonts-dejavu-core \
+	libreoffice-writer-nogui
+
+export QT_QPA_PLATFORM ?= offscreen
+
+.PHONY: all deps configure build stage run test test-main test-asan fuzz bench clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: deps $(BUILD)/CMakeCache.txt
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The program folder: the four programs side by side, Data/ and Attach/.
+stage: build
+	mkdir -p $(PROGRAM_DIR)/Data $(PROGRAM_DIR)/Attach
+	@if [ -x scripts/stage-data.sh ]; then scripts/stage-data.sh $(BUILD) $(PROGRAM_DIR)/Data; fi
+
+run: QT_QPA_PLATFORM :=
+run: stage
+	cd $(PROGRAM_DIR) && env -u QT_QPA_PLATFORM ./mirobel
+
+test: test-main test-asan fuzz
+
+test-main: stage
+	dbus-run-session -- ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Asan
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  dbus-run-session -- ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Every reader of outside input under libFuzzer, for a bounded time each.
+fuzz: deps
+	@if ls fuzz/*_fuzzer.cpp >/dev/null 2>&1; then \
+	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROBEL_FUZZ=ON && \
+	  cmake --build $(FUZZ_BUILD) -j $(JOBS) && \
+	  for src in fuzz/*_fuzzer.cpp; do \
+	    name=$$(basename $$src .cpp); corpus=$(FUZZ_BUILD)/corpus/$$name; \
+	    mkdir -p $$corpus; seeds=; [ -d fuzz/corpus/$$name ] && seeds=fuzz/corpus/$$name; \
+	    echo "Fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	    ASAN_OPTIONS=detect_leaks=0 $(FUZZ_BUILD)/fuzz/$$name -max_total_time=$(FUZZ_SECONDS) \
+	      -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 $$corpus $$seeds 2>&1 | tail -3; \
+	    test $${PIPESTATUS[0]} -eq 0 || exit 1; \
+	  done; \
+	fi
+
+bench: build
+	@for b in $(BUILD)/bench/*_bench; do [ -x $$b ] && $$b; done
+
+clean:
+	rm -rf $(BUILD)

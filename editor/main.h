@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QMainWindow>
+
+namespace editor {
+
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+};
+
+extern TMainForm *MainForm;
+
+} // namespace editor
