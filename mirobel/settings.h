@@ -1,0 +1,81 @@
+#pragma once
+
+// The main program's settings: the values of the main settings key and the fields of the main
+// window that hold them while the program runs, with their defaults.
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+#include <variant>
+
+namespace mirobel {
+
+// The main settings key, under HKEY_LOCAL_MACHINE.
+inline constexpr const char *SettingsKey = "Software\\Corvane Software\\Mirobel";
+inline constexpr const char *SettingsRoot = "HKEY_LOCAL_MACHINE";
+
+// The settings fields of the main window, with the defaults the constructor gives them.
+struct TSettings
+{
+    // The key of the mail-password scrambler (Encryptit).
+    static constexpr std::uint16_t FixedScrambleKey = 0x2B5D;
+
+    std::uint16_t ScrambleKey = FixedScrambleKey;
+    bool UseCityPrefics = false, UseOutPrefics = false, PulseDial = true;
+    int WinState = 0, WinL = 20, WinT = 20, WinW = 600, WinH = 400;
+    int ContactsPos = 219, OverviewPos = 170, NotesPos = 219, NotesTreePos = 100, MailPos = 118,
+        SchedulePos = 217, CalendarPos = 242, CallsPos = 245;
+    QString Path;
+    QString CityPrefics, OutPrefics;
+    QString MailUser, MailPass; // MailPass in plain text
+    QString POPMailHost;
+    int POPMailPort = 110;
+    QString SMTPMailHost;
+    int SMTPMailPort = 25;
+    QString SMTPMailSender, SMTPMailAddress;
+    bool MailDeleteOnRead = true, MailDisconnect = false, MailUseMAPI = false, Splash = true;
+    QString SyncHost = DefaultSyncHost;
+    int TZLI1 = 29, TZLI2 = 29, TZLI3 = 29, TZLI4 = 29;
+    int CWinState = 0, CWinL = 110, CWinT = 110, CWinW = 700, CWinH = 500;
+    int NWinState = 0, NWinL = 90, NWinT = 90, NWinW = 700, NWinH = 500;
+    int CldWinState = 0, CldWinL = 70, CldWinT = 70, CldWinW = 700, CldWinH = 500;
+    int ClWinState = 0, ClWinL = 50, ClWinT = 50, ClWinW = 700, ClWinH = 500;
+    int MWinState = 0, MWinL = 30, MWinT = 30, MWinW = 700, MWinH = 500;
+    bool MinimizeToTray = false;
+    QString CSIndex = "INDEX_NAME", NSIndex = "INDEX_SUBJECT", STIndex = "INDEX_SUBJ",
+            SSIndex = "INDEX_TIME", CLIndex = "INDEX_TIME", MIndex = "INDEX_FROM";
+    int MailTimeOut = 3;
+    bool MailBreakRC = false, SynchBreakRC = false;
+
+    // The default time server (the first of the clock dialog's list); it speaks the Time
+    // Protocol on port 37.
+    static constexpr const char *DefaultSyncHost = "time.nist.gov";
+};
+
+// One value of the key and the field that holds it.
+using SettingField = std::variant<QString TSettings::*, int TSettings::*, bool TSettings::*>;
+
+struct SettingDef
+{
+    const char *name;
+    SettingField field;
+
+    bool isString() const { return std::holds_alternative<QString TSettings::*>(field); }
+};
+
+// Every value of the key that the program reads, in the order LoadSettings reads them: "Path"
+// first (read apart, in a guard of its own), then the guarded block. "MailPass" is among them.
+std::span<const SettingDef> settingsReadOrder();
+
+// The values SaveOptions writes, in its order ("MailPass" is not among them: the password is
+// kept in the secret store).
+std::span<const char *const> optionNames();
+
+// The value of the given name (case-insensitive), or nullptr.
+const SettingDef *findSetting(QStringView name);
+
+// The number of values written when the key is created: every value except "MailPass".
+inline constexpr int CreatedValueCount = 70;
+
+} // namespace mirobel
