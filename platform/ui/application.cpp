@@ -1,0 +1,66 @@
+#include "platform/ui/application.h"
+
+#include "platform/ui/messagebox.h"
+
+#include <QCoreApplication>
+#include <QStatusTipEvent>
+#include <QWidget>
+#include <QWindowStateChangeEvent>
+
+namespace platform::ui {
+
+TApplication &TApplication::instance()
+{
+    static QPointer<TApplication> app;
+    if (!app)
+        app = new TApplication(QCoreApplication::instance());
+    return *app;
+}
+
+TApplication::TApplication(QObject *parent)
+    : QObject(parent), Title(QCoreApplication::applicationName())
+{
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+void TApplication::setHint(const QString &hint)
+{
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    emit OnHint();
+}
+
+void TApplication::ShowException(const QString &text)
+{
+    messageBox(text, Title, MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::ShowException(const std::exception &error)
+{
+    ShowException(QString::fromUtf8(error.what()));
+}
+
+bool TApplication::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::StatusTip:
+        // The tip travels up the parent chain; the text compare keeps it to one event.
+        setHint(static_cast<QStatusTipEvent *>(event)->tip());
+        break;
+    case QEvent::WindowStateChange: {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        if (widget && widget->isWindow() && widget->isMinimized() &&
+            !(change->oldState() & Qt::WindowMinimized))
+            emit OnMinimize();
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace platform::ui

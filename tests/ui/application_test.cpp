@@ -1,0 +1,53 @@
+#include "platform/ui/application.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+TEST(Application, HintFollowsTheStatusTipShown)
+{
+    QWidget window;
+    auto *button = new QPushButton(&window);
+    QAction action("&New");
+    action.setStatusTip("Create new contact");
+    QSignalSpy spy(&Application(), &TApplication::OnHint);
+
+    // The tip travels from the button up to the window: one event for the program.
+    action.showStatusText(button);
+    EXPECT_EQ(Application().Hint(), "Create new contact");
+    EXPECT_EQ(spy.count(), 1);
+
+    QAction other("&Delete");
+    other.setStatusTip("Delete selected contact");
+    other.showStatusText(button);
+    EXPECT_EQ(Application().Hint(), "Delete selected contact");
+
+    // Leaving the item clears the hint.
+    Application().setHint({});
+    EXPECT_EQ(spy.count(), 3);
+    EXPECT_TRUE(Application().Hint().isEmpty());
+}
+
+TEST(Application, MinimiseOfATopLevelWindowIsReportedOnce)
+{
+    QWidget window;
+    auto *child = new QWidget(&window);
+    window.show();
+    QSignalSpy spy(&Application(), &TApplication::OnMinimize);
+
+    window.setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(spy.count(), 1);
+    // Already minimised; a child widget's state is no window's.
+    window.setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
+    child->setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(spy.count(), 1);
+
+    window.setWindowState(Qt::WindowNoState);
+    window.setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(spy.count(), 2);
+}
