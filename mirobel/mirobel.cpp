@@ -1,8 +1,6 @@
 #include "mirobel/main.h"
 
-#include "platform/os/signals.h"
 #include "platform/ui/application.h"
-#include "platform/ui/guard.h"
 
 #include <QApplication>
 
@@ -13,15 +11,11 @@ int main(int argc, char **argv)
     auto &application = platform::ui::Application();
     application.Title = "Mirobel";
     application.HelpFile = "mirobel.hlp";
-    int rc = 0;
-    // An error during start-up is shown in the default error box and ends the run.
-    platform::ui::guard([&] {
+    const int rc = application.Run([] {
         mirobel::MainForm = new mirobel::TMainForm;
         mirobel::MainForm->show();
-        platform::os::closeOnTermination(mirobel::MainForm);
-        rc = app.exec();
+        return mirobel::MainForm;
     });
     delete mirobel::MainForm;
-    mirobel::MainForm = nullptr;
     return rc;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/application.h"
 
+#include "platform/os/signals.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 
 #include <QCoreApplication>
@@ -40,6 +42,16 @@ void TApplication::ShowException(const QString &text)
 void TApplication::ShowException(const std::exception &error)
 {
     ShowException(QString::fromUtf8(error.what()));
+}
+
+int TApplication::Run(const std::function<QWidget *()> &createMainForm)
+{
+    int rc = 0;
+    guard([&] {
+        platform::os::closeOnTermination(createMainForm());
+        rc = QCoreApplication::exec();
+    });
+    return rc;
 }
 
 bool TApplication::eventFilter(QObject *watched, QEvent *event)

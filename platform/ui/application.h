@@ -9,6 +9,9 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
+
+class QWidget;
 
 namespace platform::ui {
 
@@ -31,6 +34,11 @@ public:
     // The default error box: the text, titled with Title, stop icon, OK.
     void ShowException(const QString &text);
     void ShowException(const std::exception &error);
+
+    // Creates the main window (which shows itself when the program shows it at start) and
+    // runs the event loop until it closes; a termination signal closes it. Any error on the
+    // way is shown in the default error box and ends the run. Returns the loop's exit code.
+    int Run(const std::function<QWidget *()> &createMainForm);
 
 signals:
     void OnHint();

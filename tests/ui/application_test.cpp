@@ -1,11 +1,17 @@
 #include "platform/ui/application.h"
 
+#include "tests/support/messagerecorder.h"
+
 #include <QAction>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <stdexcept>
 
 using namespace platform::ui;
 
@@ -50,4 +56,36 @@ TEST(Application, MinimiseOfATopLevelWindowIsReportedOnce)
     window.setWindowState(Qt::WindowNoState);
     window.setWindowState(Qt::WindowMinimized);
     EXPECT_EQ(spy.count(), 2);
+}
+
+TEST(Application, RunShowsAStartUpErrorAndEnds)
+{
+    testsupport::MessageBoxRecorder recorder;
+    const QString title = Application().Title;
+    Application().Title = "Mirobel";
+    const int rc = Application().Run(
+        []() -> QWidget * { throw std::runtime_error("Cannot open file /b/Data/notes.dat"); });
+    Application().Title = title;
+    EXPECT_EQ(rc, 0);
+    const auto &box = recorder.single();
+    EXPECT_EQ(box.text, "Cannot open file /b/Data/notes.dat");
+    EXPECT_EQ(box.title, "Mirobel");
+    EXPECT_EQ(box.icon, MessageIcon::Stop);
+}
+
+TEST(Application, RunEndsWhenATerminationSignalClosesTheMainWindow)
+{
+    QWidget *window = nullptr;
+    bool closed = false;
+    const int rc = Application().Run([&] {
+        window = new QWidget;
+        window->show();
+        QObject::connect(window, &QObject::destroyed, [&] { closed = true; });
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        return window;
+    });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(closed);
 }
