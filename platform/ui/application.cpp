@@ -58,9 +58,10 @@ bool TApplication::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::StatusTip:
-        // The tip travels up the parent chain; the text compare keeps it to one event.
+        // Hints reach the windows only through OnHint: the event goes no further, so no
+        // status bar shows it on its own over its panels.
         setHint(static_cast<QStatusTipEvent *>(event)->tip());
-        break;
+        return true;
     case QEvent::WindowStateChange: {
         auto *widget = qobject_cast<QWidget *>(watched);
         const auto *change = static_cast<QWindowStateChangeEvent *>(event);

@@ -26,7 +26,8 @@ public:
     QString Title;
     QString HelpFile;
 
-    // The hint currently shown (the status tip of the item under the mouse, or empty).
+    // The hint currently shown (the status tip of the item under the mouse, or empty). Status
+    // tips go to OnHint only; QMainWindow's own status bar no longer shows them.
     QString Hint() const { return m_hint; }
     // Changes the hint and raises OnHint when it differs.
     void setHint(const QString &hint);

@@ -1,5 +1,6 @@
 #include "platform/ui/messagebox.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -53,8 +54,9 @@ QMessageBox::StandardButton qtButton(int id)
 
 int showReal(const MessageBoxRequest &request, QWidget *parent)
 {
+    // Owned by the active window when no parent is given, as the system box is.
     QMessageBox box(qtIcon(request.icon()), request.caption, request.text, QMessageBox::NoButton,
-                    parent);
+                    parent ? parent : QApplication::activeWindow());
     QHash<QAbstractButton *, int> ids;
     for (int id : request.buttons())
         ids.insert(box.addButton(qtButton(id)), id);

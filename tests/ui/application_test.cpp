@@ -3,8 +3,10 @@
 #include "tests/support/messagerecorder.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,8 +19,10 @@ using namespace platform::ui;
 
 TEST(Application, HintFollowsTheStatusTipShown)
 {
-    QWidget window;
+    QMainWindow window;
     auto *button = new QPushButton(&window);
+    window.setCentralWidget(button);
+    QStatusBar *statusBar = window.statusBar();
     QAction action("&New");
     action.setStatusTip("Create new contact");
     QSignalSpy spy(&Application(), &TApplication::OnHint);
@@ -27,6 +31,8 @@ TEST(Application, HintFollowsTheStatusTipShown)
     action.showStatusText(button);
     EXPECT_EQ(Application().Hint(), "Create new contact");
     EXPECT_EQ(spy.count(), 1);
+    // Shown where the program's hint handler puts it, not by the window on its own.
+    EXPECT_TRUE(statusBar->currentMessage().isEmpty());
 
     QAction other("&Delete");
     other.setStatusTip("Delete selected contact");
