@@ -29,11 +29,15 @@ constexpr int FontSize = 8;
 constexpr int RepeatInterval = 100; // milliseconds
 constexpr int MinimumHeight = 44;
 
-void setFontSize(QWidget *widget)
+// What the arrows and the letter buttons share: flat, font size 8, and never a tab stop, as
+// speed buttons are not.
+void setUpSpeedButton(QToolButton *button)
 {
-    QFont font = widget->font();
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    QFont font = button->font();
     font.setPointSize(FontSize);
-    widget->setFont(font);
+    button->setFont(font);
 }
 
 } // namespace
@@ -75,11 +79,10 @@ QToolButton *TVertIndexBar::CreateArrow(int Top, const QString &Glyph, const QSt
 {
     auto *arrow = new QToolButton(this);
     arrow->setObjectName(Name);
-    arrow->setAutoRaise(true);
+    setUpSpeedButton(arrow);
     arrow->setGeometry(ButtonLeft, Top, ButtonSize, ArrowHeight);
     arrow->setIcon(QIcon(Glyph));
     arrow->setIconSize(QSize(ButtonSize, ButtonSize));
-    setFontSize(arrow);
     arrow->installEventFilter(this);
     return arrow;
 }
@@ -99,10 +102,9 @@ void TVertIndexBar::SetIndexes(const QString &Value)
     for (int i = 0; i < LetterCount; ++i) {
         auto *button = new QToolButton(LetterPanel);
         button->setObjectName(QString("LetterButton%1").arg(i));
-        button->setAutoRaise(true);
+        setUpSpeedButton(button);
         button->setGeometry(ButtonLeft, i * RowHeight + 3, ButtonSize, ButtonSize);
         button->setText(FIndexes.at(i));
-        setFontSize(button);
         connect(button, &QToolButton::clicked, this, [this, button] { ButtonsPress(button); });
         LetterButtons[i] = button;
         PaintLetter(i, FNormalColor);

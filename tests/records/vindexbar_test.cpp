@@ -247,6 +247,18 @@ TEST_F(IndexBarTest, HeldArrowRepeatsEveryTickAndOnceMoreOnRelease)
     }
 }
 
+TEST_F(IndexBarTest, RepeatTimerDrivesTheRotationWhileHeld)
+{
+    bar->SetIndexes("abcdefg");
+    QTest::mousePress(child("UpButton"), Qt::LeftButton);
+    // Only that the timer turns the letters by itself; how often depends on the machine.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return captions() != "abcdefg"; }, 5000));
+    QTest::mouseRelease(child("UpButton"), Qt::LeftButton, {}, QPoint(60, 60));
+    const QString stopped = captions();
+    QTest::qWait(250);
+    EXPECT_EQ(captions(), stopped) << "no tick after the release";
+}
+
 TEST_F(IndexBarTest, ReleaseAwayFromTheArrowStopsTheRepeatWithoutAClick)
 {
     bar->SetIndexes("abcdef");
