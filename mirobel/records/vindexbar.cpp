@@ -8,10 +8,14 @@
 #include <algorithm>
 
 // The arrow glyphs live in the platform library's resources, which a static link does not
-// register by itself.
+// register by itself. Registered once, at the first bar.
 static void initIndexBarResources()
 {
-    Q_INIT_RESOURCE(indexbar);
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(indexbar);
+        return true;
+    }();
+    Q_UNUSED(registered);
 }
 
 namespace mirobel {
