@@ -18,7 +18,8 @@ QString decode(const QByteArray &data)
 {
     if (data.startsWith("\xFF\xFE")) {
         QStringDecoder utf16(QStringDecoder::Utf16LE);
-        return utf16(QByteArrayView(data).sliced(2));
+        const QString text = utf16(QByteArrayView(data).sliced(2));
+        return QString::fromUtf8(text.toUtf8()); // unpaired surrogates become U+FFFD
     }
     if (data.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(QByteArrayView(data).sliced(3));
@@ -104,6 +105,8 @@ QByteArray toUtf16Le(QStringView text)
 
 bool needsHexForm(QStringView text)
 {
+    if (!text.isValidUtf16())
+        return true;
     for (const QChar c : text)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             return true;
@@ -220,7 +223,9 @@ QString serializeValue(const Value &v)
 // A hex value may run over several lines, each but the last ending in '\'.
 bool continues(QStringView line)
 {
-    return line.endsWith(u'\\') && line.contains(u"=hex");
+    const QStringView text = line.trimmed();
+    return (text.startsWith(u'"') || text.startsWith(u'@')) && text.endsWith(u'\\') &&
+           text.contains(u"=hex");
 }
 
 } // namespace
@@ -255,22 +260,14 @@ QStringList Section::valueNames() const
 Document Document::parse(const QByteArray &fileData)
 {
     Document doc;
-    const QStringList lines = decode(fileData).split(u'\n');
-    Section *current = nullptr;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
+    QStringList lines = decode(fileData).split(u'\n');
+    for (QString &line : lines)
         if (line.endsWith(u'\r'))
             line.chop(1);
-        QString logical = line;
-        while (continues(logical) && i + 1 < lines.size()) {
-            logical.chop(1);
-            QString next = lines[++i];
-            if (next.endsWith(u'\r'))
-                next.chop(1);
-            line += u'\n' + next;
-            logical += next.trimmed();
-        }
-        const QString trimmed = logical.trimmed();
+    Section *current = nullptr;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || (!current && isHeader(trimmed)))
             continue;
         if (trimmed.startsWith(u'[') && trimmed.endsWith(u']') && !trimmed.startsWith(u"[-")) {
@@ -281,14 +278,30 @@ Document Document::parse(const QByteArray &fileData)
             doc.preamble << line;
             continue;
         }
-        auto value = parseValue(trimmed);
+        // A hex value may run over the following lines, each but the last ending in '\'; a
+        // blank line or a section ends it. A broken run leaves only its first line unreadable.
+        QString logical = trimmed;
+        qsizetype last = i;
+        if (continues(trimmed)) {
+            while (logical.endsWith(u'\\') && last + 1 < lines.size()) {
+                const QString next = lines[last + 1].trimmed();
+                if (next.isEmpty() || next.startsWith(u'['))
+                    break;
+                logical.chop(1);
+                logical += next;
+                ++last;
+            }
+        }
+        auto value = logical.endsWith(u'\\') ? std::nullopt : parseValue(logical);
         if (!value) {
             current->entries.append(Entry{std::nullopt, line});
-        } else if (Value *existing = current->find(value->name)) {
-            *existing = std::move(*value); // a later line for the same name wins, as on import
-        } else {
-            current->entries.append(Entry{std::move(value), {}});
+            continue;
         }
+        i = last;
+        if (Value *existing = current->find(value->name))
+            *existing = std::move(*value); // a later line for the same name wins, as on import
+        else
+            current->entries.append(Entry{std::move(value), {}});
     }
     return doc;
 }
@@ -300,8 +313,12 @@ QByteArray Document::serialize() const
         out += line + u'\n';
     for (const Section &s : sections) {
         out += QStringLiteral("\n[") + s.name + QStringLiteral("]\n");
-        for (const Entry &e : s.entries)
+        for (const Entry &e : s.entries) {
             out += (e.value ? serializeValue(*e.value) : e.raw) + u'\n';
+            // A kept line ending in '\' must not take the next line in as its continuation.
+            if (!e.value && e.raw.trimmed().endsWith(u'\\'))
+                out += u'\n';
+        }
     }
     return out.toUtf8();
 }

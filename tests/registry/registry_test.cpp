@@ -195,6 +195,7 @@ TEST_F(RegistryTest, DamagedLinesAreSkippedAndKept)
         "\"TooLong\"=dword:123456789\r\n"
         "garbage \x01\x02\xff line\r\n"
         "\"Broken\"=hex:zz,01\r\n"
+        "\"Dangling\"=hex:01,\\\r\n" // its continuation is missing
         "\"WinL\"=dword:0000000a\r\n"
         "@=\"default\"\r\n"
         "\"Long\"=hex:01,02,\\\r\n"
@@ -217,7 +218,8 @@ TEST_F(RegistryTest, DamagedLinesAreSkippedAndKept)
     const QByteArray after = fileText();
     for (const char *kept :
          {"; a comment", "\"Unterminated=\"abc", "\"Bad\"=dword:xyz", "\"TooLong\"=dword:123456789",
-          "garbage \x01\x02", "\"Broken\"=hex:zz,01", "[-HKEY_LOCAL_MACHINE\\Software\\Gone]"})
+          "garbage \x01\x02", "\"Broken\"=hex:zz,01", "\"Dangling\"=hex:01,\\\n",
+          "[-HKEY_LOCAL_MACHINE\\Software\\Gone]"})
         EXPECT_TRUE(after.contains(kept)) << kept;
     Registry again = opened();
     EXPECT_EQ(again.readInteger(QStringLiteral("WinT")), 7);
