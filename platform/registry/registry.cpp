@@ -57,9 +57,14 @@ bool modify(const QString &path, const std::function<void(Document &)> &change)
         return false;
     Document doc = load(path);
     change(doc);
+    const bool isNew = !QFile::exists(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // The store holds the mail password (scrambled): a new one is for its owner only. An
+    // existing store keeps the permissions it has.
+    if (isNew)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray data = doc.serialize();
     if (file.write(data) != data.size())
         return false;

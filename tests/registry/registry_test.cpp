@@ -60,6 +60,9 @@ TEST_F(RegistryTest, KeysOpenOnlyWhenPresentUnlessCreated)
     EXPECT_FALSE(QFile::exists(store)) << "opening without create must not write";
     ASSERT_TRUE(reg.openKey(mainKey, true));
     EXPECT_TRUE(fileText().contains("[HKEY_LOCAL_MACHINE\\Software\\Corvane Software\\Mirobel]"));
+    EXPECT_EQ(QFile::permissions(store), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadUser | QFileDevice::WriteUser)
+        << "a new store is for its owner only";
 
     Registry other(store);
     EXPECT_TRUE(other.openKey(QStringLiteral("\\SOFTWARE\\corvane software\\MIROBEL\\"), false));
