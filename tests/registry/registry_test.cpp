@@ -1,0 +1,315 @@
+#include "platform/registry/registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <climits>
+#include <gtest/gtest.h>
+
+using platform::ERegistryException;
+using platform::Registry;
+
+namespace {
+
+const QString mainKey = QStringLiteral("Software\\Corvane Software\\Mirobel");
+
+class RegistryTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    // The parent folder does not exist yet: the first write creates it.
+    QString store = dir.filePath(QStringLiteral("config/mirobel/registry.reg"));
+
+    QByteArray fileText() const
+    {
+        QFile f(store);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeFile(const QByteArray &text) const
+    {
+        QDir().mkpath(QFileInfo(store).absolutePath());
+        QFile f(store);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    Registry opened(const QString &key = mainKey) const
+    {
+        Registry reg(store);
+        EXPECT_TRUE(reg.openKey(key, false));
+        return reg;
+    }
+};
+
+template <typename F> std::string errorOf(F f)
+{
+    try {
+        f();
+    } catch (const ERegistryException &e) {
+        return e.what();
+    }
+    return "(nothing thrown)";
+}
+
+} // namespace
+
+TEST_F(RegistryTest, KeysOpenOnlyWhenPresentUnlessCreated)
+{
+    Registry reg(store);
+    EXPECT_FALSE(reg.openKey(mainKey, false));
+    EXPECT_FALSE(QFile::exists(store)) << "opening without create must not write";
+    ASSERT_TRUE(reg.openKey(mainKey, true));
+    EXPECT_TRUE(fileText().contains("[HKEY_LOCAL_MACHINE\\Software\\Corvane Software\\Mirobel]"));
+    EXPECT_EQ(QFile::permissions(store), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadUser | QFileDevice::WriteUser)
+        << "a new store is for its owner only";
+
+    Registry other(store);
+    EXPECT_TRUE(other.openKey(QStringLiteral("\\SOFTWARE\\corvane software\\MIROBEL\\"), false));
+    EXPECT_TRUE(other.openKey(QStringLiteral("\\Software"), false)) << "a parent key exists too";
+    // Relative to the open key, then absolute again.
+    EXPECT_TRUE(other.openKey(QStringLiteral("Corvane Software\\Mirobel\\Penvora"), true));
+    EXPECT_EQ(other.currentPath(), QStringLiteral("Software\\Corvane Software\\Mirobel\\Penvora"));
+    EXPECT_TRUE(other.createKey(QStringLiteral("RecentFiles")));
+    EXPECT_TRUE(
+        reg.keyExists(QStringLiteral("\\") + mainKey + QStringLiteral("\\Penvora\\RecentFiles")));
+
+    // Another root key is another tree.
+    Registry user(store);
+    user.setRootKey(platform::HKEY_CURRENT_USER);
+    EXPECT_FALSE(user.openKey(mainKey, false));
+}
+
+TEST_F(RegistryTest, ValuesRoundTripWithTheirTypes)
+{
+    const QString texts[] = {QString(),
+                             QStringLiteral("plain"),
+                             QStringLiteral("say \"hi\""),
+                             QStringLiteral("C:\\Data\\"),
+                             QStringLiteral("\\\"\\\\\""),
+                             QString::fromUtf8("Привет, € and 日本"),
+                             QStringLiteral("two\r\nlines\tand tab"),
+                             QString::fromUtf8("nul\0inside", 10),
+                             QStringLiteral("  leading and trailing  ")};
+    Registry writer(store);
+    ASSERT_TRUE(writer.openKey(mainKey, true));
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        writer.writeString(QStringLiteral("S%1").arg(i), texts[i]);
+    const int ints[] = {0, 1, -1, INT_MIN, INT_MAX, 65536};
+    for (int i = 0; i < int(std::size(ints)); ++i)
+        writer.writeInteger(QStringLiteral("I%1").arg(i), ints[i]);
+    writer.writeBool(QStringLiteral("On"), true);
+    writer.writeBool(QStringLiteral("Off"), false);
+    const QByteArray date("\x00\x00\x00\x00\x80\x3e\xe6\x40", 8);
+    writer.writeBinaryData(QStringLiteral("Date"), date);
+
+    const Registry reader = opened();
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        EXPECT_EQ(reader.readString(QStringLiteral("S%1").arg(i)), texts[i]) << i;
+    for (int i = 0; i < int(std::size(ints)); ++i)
+        EXPECT_EQ(reader.readInteger(QStringLiteral("I%1").arg(i)), ints[i]) << i;
+    EXPECT_TRUE(reader.readBool(QStringLiteral("On")));
+    EXPECT_FALSE(reader.readBool(QStringLiteral("Off")));
+    EXPECT_EQ(reader.readInteger(QStringLiteral("On")), 1);
+    EXPECT_EQ(reader.readBinaryData(QStringLiteral("Date"), 8), date);
+
+    // The file is the regedit export format, with non-ASCII text kept as UTF-8.
+    const QByteArray text = fileText();
+    EXPECT_TRUE(text.startsWith("Windows Registry Editor Version 5.00\n"));
+    EXPECT_TRUE(text.contains("\"S2\"=\"say \\\"hi\\\"\"\n"));
+    EXPECT_TRUE(text.contains("\"S3\"=\"C:\\\\Data\\\\\"\n"));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\"S5\"=\"Привет, € and 日本\"").toUtf8()));
+    EXPECT_TRUE(text.contains("\"I2\"=dword:ffffffff\n"));
+    EXPECT_TRUE(text.contains("\"Date\"=hex:00,00,00,00,80,3e,e6,40\n"));
+}
+
+TEST_F(RegistryTest, TypesAreKeptExactly)
+{
+    writeFile("Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Corvane Software\\Mirobel]\n"
+              "\"Path\"=dword:00000005\n"
+              "\"Splash\"=\"yes\"\n"
+              "\"Five\"=dword:00000005\n"
+              "\"Date\"=hex:01,02,03\n");
+    const Registry reg = opened();
+    EXPECT_EQ(errorOf([&] { reg.readString(QStringLiteral("Path")); }),
+              "Invalid data type for 'Path'");
+    EXPECT_EQ(errorOf([&] { reg.readBool(QStringLiteral("Splash")); }),
+              "Invalid data type for 'Splash'");
+    EXPECT_EQ(errorOf([&] { reg.readInteger(QStringLiteral("Date")); }),
+              "Invalid data type for 'Date'");
+    EXPECT_EQ(errorOf([&] { reg.readBinaryData(QStringLiteral("Date"), 8); }),
+              "Invalid data type for 'Date'");
+    EXPECT_EQ(errorOf([&] { reg.readBinaryData(QStringLiteral("Five"), 4); }),
+              "Invalid data type for 'Five'");
+    EXPECT_EQ(errorOf([&] { reg.readInteger(QStringLiteral("PulseDial")); }),
+              "Failed to get data for 'PulseDial'");
+    EXPECT_EQ(errorOf([&] { reg.readBinaryData(QStringLiteral("Missing"), 8); }),
+              "Failed to get data for 'Missing'");
+    EXPECT_EQ(reg.readString(QStringLiteral("CityPrefics")), QString());
+    EXPECT_TRUE(reg.readBool(QStringLiteral("Five"))) << "any non-zero DWORD reads true";
+    EXPECT_EQ(reg.readBinaryData(QStringLiteral("Date"), 3), QByteArray("\x01\x02\x03"));
+}
+
+TEST_F(RegistryTest, ValueNamesIgnoreCaseAndKeepTheirSpelling)
+{
+    Registry reg(store);
+    ASSERT_TRUE(reg.openKey(mainKey, true));
+    reg.writeInteger(QStringLiteral("MinimizeToTray"), 1);
+    reg.writeInteger(QStringLiteral("MINIMIZETOTRAY"), 0);
+    reg.writeString(QStringLiteral("Path"), QStringLiteral("/a"));
+    EXPECT_TRUE(reg.valueExists(QStringLiteral("minimizetotray")));
+    EXPECT_FALSE(reg.readBool(QStringLiteral("minimizeToTray")));
+    EXPECT_EQ(reg.getValueNames(), (QStringList{"MinimizeToTray", "Path"}));
+    // A string written over an integer turns the value into a string.
+    reg.writeString(QStringLiteral("minimizetotray"), QStringLiteral("x"));
+    EXPECT_EQ(reg.readString(QStringLiteral("MinimizeToTray")), QStringLiteral("x"));
+    EXPECT_THROW(reg.readInteger(QStringLiteral("MinimizeToTray")), ERegistryException);
+}
+
+TEST_F(RegistryTest, EraseAndDeleteValues)
+{
+    Registry reg(store);
+    ASSERT_TRUE(reg.openKey(mainKey + QStringLiteral("\\Penvora\\RecentFiles"), true));
+    for (int i = 0; i < 4; ++i)
+        reg.writeString(QStringLiteral("Item_%1").arg(i), QStringLiteral("/doc%1.rtf").arg(i));
+    Registry parent(store);
+    ASSERT_TRUE(parent.openKey(mainKey + QStringLiteral("\\Penvora"), false));
+    parent.writeInteger(QStringLiteral("WinL"), 20);
+
+    EXPECT_TRUE(reg.deleteValue(QStringLiteral("ITEM_3")));
+    EXPECT_FALSE(reg.deleteValue(QStringLiteral("Item_3")));
+    EXPECT_EQ(reg.getValueNames().size(), 3);
+    reg.eraseValues();
+    EXPECT_TRUE(reg.getValueNames().isEmpty());
+    EXPECT_TRUE(
+        reg.keyExists(QStringLiteral("\\") + mainKey + QStringLiteral("\\Penvora\\RecentFiles")));
+    EXPECT_EQ(parent.readInteger(QStringLiteral("WinL")), 20) << "only the open key is erased";
+}
+
+TEST_F(RegistryTest, DamagedLinesAreSkippedAndKept)
+{
+    const QByteArray damaged =
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "; a comment\r\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Corvane Software\\Mirobel]\r\n"
+        "\"Unterminated=\"abc\r\n"
+        "\"Bad\"=dword:xyz\r\n"
+        "\"TooLong\"=dword:123456789\r\n"
+        "garbage \x01\x02\xff line\r\n"
+        "\"Broken\"=hex:zz,01\r\n"
+        "\"Dangling\"=hex:01,\\\r\n" // its continuation is missing
+        "\"WinL\"=dword:0000000a\r\n"
+        "@=\"default\"\r\n"
+        "\"Long\"=hex:01,02,\\\r\n"
+        "  03,04\r\n"
+        "\"Expand\"=hex(2):25,00,41,00,25,00,00,00\r\n"
+        "\"Multi\"=hex(7):41,00,00,00,00,00\r\n"
+        "[-HKEY_LOCAL_MACHINE\\Software\\Gone]\r\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Corvane Software\\Mirobel\\Synchronizer\r\n";
+    writeFile(damaged);
+    Registry reg = opened();
+    EXPECT_EQ(reg.readInteger(QStringLiteral("WinL")), 10);
+    EXPECT_EQ(reg.readString(QString()), QStringLiteral("default"));
+    EXPECT_EQ(reg.readBinaryData(QStringLiteral("Long"), 4), QByteArray("\x01\x02\x03\x04"));
+    EXPECT_EQ(reg.readString(QStringLiteral("Expand")), QStringLiteral("%A%"));
+    EXPECT_EQ(reg.readBinaryData(QStringLiteral("Multi"), 6), QByteArray("A\0\0\0\0\0", 6));
+    EXPECT_THROW(reg.readInteger(QStringLiteral("Bad")), ERegistryException);
+    EXPECT_FALSE(reg.valueExists(QStringLiteral("TooLong")));
+
+    reg.writeInteger(QStringLiteral("WinT"), 7);
+    const QByteArray after = fileText();
+    for (const char *kept :
+         {"; a comment", "\"Unterminated=\"abc", "\"Bad\"=dword:xyz", "\"TooLong\"=dword:123456789",
+          "garbage \x01\x02", "\"Broken\"=hex:zz,01", "\"Dangling\"=hex:01,\\\n",
+          "[-HKEY_LOCAL_MACHINE\\Software\\Gone]"})
+        EXPECT_TRUE(after.contains(kept)) << kept;
+    Registry again = opened();
+    EXPECT_EQ(again.readInteger(QStringLiteral("WinT")), 7);
+    EXPECT_EQ(again.readInteger(QStringLiteral("WinL")), 10);
+    EXPECT_EQ(again.readString(QStringLiteral("Expand")), QStringLiteral("%A%"));
+    EXPECT_EQ(again.readBinaryData(QStringLiteral("Multi"), 6), QByteArray("A\0\0\0\0\0", 6));
+
+    // Pure noise is not a store, yet nothing breaks.
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919) % 251);
+    writeFile(noise);
+    Registry fresh(store);
+    EXPECT_FALSE(fresh.openKey(mainKey, false));
+    ASSERT_TRUE(fresh.openKey(mainKey, true));
+    fresh.writeString(QStringLiteral("Path"), QStringLiteral("/x"));
+    EXPECT_EQ(opened().readString(QStringLiteral("Path")), QStringLiteral("/x"));
+}
+
+TEST_F(RegistryTest, UnwritableStoreFailsCleanly)
+{
+    // Tests run as root: a store whose parent folder is a file cannot be written.
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Registry reg(dir.filePath(QStringLiteral("file/registry.reg")));
+    EXPECT_FALSE(reg.openKey(mainKey, true));
+    EXPECT_FALSE(reg.createKey(mainKey));
+    EXPECT_EQ(reg.readString(QStringLiteral("Path")), QString());
+    EXPECT_EQ(errorOf([&] { reg.writeInteger(QStringLiteral("WinL"), 1); }),
+              "Failed to set data for 'WinL'");
+    EXPECT_THROW(reg.eraseValues(), std::exception);
+}
+
+TEST_F(RegistryTest, StorePathFromEnvironment)
+{
+    const QByteArray oldStore = qgetenv("MIROBEL_REGISTRY");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qunsetenv("MIROBEL_REGISTRY");
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    EXPECT_EQ(Registry().storePath(), dir.filePath(QStringLiteral("mirobel/registry.reg")));
+    qputenv("MIROBEL_REGISTRY", store.toUtf8());
+    EXPECT_EQ(Registry().storePath(), store);
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(mainKey, true));
+    EXPECT_TRUE(QFile::exists(store));
+    qputenv("MIROBEL_REGISTRY", oldStore);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
+{
+    Registry reg(store);
+    ASSERT_TRUE(reg.openKey(QStringLiteral("Software\\Shared"), true));
+    reg.writeString(QStringLiteral("Before"), QStringLiteral("kept"));
+
+    constexpr int count = 300;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MIROBEL_REGISTRY"), store);
+    QProcess writers[2];
+    const char *prefixes[] = {"A", "B"};
+    for (int i = 0; i < 2; ++i) {
+        writers[i].setProcessEnvironment(env);
+        writers[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writers[i].start(QStringLiteral(MIROBEL_TEST_BIN_DIR "/registry_writer_helper"),
+                         {QString::fromLatin1(prefixes[i]), QString::number(count)});
+    }
+    // Readers meanwhile always see a whole file.
+    int reads = 0;
+    while (writers[0].state() != QProcess::NotRunning ||
+           writers[1].state() != QProcess::NotRunning) {
+        EXPECT_EQ(reg.readString(QStringLiteral("Before")), QStringLiteral("kept"));
+        ++reads;
+        writers[0].waitForFinished(5);
+        writers[1].waitForFinished(5);
+    }
+    for (QProcess &w : writers) {
+        ASSERT_EQ(w.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(w.exitCode(), 0);
+    }
+    EXPECT_GT(reads, 0);
+    const QStringList names = reg.getValueNames();
+    EXPECT_EQ(names.size(), 2 * count + 1);
+    for (const char *prefix : prefixes)
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(reg.readInteger(QString::fromLatin1(prefix) + QString::number(i)), i);
+}

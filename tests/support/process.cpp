@@ -1,0 +1,110 @@
+#include "tests/support/process.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace testsupport {
+
+QString programPath(const QString &name)
+{
+    return QStringLiteral(MIROBEL_PROGRAM_DIR "/") + name;
+}
+
+QString helperPath(const QString &name)
+{
+    return QStringLiteral(MIROBEL_TEST_BIN_DIR "/") + name;
+}
+
+ProcessSandbox::ProcessSandbox(const QString &registryFile)
+    : m_registry(registryFile.isEmpty() ? m_dir.filePath("registry.reg") : registryFile)
+{
+    EXPECT_TRUE(m_dir.isValid()) << "cannot make a temporary sandbox";
+    QDir(path()).mkpath("config");
+    QDir(path()).mkpath("runtime");
+    // Programs expect a private runtime folder, as the session provides.
+    QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QProcessEnvironment ProcessSandbox::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("MIROBEL_REGISTRY", m_registry);
+    env.insert("XDG_RUNTIME_DIR", runtimeDir());
+    env.insert("XDG_CONFIG_HOME", configDir());
+    return env;
+}
+
+void ProcessSandbox::start(QProcess &process, const QString &program,
+                           const QStringList &arguments) const
+{
+    process.setProcessEnvironment(environment());
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForStarted(30000))
+        << "cannot start " << program.toStdString() << ": " << process.errorString().toStdString();
+}
+
+RunResult runProgram(const QString &program, const QStringList &arguments,
+                     const QProcessEnvironment &environment, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    RunResult result;
+    if (!process.waitForStarted(30000))
+        return result;
+    result.finished = process.waitForFinished(timeoutMs);
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.exitStatus = process.exitStatus();
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+namespace {
+
+// The caught-signals mask of a process from /proc/<pid>/status.
+quint64 caughtSignals(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16);
+    return 0;
+}
+
+} // namespace
+
+bool waitForSignalHandler(QProcess &process, int signalNumber, int timeoutMs)
+{
+    const quint64 bit = quint64(1) << (signalNumber - 1);
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (process.state() != QProcess::Running)
+            return false;
+        if (caughtSignals(process.processId()) & bit)
+            return true;
+        // Also notices an early exit.
+        process.waitForFinished(20);
+    }
+    return false;
+}
+
+void sendSignal(const QProcess &process, int signalNumber)
+{
+    ASSERT_GT(process.processId(), 0);
+    ::kill(static_cast<pid_t>(process.processId()), signalNumber);
+}
+
+} // namespace testsupport

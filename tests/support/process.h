@@ -1,0 +1,62 @@
+#pragma once
+
+// Running the real programs and helper programs from tests: each child gets a sandbox of its
+// own (offscreen platform, a registry file, runtime and config folders in a temporary folder),
+// so that tests running in parallel never share a lock, a setting or a bus name.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// build/Mirobel/<name>, build/tests/bin/<name>.
+QString programPath(const QString &name);
+QString helperPath(const QString &name);
+
+class ProcessSandbox
+{
+public:
+    // registryFile: the MIROBEL_REGISTRY of the children; by default a file in the sandbox.
+    explicit ProcessSandbox(const QString &registryFile = {});
+
+    QString path() const { return m_dir.path(); }
+    QString registryFile() const { return m_registry; }
+    QString runtimeDir() const { return m_dir.filePath("runtime"); }
+    QString configDir() const { return m_dir.filePath("config"); }
+
+    // The system environment with QT_QPA_PLATFORM=offscreen, MIROBEL_REGISTRY,
+    // XDG_RUNTIME_DIR and XDG_CONFIG_HOME set to the sandbox.
+    QProcessEnvironment environment() const;
+
+    // Starts the program with the sandbox environment; fails the test when it does not start.
+    void start(QProcess &process, const QString &program, const QStringList &arguments = {}) const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_registry;
+};
+
+struct RunResult
+{
+    bool finished = false; // false: timed out (the process was killed)
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a program to its end (killed after the time-out).
+RunResult runProgram(const QString &program, const QStringList &arguments,
+                     const QProcessEnvironment &environment, int timeoutMs = 60000);
+
+// Waits until the process has a handler installed for the signal (its SigCgt in /proc), the
+// sign that it has got through its start-up to that point. False on time-out or exit.
+bool waitForSignalHandler(QProcess &process, int signalNumber, int timeoutMs = 60000);
+
+// Sends a signal to the process.
+void sendSignal(const QProcess &process, int signalNumber);
+
+} // namespace testsupport
