@@ -1,6 +1,9 @@
 #include "mirobel/settings.h"
 
-#include <array>
+#include "mirobel/encryptit.h"
+#include "platform/registry/registry.h"
+
+#include <exception>
 
 namespace mirobel {
 
@@ -113,6 +116,181 @@ const SettingDef *findSetting(QStringView name)
             return &def;
     }
     return nullptr;
+}
+
+namespace {
+
+const QString PasswordValue = QStringLiteral("MailPass");
+
+platform::Registry openRegistry()
+{
+    platform::Registry registry;
+    registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+    return registry;
+}
+
+void readValue(const platform::Registry &registry, const SettingDef &def, TSettings &settings)
+{
+    const QString name = QLatin1String(def.name);
+    std::visit(
+        [&](auto member) {
+            using Member = decltype(member);
+            if constexpr (std::is_same_v<Member, QString TSettings::*>)
+                settings.*member = registry.readString(name);
+            else if constexpr (std::is_same_v<Member, int TSettings::*>)
+                settings.*member = registry.readInteger(name);
+            else
+                settings.*member = registry.readBool(name);
+        },
+        def.field);
+}
+
+void writeValue(platform::Registry &registry, const SettingDef &def, const TSettings &settings)
+{
+    const QString name = QLatin1String(def.name);
+    std::visit(
+        [&](auto member) {
+            using Member = decltype(member);
+            if constexpr (std::is_same_v<Member, QString TSettings::*>)
+                registry.writeString(name, settings.*member);
+            else if constexpr (std::is_same_v<Member, int TSettings::*>)
+                registry.writeInteger(name, settings.*member);
+            else
+                registry.writeBool(name, settings.*member);
+        },
+        def.field);
+}
+
+// The values written at creation, in the read order; a value already in the key is kept.
+// A failing write ends the writing.
+void writeDefaults(platform::Registry &registry, const TSettings &settings, bool keepExisting)
+{
+    try {
+        for (const auto &def : settingsReadOrder()) {
+            const QString name = QLatin1String(def.name);
+            if (name == PasswordValue || (keepExisting && registry.valueExists(name)))
+                continue;
+            writeValue(registry, def, settings);
+        }
+    } catch (const std::exception &) {
+    }
+}
+
+// Whether the key holds any value of the guarded block (everything after "Path"). A key that
+// a companion program created first holds none, and would otherwise never load past the first
+// missing integer.
+bool holdsBlockValues(const platform::Registry &registry)
+{
+    for (const auto &def : settingsReadOrder().subspan(1)) {
+        if (registry.valueExists(QLatin1String(def.name)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+SettingsLoad loadSettings(TSettings &settings, const QString &programFolder)
+{
+    SettingsLoad result;
+    platform::Registry registry = openRegistry();
+    if (registry.openKey(QLatin1String(SettingsKey), false)) {
+        try {
+            settings.Path = registry.readString(QStringLiteral("Path"));
+        } catch (const std::exception &) {
+            settings.Path = programFolder;
+        }
+        if (!holdsBlockValues(registry)) {
+            writeDefaults(registry, settings, true);
+            result.created = true;
+            return result;
+        }
+        try {
+            for (const auto &def : settingsReadOrder().subspan(1)) {
+                readValue(registry, def, settings);
+                if (QLatin1String(def.name) == PasswordValue) {
+                    result.carriedPassword = registry.valueExists(PasswordValue);
+                    settings.MailPass = encryptit::Decrypt(settings.MailPass, settings.ScrambleKey);
+                }
+            }
+        } catch (const std::exception &) {
+            // The first missing or mistyped value ends the reading; the rest keep defaults.
+        }
+    } else if (registry.createKey(QLatin1String(SettingsKey)) &&
+               registry.openKey(QLatin1String(SettingsKey), false)) {
+        writeDefaults(registry, settings, false);
+        result.created = true;
+    } else {
+        result.registryError = true;
+    }
+    return result;
+}
+
+bool saveOptions(const TSettings &settings)
+{
+    platform::Registry registry = openRegistry();
+    if (!registry.openKey(QLatin1String(SettingsKey), false))
+        return false;
+    try {
+        for (const char *name : optionNames())
+            writeValue(registry, *findSetting(QString::fromLatin1(name)), settings);
+    } catch (const std::exception &) {
+    }
+    return true;
+}
+
+void removeStoredPassword()
+{
+    platform::Registry registry = openRegistry();
+    try {
+        if (registry.openKey(QLatin1String(SettingsKey), false))
+            registry.deleteValue(PasswordValue);
+    } catch (const std::exception &) {
+    }
+}
+
+bool saveLayout(TSettings &settings, const SettingsLayout &layout)
+{
+    settings.WinState = layout.main.state == 2 ? 2 : 0;
+    settings.CWinState = layout.contacts.state;
+    settings.NWinState = layout.notes.state;
+    settings.CldWinState = layout.calendar.state;
+    settings.ClWinState = layout.calls.state;
+    settings.MWinState = layout.mail.state;
+
+    platform::Registry registry = openRegistry();
+    if (!registry.openKey(QLatin1String(SettingsKey), false))
+        return false;
+    struct Window
+    {
+        const char *prefix;
+        int state;
+        const WindowPlacement &placement;
+    };
+    const Window windows[] = {
+        {"", settings.WinState, layout.main},      {"C", settings.CWinState, layout.contacts},
+        {"N", settings.NWinState, layout.notes},   {"Cld", settings.CldWinState, layout.calendar},
+        {"Cl", settings.ClWinState, layout.calls}, {"M", settings.MWinState, layout.mail}};
+    const std::pair<const char *, int> sizes[] = {
+        {"ContactsPos", layout.ContactsPos}, {"OverviewPos", layout.OverviewPos},
+        {"NotesPos", layout.NotesPos},       {"NotesTreePos", layout.NotesTreePos},
+        {"MailPos", layout.MailPos},         {"SchedulePos", layout.SchedulePos},
+        {"CalendarPos", layout.CalendarPos}, {"CallsPos", layout.CallsPos}};
+    try {
+        for (const auto &window : windows) {
+            const QString prefix = QLatin1String(window.prefix) + QStringLiteral("Win");
+            const QRect &r = window.placement.bounds;
+            registry.writeInteger(prefix + "State", window.state);
+            registry.writeInteger(prefix + "L", r.left());
+            registry.writeInteger(prefix + "T", r.top());
+            registry.writeInteger(prefix + "W", r.width());
+            registry.writeInteger(prefix + "H", r.height());
+        }
+        for (const auto &[name, value] : sizes)
+            registry.writeInteger(QLatin1String(name), value);
+    } catch (const std::exception &) {
+    }
+    return true;
 }
 
 } // namespace mirobel

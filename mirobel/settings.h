@@ -3,6 +3,7 @@
 // The main program's settings: the values of the main settings key and the fields of the main
 // window that hold them while the program runs, with their defaults.
 
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -77,5 +78,46 @@ const SettingDef *findSetting(QStringView name);
 
 // The number of values written when the key is created: every value except "MailPass".
 inline constexpr int CreatedValueCount = 70;
+
+// What LoadSettings found.
+struct SettingsLoad
+{
+    // The key could be neither opened nor created ("Error in system registry").
+    bool registryError = false;
+    // The key was created, or filled, with the defaults.
+    bool created = false;
+    // A scrambled "MailPass" value was found (carried over from an older build) and has been
+    // unscrambled into MailPass; it belongs in the secret store and out of the file.
+    bool carriedPassword = false;
+};
+
+// Reads the key over the defaults held in `settings`, or creates it and writes the defaults.
+// programFolder replaces a "Path" of the wrong type.
+SettingsLoad loadSettings(TSettings &settings, const QString &programFolder);
+
+// Writes the option values. False when the key did not open.
+bool saveOptions(const TSettings &settings);
+
+// Removes the carried-over "MailPass" value once the password is in the secret store.
+void removeStoredPassword();
+
+// A window's live placement: state 0 normal, 1 minimised, 2 maximised; its bounds.
+struct WindowPlacement
+{
+    int state = 0;
+    QRect bounds;
+};
+
+// The live layout that SaveLayout writes.
+struct SettingsLayout
+{
+    WindowPlacement main, contacts, notes, calendar, calls, mail;
+    int ContactsPos = 0, OverviewPos = 0, NotesPos = 0, NotesTreePos = 0, MailPos = 0,
+        SchedulePos = 0, CalendarPos = 0, CallsPos = 0;
+};
+
+// Sets the state fields from the layout (the main window's minimised state counts as normal)
+// and writes the layout values. False when the key did not open.
+bool saveLayout(TSettings &settings, const SettingsLayout &layout);
 
 } // namespace mirobel

@@ -1,0 +1,304 @@
+// The settings key: creation with the defaults, the read order and its stop rule, the option
+// and layout writes, and the carried-over scrambled password. Real registry files.
+#include "mirobel/encryptit.h"
+#include "mirobel/settings.h"
+#include "platform/registry/registry.h"
+#include "tests/support/tempfolders.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace mirobel;
+
+namespace {
+
+const QString Key = QLatin1String(SettingsKey);
+
+platform::Registry openKey()
+{
+    platform::Registry registry;
+    registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+    EXPECT_TRUE(registry.openKey(Key, true));
+    return registry;
+}
+
+// A value of the setting that differs from its default, different for every setting.
+void setStored(TSettings &s, const SettingDef &def, int index)
+{
+    std::visit(
+        [&](auto member) {
+            using Member = decltype(member);
+            if constexpr (std::is_same_v<Member, QString TSettings::*>)
+                s.*member = QStringLiteral("stored %1").arg(index);
+            else if constexpr (std::is_same_v<Member, int TSettings::*>)
+                s.*member = 1000 + index;
+            else
+                s.*member = !(s.*member);
+        },
+        def.field);
+}
+
+void writeStored(platform::Registry &registry, const TSettings &s, const SettingDef &def)
+{
+    const QString name = QLatin1String(def.name);
+    std::visit(
+        [&](auto member) {
+            using Member = decltype(member);
+            if constexpr (std::is_same_v<Member, QString TSettings::*>)
+                registry.writeString(name, s.*member);
+            else if constexpr (std::is_same_v<Member, int TSettings::*>)
+                registry.writeInteger(name, s.*member);
+            else
+                registry.writeBool(name, s.*member);
+        },
+        def.field);
+}
+
+bool sameValue(const TSettings &a, const TSettings &b, const SettingDef &def)
+{
+    return std::visit([&](auto member) { return a.*member == b.*member; }, def.field);
+}
+
+QString shown(const TSettings &s, const SettingDef &def)
+{
+    return std::visit(
+        [&](auto member) {
+            if constexpr (std::is_same_v<decltype(member), QString TSettings::*>)
+                return s.*member;
+            else
+                return QString::number(s.*member);
+        },
+        def.field);
+}
+
+class SettingsTest : public ::testing::Test
+{
+protected:
+    testsupport::TempRegistry registryFile;
+};
+
+TEST_F(SettingsTest, FirstStartCreatesTheKeyWithSeventyDefaultsAndTheNextStartReadsThemAll)
+{
+    TSettings first;
+    const SettingsLoad load = loadSettings(first, "/opt/prog");
+    EXPECT_TRUE(load.created);
+    EXPECT_FALSE(load.registryError);
+
+    platform::Registry registry = openKey();
+    const QStringList names = registry.getValueNames();
+    EXPECT_EQ(names.size(), CreatedValueCount);
+    EXPECT_FALSE(registry.valueExists("MailPass"));
+    EXPECT_EQ(registry.readString("Path"), "");
+    EXPECT_EQ(registry.readInteger("TZLI4"), 29);
+    EXPECT_EQ(registry.readString("SyncHost"), TSettings::DefaultSyncHost);
+
+    // The last two values of the block are there, so a changed key reads to the end.
+    registry.writeBool("Splash", false);
+    registry.writeBool("MinimizeToTray", true);
+    TSettings second;
+    const SettingsLoad again = loadSettings(second, "/opt/prog");
+    EXPECT_FALSE(again.created);
+    EXPECT_FALSE(second.Splash);
+    EXPECT_TRUE(second.MinimizeToTray);
+    EXPECT_EQ(second.Path, "");
+    EXPECT_EQ(second.CSIndex, "INDEX_NAME");
+}
+
+// Every value stored with a non-default value, one thing then spoilt: which values load.
+TEST_F(SettingsTest, ReadingStopsAtTheFirstMissingOrMistypedValue)
+{
+    struct Case
+    {
+        const char *what;
+        const char *value; // the value spoilt
+        enum
+        {
+            Delete,
+            AsInteger,
+            AsString
+        } how;
+        const char *stopsAt; // the first value left at its default; nullptr: reads to the end
+    };
+    const Case cases[] = {
+        {"nothing spoilt", nullptr, Case::Delete, nullptr},
+        {"missing boolean", "PulseDial", Case::Delete, "PulseDial"},
+        {"missing string reads empty", "CityPrefics", Case::Delete, nullptr},
+        {"integer stored as string", "WinL", Case::AsString, "WinL"},
+        {"string stored as integer", "CSIndex", Case::AsInteger, "CSIndex"},
+        {"password stored as integer", "MailPass", Case::AsInteger, "MailPass"},
+        {"missing integer late", "TZLI3", Case::Delete, "TZLI3"},
+        {"missing last-but-one", "Splash", Case::Delete, "Splash"},
+        {"path stored as integer", "Path", Case::AsInteger, nullptr},
+    };
+    const auto defs = settingsReadOrder();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(registryFile.path());
+        TSettings stored;
+        for (size_t i = 0; i < defs.size(); ++i) {
+            if (QLatin1String(defs[i].name) != QLatin1String("MailPass"))
+                setStored(stored, defs[i], int(i));
+        }
+        {
+            platform::Registry registry = openKey();
+            for (const auto &def : defs)
+                writeStored(registry, stored, def);
+            if (c.value) {
+                const QString name = QLatin1String(c.value);
+                registry.deleteValue(name);
+                if (c.how == Case::AsInteger)
+                    registry.writeInteger(name, 7);
+                else if (c.how == Case::AsString)
+                    registry.writeString(name, "7");
+            }
+        }
+        TSettings loaded;
+        const TSettings defaults;
+        const SettingsLoad load = loadSettings(loaded, "/opt/prog");
+        EXPECT_FALSE(load.created);
+
+        bool stopped = false;
+        for (const auto &def : defs) {
+            const QString name = QLatin1String(def.name);
+            if (c.stopsAt && name == QLatin1String(c.stopsAt))
+                stopped = true;
+            SCOPED_TRACE(def.name);
+            if (name == "Path" && c.value && QLatin1String(c.value) == QLatin1String("Path")) {
+                EXPECT_EQ(loaded.Path, "/opt/prog");
+            } else if (stopped) {
+                EXPECT_TRUE(sameValue(loaded, defaults, def)) << shown(loaded, def).toStdString();
+            } else if (c.value && name == QLatin1String(c.value)) {
+                EXPECT_EQ(shown(loaded, def), ""); // a missing string
+            } else {
+                EXPECT_TRUE(sameValue(loaded, stored, def)) << shown(loaded, def).toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(SettingsTest, KeyMadeByACompanionProgramIsFilledWithTheDefaults)
+{
+    {
+        platform::Registry registry = openKey();
+        registry.writeString("MailFontName", "Arial");
+        ASSERT_TRUE(registry.openKey("Penvora", true));
+        registry.writeInteger("WinState", 2);
+    }
+    TSettings s;
+    const SettingsLoad load = loadSettings(s, "/opt/prog");
+    EXPECT_TRUE(load.created);
+    platform::Registry registry = openKey();
+    EXPECT_EQ(registry.getValueNames().size(), CreatedValueCount + 1);
+    EXPECT_EQ(registry.readString("MailFontName"), "Arial");
+    EXPECT_TRUE(registry.readBool("MinimizeToTray") == false);
+
+    // From now on the key reads to its end.
+    registry.writeInteger("TZLI4", 12);
+    TSettings next;
+    loadSettings(next, "/opt/prog");
+    EXPECT_EQ(next.TZLI4, 12);
+}
+
+TEST_F(SettingsTest, KeyThatCannotBeCreatedIsAnErrorAndLeavesTheDefaults)
+{
+    // The store's folder is a file: nothing can be written.
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("MIROBEL_REGISTRY", dir.filePath("file/registry.reg").toUtf8());
+    TSettings s;
+    s.Splash = true;
+    const SettingsLoad load = loadSettings(s, "/opt/prog");
+    EXPECT_TRUE(load.registryError);
+    EXPECT_FALSE(saveOptions(s));
+    EXPECT_FALSE(saveLayout(s, {}));
+    EXPECT_TRUE(s.Splash);
+    EXPECT_EQ(s.WinW, 600);
+}
+
+TEST_F(SettingsTest, CarriedOverPasswordIsUnscrambledAndCanBeRemoved)
+{
+    TSettings s;
+    loadSettings(s, "/opt/prog"); // creates the key
+    {
+        platform::Registry registry = openKey();
+        registry.writeString("MailPass",
+                             encryptit::Encrypt(QStringLiteral("hunter2"), s.ScrambleKey));
+    }
+    TSettings loaded;
+    const SettingsLoad load = loadSettings(loaded, "/opt/prog");
+    EXPECT_TRUE(load.carriedPassword);
+    EXPECT_EQ(loaded.MailPass, "hunter2");
+    EXPECT_EQ(loaded.TZLI1, 29); // read on past the password
+
+    removeStoredPassword();
+    EXPECT_FALSE(openKey().valueExists("MailPass"));
+    TSettings after;
+    EXPECT_FALSE(loadSettings(after, "/opt/prog").carriedPassword);
+    EXPECT_EQ(after.MailPass, "");
+}
+
+TEST_F(SettingsTest, SaveOptionsWritesTheOptionsButNeverThePassword)
+{
+    TSettings s;
+    EXPECT_FALSE(saveOptions(s)); // no key yet: nothing is created
+    EXPECT_FALSE(QFile::exists(registryFile.path()) && openKey().valueExists("PulseDial"));
+
+    loadSettings(s, "/opt/prog");
+    s.MailPass = "secret";
+    s.PulseDial = false;
+    s.CityPrefics = "8";
+    s.MIndex = "INDEX_TODESC";
+    s.MinimizeToTray = true;
+    s.WinW = 999; // a layout value: not an option
+    s.TZLI2 = 5;  // written by the world clocks only
+    EXPECT_TRUE(saveOptions(s));
+    EXPECT_EQ(optionNames().size(), 27u);
+
+    platform::Registry registry = openKey();
+    EXPECT_FALSE(registry.valueExists("MailPass"));
+    EXPECT_FALSE(QString::fromUtf8(registryFile.contents()).contains("secret"));
+    TSettings loaded;
+    loadSettings(loaded, "/opt/prog");
+    EXPECT_FALSE(loaded.PulseDial);
+    EXPECT_EQ(loaded.CityPrefics, "8");
+    EXPECT_EQ(loaded.MIndex, "INDEX_TODESC");
+    EXPECT_TRUE(loaded.MinimizeToTray);
+    EXPECT_EQ(loaded.WinW, 600);
+    EXPECT_EQ(loaded.TZLI2, 29);
+}
+
+TEST_F(SettingsTest, SaveLayoutWritesLiveStatesBoundsAndSizes)
+{
+    TSettings s;
+    loadSettings(s, "/opt/prog");
+    SettingsLayout layout;
+    layout.main = {1, QRect(5, 6, 700, 500)};     // minimised main window: written as normal
+    layout.contacts = {1, QRect(1, 2, 300, 200)}; // minimised record window: 1
+    layout.notes = {2, QRect(0, 0, 800, 600)};
+    layout.calendar = {0, QRect(10, 20, 30, 40)};
+    layout.calls = {0, QRect(11, 21, 31, 41)};
+    layout.mail = {0, QRect(12, 22, 32, 42)};
+    layout.ContactsPos = 111;
+    layout.CallsPos = 88;
+    EXPECT_TRUE(saveLayout(s, layout));
+    EXPECT_EQ(s.WinState, 0);
+    EXPECT_EQ(s.CWinState, 1);
+    EXPECT_EQ(s.WinL, 20); // bounds are written, the fields stay
+
+    TSettings loaded;
+    loadSettings(loaded, "/opt/prog");
+    EXPECT_EQ(loaded.WinState, 0);
+    EXPECT_EQ(QRect(loaded.WinL, loaded.WinT, loaded.WinW, loaded.WinH), QRect(5, 6, 700, 500));
+    EXPECT_EQ(loaded.CWinState, 1);
+    EXPECT_EQ(loaded.CWinW, 300);
+    EXPECT_EQ(loaded.NWinState, 2);
+    EXPECT_EQ(QRect(loaded.MWinL, loaded.MWinT, loaded.MWinW, loaded.MWinH), QRect(12, 22, 32, 42));
+    EXPECT_EQ(loaded.ContactsPos, 111);
+    EXPECT_EQ(loaded.CallsPos, 88);
+    EXPECT_EQ(loaded.OverviewPos, 0);
+}
+
+} // namespace
