@@ -129,38 +129,6 @@ platform::Registry openRegistry()
     return registry;
 }
 
-void readValue(const platform::Registry &registry, const SettingDef &def, TSettings &settings)
-{
-    const QString name = QLatin1String(def.name);
-    std::visit(
-        [&](auto member) {
-            using Member = decltype(member);
-            if constexpr (std::is_same_v<Member, QString TSettings::*>)
-                settings.*member = registry.readString(name);
-            else if constexpr (std::is_same_v<Member, int TSettings::*>)
-                settings.*member = registry.readInteger(name);
-            else
-                settings.*member = registry.readBool(name);
-        },
-        def.field);
-}
-
-void writeValue(platform::Registry &registry, const SettingDef &def, const TSettings &settings)
-{
-    const QString name = QLatin1String(def.name);
-    std::visit(
-        [&](auto member) {
-            using Member = decltype(member);
-            if constexpr (std::is_same_v<Member, QString TSettings::*>)
-                registry.writeString(name, settings.*member);
-            else if constexpr (std::is_same_v<Member, int TSettings::*>)
-                registry.writeInteger(name, settings.*member);
-            else
-                registry.writeBool(name, settings.*member);
-        },
-        def.field);
-}
-
 // The values written at creation, in the read order; a value already in the key is kept.
 // A failing write ends the writing.
 void writeDefaults(platform::Registry &registry, const TSettings &settings, bool keepExisting)
@@ -170,7 +138,7 @@ void writeDefaults(platform::Registry &registry, const TSettings &settings, bool
             const QString name = QLatin1String(def.name);
             if (name == PasswordValue || (keepExisting && registry.valueExists(name)))
                 continue;
-            writeValue(registry, def, settings);
+            writeSetting(registry, def, settings);
         }
     } catch (const std::exception &) {
     }
@@ -190,6 +158,38 @@ bool holdsBlockValues(const platform::Registry &registry)
 
 } // namespace
 
+void readSetting(const platform::Registry &registry, const SettingDef &def, TSettings &settings)
+{
+    const QString name = QLatin1String(def.name);
+    std::visit(
+        [&](auto member) {
+            using Member = decltype(member);
+            if constexpr (std::is_same_v<Member, QString TSettings::*>)
+                settings.*member = registry.readString(name);
+            else if constexpr (std::is_same_v<Member, int TSettings::*>)
+                settings.*member = registry.readInteger(name);
+            else
+                settings.*member = registry.readBool(name);
+        },
+        def.field);
+}
+
+void writeSetting(platform::Registry &registry, const SettingDef &def, const TSettings &settings)
+{
+    const QString name = QLatin1String(def.name);
+    std::visit(
+        [&](auto member) {
+            using Member = decltype(member);
+            if constexpr (std::is_same_v<Member, QString TSettings::*>)
+                registry.writeString(name, settings.*member);
+            else if constexpr (std::is_same_v<Member, int TSettings::*>)
+                registry.writeInteger(name, settings.*member);
+            else
+                registry.writeBool(name, settings.*member);
+        },
+        def.field);
+}
+
 SettingsLoad loadSettings(TSettings &settings, const QString &programFolder)
 {
     SettingsLoad result;
@@ -207,7 +207,7 @@ SettingsLoad loadSettings(TSettings &settings, const QString &programFolder)
         }
         try {
             for (const auto &def : settingsReadOrder().subspan(1)) {
-                readValue(registry, def, settings);
+                readSetting(registry, def, settings);
                 if (QLatin1String(def.name) == PasswordValue) {
                     result.carriedPassword = registry.valueExists(PasswordValue);
                     settings.MailPass = encryptit::Decrypt(settings.MailPass, settings.ScrambleKey);
@@ -233,7 +233,7 @@ bool saveOptions(const TSettings &settings)
         return false;
     try {
         for (const char *name : optionNames())
-            writeValue(registry, *findSetting(QString::fromLatin1(name)), settings);
+            writeSetting(registry, *findSetting(QString::fromLatin1(name)), settings);
     } catch (const std::exception &) {
     }
     return true;

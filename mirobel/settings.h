@@ -10,6 +10,10 @@
 #include <span>
 #include <variant>
 
+namespace platform {
+class Registry;
+}
+
 namespace mirobel {
 
 // The main settings key, under HKEY_LOCAL_MACHINE.
@@ -72,6 +76,11 @@ std::span<const SettingDef> settingsReadOrder();
 // The values SaveOptions writes, in its order ("MailPass" is not among them: the password is
 // kept in the secret store).
 std::span<const char *const> optionNames();
+
+// Reads (writes) one value of the open key into (from) its field; throws as the registry
+// store does for a missing or mistyped value or a failing write.
+void readSetting(const platform::Registry &registry, const SettingDef &def, TSettings &settings);
+void writeSetting(platform::Registry &registry, const SettingDef &def, const TSettings &settings);
 
 // The value of the given name (case-insensitive), or nullptr.
 const SettingDef *findSetting(QStringView name);

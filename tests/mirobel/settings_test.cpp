@@ -39,22 +39,6 @@ void setStored(TSettings &s, const SettingDef &def, int index)
         def.field);
 }
 
-void writeStored(platform::Registry &registry, const TSettings &s, const SettingDef &def)
-{
-    const QString name = QLatin1String(def.name);
-    std::visit(
-        [&](auto member) {
-            using Member = decltype(member);
-            if constexpr (std::is_same_v<Member, QString TSettings::*>)
-                registry.writeString(name, s.*member);
-            else if constexpr (std::is_same_v<Member, int TSettings::*>)
-                registry.writeInteger(name, s.*member);
-            else
-                registry.writeBool(name, s.*member);
-        },
-        def.field);
-}
-
 bool sameValue(const TSettings &a, const TSettings &b, const SettingDef &def)
 {
     return std::visit([&](auto member) { return a.*member == b.*member; }, def.field);
@@ -143,7 +127,7 @@ TEST_F(SettingsTest, ReadingStopsAtTheFirstMissingOrMistypedValue)
         {
             platform::Registry registry = openKey();
             for (const auto &def : defs)
-                writeStored(registry, stored, def);
+                writeSetting(registry, def, stored);
             if (c.value) {
                 const QString name = QLatin1String(c.value);
                 registry.deleteValue(name);
