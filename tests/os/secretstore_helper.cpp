@@ -2,6 +2,7 @@
 //   secretstore_helper write KEY VALUE      prints "persisted" or "session"
 //   secretstore_helper read KEY             prints "[VALUE]"
 //   secretstore_helper writeread KEY VALUE  writes, then reads back in the same process
+// The service is MIROBEL_SECRET_SERVICE, else "MirobelTest".
 #include "platform/os/secretstore.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2)
         return 2;
-    platform::os::SecretStore store("MirobelTest");
+    // The service the secrets are filed under: MIROBEL_SECRET_SERVICE, else "MirobelTest".
+    const QString service = qEnvironmentVariable("MIROBEL_SECRET_SERVICE", "MirobelTest");
+    platform::os::SecretStore store(service);
     const QString mode = args[0], key = args[1], value = args.value(2);
     auto readAndQuit = [&] {
         store.read(key, &app, [](const QString &secret) {
