@@ -21,6 +21,8 @@
 #include <QTextList>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace platform::richtext {
 
@@ -137,28 +139,31 @@ void TextAttributes::apply(const std::function<void(QTextCharFormat &)> &change)
         return;
     }
     // Each fragment is set on its own: a merge could not take a property away (automatic
-    // colours are the absence of a colour).
+    // colours are the absence of a colour). The pieces are gathered first, as setting a format
+    // merges and splits the fragments.
+    struct Piece
+    {
+        int start, end;
+        QTextCharFormat format;
+    };
+    std::vector<Piece> pieces;
     const int start = c.selectionStart(), end = c.selectionEnd();
-    QTextCursor edit(doc);
-    edit.beginEditBlock();
-    int pos = start;
-    while (pos < end) {
-        QTextBlock block = doc->findBlock(pos);
-        if (!block.isValid())
-            break;
-        int next = block.position() + block.length();
+    for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const int fs = frag.position(), fe = fs + frag.length();
-            if (fe <= pos || fs >= end)
-                continue;
-            QTextCharFormat f = frag.charFormat();
-            change(f);
-            edit.setPosition(std::max(fs, pos));
-            edit.setPosition(std::min(fe, end), QTextCursor::KeepAnchor);
-            edit.setCharFormat(f);
+            if (fe > start && fs < end)
+                pieces.push_back({std::max(fs, start), std::min(fe, end), frag.charFormat()});
         }
-        pos = next;
+    }
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    for (Piece &piece : pieces) {
+        change(piece.format);
+        edit.setPosition(piece.start);
+        edit.setPosition(piece.end, QTextCursor::KeepAnchor);
+        edit.setCharFormat(piece.format);
     }
     edit.endEditBlock();
 }
@@ -219,7 +224,7 @@ void TextAttributes::setStyle(int style)
 QColor TextAttributes::color() const
 {
     const QTextCharFormat f = format();
-    return f.foreground().style() == Qt::NoBrush ? QColor() : f.foreground().color();
+    return f.foreground().style() == Qt::NoBrush ? QColor() : QColor(f.foreground().color().rgb());
 }
 
 void TextAttributes::setColor(const QColor &color)
@@ -235,7 +240,7 @@ void TextAttributes::setColor(const QColor &color)
 QColor TextAttributes::backColor() const
 {
     const QTextCharFormat f = format();
-    return f.background().style() == Qt::NoBrush ? QColor() : f.background().color();
+    return f.background().style() == Qt::NoBrush ? QColor() : QColor(f.background().color().rgb());
 }
 
 void TextAttributes::setBackColor(const QColor &color)
@@ -714,7 +719,11 @@ bool RichEdit::canPaste() const
 
 QMimeData *RichEdit::createMimeDataFromSelection() const
 {
-    QMimeData *data = QTextEdit::createMimeDataFromSelection();
+    // Qt's own mime data lists only its own formats: copy them into a plain one.
+    std::unique_ptr<QMimeData> base(QTextEdit::createMimeDataFromSelection());
+    auto *data = new QMimeData;
+    for (const QString &format : base->formats())
+        data->setData(format, base->data(format));
     const QTextCursor c = textCursor();
     if (c.hasSelection()) {
         const QByteArray rtfData = writeRtf(c.selection());
