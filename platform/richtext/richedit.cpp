@@ -522,6 +522,9 @@ RichEdit::RichEdit(QWidget *parent) : QTextEdit(parent)
     setTabChangesFocus(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setAcceptRichText(true);
+    // A vertical scroll bar that is always there: a long document is then laid out once, not
+    // again when the bar appears and narrows the text.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_highlighter = new UrlHighlighter(document());
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         const QTextCursor c = textCursor();
@@ -568,12 +571,7 @@ void RichEdit::replaceContent(const std::function<void()> &fill)
     QTextDocument *doc = document();
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false); // a load starts a new undo history
-    const bool highlight = m_urlDetection;
-    if (highlight)
-        m_highlighter->setDocument(nullptr);
     fill();
-    if (highlight)
-        m_highlighter->setDocument(doc);
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
     moveCursor(QTextCursor::Start);

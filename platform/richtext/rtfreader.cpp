@@ -73,6 +73,7 @@ struct Group
     int uc = 1;
     qsizetype start = 0; // offset of the group's '{'
     bool star = false;   // \* seen, waiting for the destination word
+    bool fresh = true;   // nothing but \* read in the group yet
     bool pnLevel = false;
 };
 
@@ -91,11 +92,14 @@ struct Pict
     QByteArray data;
     int nibble = -1;
     qsizetype start = 0;
+    int problems = 0;
+    bool keepRaw = true; // the group holds nothing but the picture
 };
 
 struct ObjectState
 {
     qsizetype start = 0;
+    int problems = 0;
     bool haveImage = false;
     Picture picture;
 };
@@ -263,8 +267,11 @@ private:
 
     Group &top() { return stack.back(); }
 
+    int problems = 0; // a picture or object with a problem inside is not kept as it came
+
     void problem(const QString &text)
     {
+        ++problems;
         result.damaged = true;
         if (result.problem.isEmpty())
             result.problem = text;
@@ -277,7 +284,7 @@ private:
     void textByte(char c);
     void binary(int length);
 
-    void destinationWord(QByteArrayView word, bool hasParam, int param);
+    void destinationWord(QByteArrayView word, bool fresh);
     bool textWord(QByteArrayView word, bool hasParam, int param);
 
     void emitChar(QChar c);
@@ -489,6 +496,8 @@ void Reader::insertPicture(const Picture &picture)
 
 void Reader::finishPict()
 {
+    if (problems != pict.problems)
+        return;
     const QByteArrayView raw = in.sliced(pict.start, pos - pict.start);
     PictureSource source;
     source.kind = pict.kind;
@@ -501,7 +510,9 @@ void Reader::finishPict()
     source.scaleY = pict.scaley;
     source.bitsPixel = pict.bitsPixel;
     source.widthBytes = pict.widthBytes;
-    Picture picture = decodePicture(source, raw.toByteArray());
+    Picture picture = decodePicture(source, pict.keepRaw ? raw.toByteArray() : QByteArray());
+    if (picture.png.isEmpty() && picture.rawGroup.isEmpty())
+        return; // neither shown nor kept
     if (inObject && top().dest == Dest::ObjectResult) {
         if (!object.haveImage) {
             object.haveImage = true;
@@ -516,6 +527,8 @@ void Reader::finishPict()
 void Reader::finishObject()
 {
     inObject = false;
+    if (problems != object.problems)
+        return;
     const QByteArray raw = in.sliced(object.start, pos - object.start).toByteArray();
     Picture picture = object.haveImage ? object.picture : Picture{};
     picture = objectPicture(picture, raw);
@@ -536,6 +549,7 @@ void Reader::openGroup()
     Group g = stack.back();
     g.start = pos - 1;
     g.star = false;
+    g.fresh = true;
     g.pnLevel = false;
     if (g.dest == Dest::Pict)
         g.dest = Dest::Skip; // groups inside a picture carry no picture data
@@ -569,7 +583,8 @@ void Reader::closeGroup()
     }
 }
 
-void Reader::destinationWord(QByteArrayView w, bool, int)
+// A picture or object is kept as it came only when its group holds nothing else.
+void Reader::destinationWord(QByteArrayView w, bool fresh)
 {
     Group &g = top();
     if (w == "fonttbl") {
@@ -581,16 +596,19 @@ void Reader::destinationWord(QByteArrayView w, bool, int)
             g.dest = Dest::Pict;
             pict = Pict{};
             pict.start = g.start;
+            pict.problems = problems;
+            pict.keepRaw = fresh;
         } else {
             g.dest = Dest::Skip;
         }
     } else if (w == "object") {
-        if (g.dest == Dest::Text && !inObject) {
+        if (g.dest == Dest::Text && !inObject && fresh) {
             flushText();
             g.dest = Dest::Object;
             inObject = true;
             object = ObjectState{};
             object.start = g.start;
+            object.problems = problems;
         } else {
             g.dest = Dest::Skip;
         }
@@ -798,6 +816,8 @@ bool Reader::textWord(QByteArrayView w, bool hasParam, int p)
 void Reader::controlWord(QByteArrayView w, bool hasParam, int p)
 {
     Group &g = top();
+    const bool fresh = g.fresh;
+    g.fresh = false;
     if (ucSkip > 0 && w != "u" && g.dest == Dest::Text) {
         --ucSkip;
         return;
@@ -818,7 +838,7 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int p)
     if (w != "u" && w != "'" && g.dest == Dest::Text)
         flushBytes();
     if (isDestination(w)) {
-        destinationWord(w, hasParam, p);
+        destinationWord(w, fresh);
         return;
     }
     switch (g.dest) {
@@ -900,6 +920,7 @@ void Reader::controlSymbol(char c)
         g.star = true;
         return;
     }
+    g.fresh = false;
     if (c == '\'') {
         int hi = pos < in.size() ? hexValue(in[pos]) : -1;
         int lo = pos + 1 < in.size() ? hexValue(in[pos + 1]) : -1;
@@ -967,6 +988,7 @@ void Reader::binary(int length)
 
 void Reader::textByte(char c)
 {
+    top().fresh = false;
     if (ucSkip > 0 && top().dest == Dest::Text) {
         --ucSkip;
         return;
@@ -1067,6 +1089,7 @@ RtfReadResult Reader::run()
                     }
                 }
                 if (runEnd > runStart + 1 && pendingBytes.isEmpty()) {
+                    top().fresh = false;
                     if (!pendingText.isEmpty() && !(pendingState == top().ch))
                         flushText();
                     openBlockIfPending();
@@ -1123,8 +1146,12 @@ RtfReadResult readRtf(QByteArrayView data, QTextDocument *document, const RtfRea
     }
     document->clear();
     QTextCursor cursor(document);
+    // One edit block: views and layouts hear of the new content once, at the end.
+    cursor.beginEditBlock();
     Reader reader(data, cursor, options);
-    return reader.run();
+    const RtfReadResult result = reader.run();
+    cursor.endEditBlock();
+    return result;
 }
 
 } // namespace platform::richtext

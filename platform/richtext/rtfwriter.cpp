@@ -368,7 +368,9 @@ QByteArray Writer::write()
         if (f.charset <= 2 || cp <= 0 || !codepage::isSupported(cp))
             cp = codePage;
         needSpace = false;
-        text(f.name, cp);
+        QString name = f.name;
+        name.remove(QLatin1Char(';')); // the entry's terminator
+        text(name, cp);
         out.append(";}");
     }
     out.append("}\r\n{\\colortbl ;");
