@@ -6,13 +6,20 @@
 #include "platform/richtext/rtfwriter.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSyntaxHighlighter>
@@ -690,6 +697,114 @@ int RichEdit::findText(const QString &text, int start, int length, int options) 
     if (found.selectionEnd() > end)
         return -1;
     return found.selectionStart();
+}
+
+bool RichEdit::searchForward(const QString &text, int options)
+{
+    m_lastSearch = text;
+    m_lastSearchOptions = options;
+    const int found = findText(text, textCursor().selectionEnd(), -1, options);
+    if (found < 0)
+        return false;
+    setSelection(found, int(text.size()));
+    return true;
+}
+
+bool RichEdit::findNext()
+{
+    return !m_lastSearch.isEmpty() && searchForward(m_lastSearch, m_lastSearchOptions);
+}
+
+bool RichEdit::replaceNext(const QString &text, const QString &replacement, int options)
+{
+    const Qt::CaseSensitivity cs = options & MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    QTextCursor c = textCursor();
+    if (c.hasSelection() && c.selectedText().compare(text, cs) == 0)
+        c.insertText(replacement);
+    setTextCursor(c);
+    return searchForward(text, options);
+}
+
+int RichEdit::replaceAll(const QString &text, const QString &replacement, int options)
+{
+    if (text.isEmpty())
+        return 0;
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    int count = 0;
+    int from = 0;
+    for (int found; (found = findText(text, from, -1, options)) >= 0; ++count) {
+        edit.setPosition(found);
+        edit.setPosition(found + int(text.size()), QTextCursor::KeepAnchor);
+        edit.insertText(replacement);
+        from = edit.position();
+    }
+    edit.endEditBlock();
+    m_lastSearch = text;
+    m_lastSearchOptions = options;
+    return count;
+}
+
+QDialog *RichEdit::showFindDialog()
+{
+    return searchDialog(false);
+}
+QDialog *RichEdit::showReplaceDialog()
+{
+    return searchDialog(true);
+}
+
+QDialog *RichEdit::searchDialog(bool replace)
+{
+    delete m_searchDialog;
+    auto *dialog = new QDialog(this);
+    m_searchDialog = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(replace ? QStringLiteral("ReplaceDialog") : QStringLiteral("FindDialog"));
+    dialog->setWindowTitle(replace ? tr("Replace") : tr("Find"));
+    auto *form = new QFormLayout;
+    auto *what = new QLineEdit(selText().section(QLatin1String("\r\n"), 0, 0));
+    what->setObjectName(QStringLiteral("FindText"));
+    form->addRow(tr("Fi&nd what:"), what);
+    QLineEdit *with = nullptr;
+    if (replace) {
+        with = new QLineEdit;
+        with->setObjectName(QStringLiteral("ReplaceText"));
+        form->addRow(tr("Re&place with:"), with);
+    }
+    auto *matchCase = new QCheckBox(tr("Match &case"));
+    matchCase->setObjectName(QStringLiteral("MatchCase"));
+    auto *wholeWord = new QCheckBox(tr("Match &whole word only"));
+    wholeWord->setObjectName(QStringLiteral("WholeWord"));
+    form->addRow(wholeWord);
+    form->addRow(matchCase);
+    auto options = [=] {
+        return (matchCase->isChecked() ? MatchCase : 0) | (wholeWord->isChecked() ? WholeWord : 0);
+    };
+    auto *buttons = new QDialogButtonBox(Qt::Vertical);
+    auto *findButton = buttons->addButton(tr("&Find Next"), QDialogButtonBox::ActionRole);
+    findButton->setObjectName(QStringLiteral("FindNextButton"));
+    findButton->setDefault(true);
+    // A failed search inside the dialog shows nothing.
+    connect(findButton, &QPushButton::clicked, this,
+            [=, this] { searchForward(what->text(), options()); });
+    if (replace) {
+        auto *one = buttons->addButton(tr("&Replace"), QDialogButtonBox::ActionRole);
+        one->setObjectName(QStringLiteral("ReplaceButton"));
+        connect(one, &QPushButton::clicked, this,
+                [=, this] { replaceNext(what->text(), with->text(), options()); });
+        auto *all = buttons->addButton(tr("Replace &All"), QDialogButtonBox::ActionRole);
+        all->setObjectName(QStringLiteral("ReplaceAllButton"));
+        connect(all, &QPushButton::clicked, this,
+                [=, this] { replaceAll(what->text(), with->text(), options()); });
+    }
+    auto *cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *layout = new QHBoxLayout(dialog);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    dialog->show();
+    return dialog;
 }
 
 bool RichEdit::canUndo() const

@@ -8,11 +8,13 @@
 #include "platform/richtext/rtfreader.h"
 #include "platform/richtext/textformat.h"
 
+#include <QPointer>
 #include <QTextEdit>
 
 #include <functional>
 #include <stdexcept>
 
+class QDialog;
 class QPrinter;
 
 namespace platform::richtext {
@@ -172,6 +174,18 @@ public:
     // Position of the first match inside [start, start + length), or -1.
     int findText(const QString &text, int start, int length, int options = 0) const;
 
+    // Searches forward from the selection's end and selects the match; false when none.
+    bool searchForward(const QString &text, int options);
+    // The last search again (the find and replace dialogs' and searchForward's); false when
+    // there was none or nothing more matches.
+    bool findNext();
+    // Replaces the selection when it is a match, then finds the next one.
+    bool replaceNext(const QString &text, const QString &replacement, int options);
+    int replaceAll(const QString &text, const QString &replacement, int options);
+    // The edit's own find and replace dialogs (not modal), prefilled with the selected text.
+    QDialog *showFindDialog();
+    QDialog *showReplaceDialog();
+
     bool canUndo() const;
     bool canRedo() const;
     bool modified() const;
@@ -206,6 +220,7 @@ protected:
 private:
     void replaceContent(const std::function<void()> &fill);
     void pasteFrom(const QMimeData *source, PasteFormat format);
+    QDialog *searchDialog(bool replace);
 
     bool m_plainTextMode = false;
     bool m_urlDetection = true;
@@ -213,6 +228,9 @@ private:
     class UrlHighlighter *m_highlighter = nullptr;
     int m_lastAnchor = -1;
     int m_lastPosition = -1;
+    QString m_lastSearch;
+    int m_lastSearchOptions = 0;
+    QPointer<QDialog> m_searchDialog;
 };
 
 // Web addresses (http, https, ftp, mailto and www.) in a paragraph's text: start and length.

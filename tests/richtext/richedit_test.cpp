@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -468,4 +471,50 @@ TEST_F(RichEditTest, PrintsTheWholeContentWithAnEmptyTitle)
     const QByteArray pdf = readFile(path("out.pdf"));
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_FALSE(pdf.contains("old title"));
+}
+
+TEST_F(RichEditTest, FindNextRepeatsTheLastSearchAndReplaceActsOnMatches)
+{
+    load(R"({\rtf1 one Two one two\par one})");
+    EXPECT_FALSE(edit.findNext()); // no search yet
+    EXPECT_TRUE(edit.searchForward("one", 0));
+    EXPECT_EQ(edit.selStart(), 0);
+    EXPECT_TRUE(edit.findNext());
+    EXPECT_EQ(edit.selStart(), 8);
+    EXPECT_TRUE(edit.findNext());
+    EXPECT_EQ(edit.selStart(), 16);
+    EXPECT_FALSE(edit.findNext());
+    EXPECT_EQ(edit.selStart(), 16); // a failed search leaves the selection
+
+    edit.setSelection(0, 0);
+    EXPECT_TRUE(edit.searchForward("two", RichEdit::MatchCase));
+    EXPECT_EQ(edit.selStart(), 12);
+    EXPECT_EQ(edit.replaceAll("one", "1", RichEdit::WholeWord), 3);
+    EXPECT_EQ(edit.text(), "1 Two 1 two\r\n1");
+    edit.undo(); // one step
+    EXPECT_EQ(edit.text(), "one Two one two\r\none");
+    edit.setSelection(0, 0);
+    EXPECT_TRUE(edit.replaceNext("two", "2", 0)); // nothing selected yet: finds
+    EXPECT_EQ(edit.selText(), "Two");
+    EXPECT_TRUE(edit.replaceNext("two", "2", 0));
+    EXPECT_EQ(edit.text(), "one 2 one two\r\none");
+    EXPECT_EQ(edit.selStart(), 10);
+}
+
+TEST_F(RichEditTest, FindDialogIsPrefilledAndSearches)
+{
+    load(R"({\rtf1 alpha beta alpha})");
+    edit.setSelection(0, 5);
+    QDialog *dialog = edit.showFindDialog();
+    auto *what = dialog->findChild<QLineEdit *>("FindText");
+    ASSERT_TRUE(what);
+    EXPECT_EQ(what->text(), "alpha");
+    QTest::mouseClick(dialog->findChild<QPushButton *>("FindNextButton"), Qt::LeftButton);
+    EXPECT_EQ(edit.selStart(), 11);
+    EXPECT_TRUE(edit.findNext() == false); // no further match
+    QDialog *replace = edit.showReplaceDialog();
+    EXPECT_EQ(replace->findChild<QLineEdit *>("FindText")->text(), "alpha");
+    replace->findChild<QLineEdit *>("ReplaceText")->setText("gamma");
+    QTest::mouseClick(replace->findChild<QPushButton *>("ReplaceAllButton"), Qt::LeftButton);
+    EXPECT_EQ(edit.text(), "gamma beta gamma");
 }
