@@ -228,36 +228,38 @@ void TextAttributes::setStyle(int style)
     });
 }
 
+// Automatic colours are the absence of the brush property.
+QColor TextAttributes::brushColor(int property) const
+{
+    const QBrush brush = format().brushProperty(property);
+    return brush.style() == Qt::NoBrush ? QColor() : QColor(brush.color().rgb());
+}
+
+void TextAttributes::setBrushColor(int property, const QColor &color)
+{
+    apply([&](QTextCharFormat &f) {
+        if (color.isValid())
+            f.setProperty(property, QBrush(color));
+        else
+            f.clearProperty(property);
+    });
+}
+
 QColor TextAttributes::color() const
 {
-    const QTextCharFormat f = format();
-    return f.foreground().style() == Qt::NoBrush ? QColor() : QColor(f.foreground().color().rgb());
+    return brushColor(QTextFormat::ForegroundBrush);
 }
-
-void TextAttributes::setColor(const QColor &color)
+void TextAttributes::setColor(const QColor &c)
 {
-    apply([&](QTextCharFormat &f) {
-        if (color.isValid())
-            f.setForeground(color);
-        else
-            f.clearForeground();
-    });
+    setBrushColor(QTextFormat::ForegroundBrush, c);
 }
-
 QColor TextAttributes::backColor() const
 {
-    const QTextCharFormat f = format();
-    return f.background().style() == Qt::NoBrush ? QColor() : QColor(f.background().color().rgb());
+    return brushColor(QTextFormat::BackgroundBrush);
 }
-
-void TextAttributes::setBackColor(const QColor &color)
+void TextAttributes::setBackColor(const QColor &c)
 {
-    apply([&](QTextCharFormat &f) {
-        if (color.isValid())
-            f.setBackground(color);
-        else
-            f.clearBackground();
-    });
+    setBrushColor(QTextFormat::BackgroundBrush, c);
 }
 
 int TextAttributes::charset() const
@@ -493,18 +495,7 @@ void ParaAttributes::setNumbering(Numbering numbering)
             t.li = start - t.fi;
             setParagraphTwips(f, t, true);
             cursor.setBlockFormat(f);
-            if (!b.textList()) {
-                if (list) {
-                    list->add(b);
-                } else {
-                    QTextListFormat lf;
-                    lf.setStyle(QTextListFormat::ListDisc);
-                    lf.setIndent(0);
-                    list = cursor.createList(lf);
-                }
-            } else {
-                list = b.textList();
-            }
+            list = b.textList() ? b.textList() : addToBulletList(cursor, list);
         } else {
             if (QTextList *l = b.textList())
                 l->remove(b);

@@ -76,6 +76,8 @@ public:
 
 private:
     QTextCharFormat format() const;
+    QColor brushColor(int property) const;
+    void setBrushColor(int property, const QColor &color);
     void apply(const std::function<void(QTextCharFormat &)> &change);
 
     RichEdit *m_edit;

@@ -461,14 +461,7 @@ void Reader::formatBlock(const ParaState &para)
     cursor.setBlockFormat(f);
     QTextBlock block = cursor.block();
     if (para.bullet) {
-        if (list) {
-            list->add(block);
-        } else {
-            QTextListFormat lf;
-            lf.setStyle(QTextListFormat::ListDisc);
-            lf.setIndent(0);
-            list = cursor.createList(lf);
-        }
+        list = addToBulletList(cursor, list);
     } else {
         if (QTextList *l = block.textList())
             l->remove(block);

@@ -1,5 +1,8 @@
 #include "platform/richtext/textformat.h"
 
+#include <QTextCursor>
+#include <QTextList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,6 +64,18 @@ void setParagraphTwips(QTextBlockFormat &format, const ParagraphTwips &t, bool b
         format.setLineHeight(twipsToPixels(t.sl), QTextBlockFormat::MinimumHeight);
     else
         format.setLineHeight(twipsToPixels(-t.sl), QTextBlockFormat::FixedHeight);
+}
+
+QTextList *addToBulletList(QTextCursor &cursor, QTextList *list)
+{
+    if (list) {
+        list->add(cursor.block());
+        return list;
+    }
+    QTextListFormat format;
+    format.setStyle(QTextListFormat::ListDisc);
+    format.setIndent(0); // the paragraph's own margins place it
+    return cursor.createList(format);
 }
 
 QString fontFamilyOf(const QTextCharFormat &format)

@@ -7,6 +7,9 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
+class QTextCursor;
+class QTextList;
+
 namespace platform::richtext {
 
 // Extra properties on character and image formats.
@@ -47,6 +50,10 @@ struct ParagraphTwips
 ParagraphTwips paragraphTwips(const QTextBlockFormat &format);
 // A bulleted paragraph shows its first line at the left indent, the bullet standing before it.
 void setParagraphTwips(QTextBlockFormat &format, const ParagraphTwips &twips, bool bulleted);
+
+// Puts the cursor's block into the bullet list, or starts one with it when list is null;
+// returns the list.
+QTextList *addToBulletList(QTextCursor &cursor, QTextList *list);
 
 // The first family of a character format, or empty.
 QString fontFamilyOf(const QTextCharFormat &format);

@@ -1,7 +1,7 @@
 // Interchange with a real LibreOffice: the RTF we write opens there with its text and formatting,
 // and the RTF LibreOffice writes from it reads here with the same. One LibreOffice run converts
 // every document of the suite, with a profile of its own.
-#include "printers.h"
+#include "support.h"
 
 #include "platform/os/codepage.h"
 #include "platform/richtext/plaintext.h"

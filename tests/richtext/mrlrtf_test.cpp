@@ -1,5 +1,5 @@
 // The developer tool mrlrtf, run as a real process.
-#include "printers.h"
+#include "support.h"
 
 #include <QFile>
 #include <QProcess>

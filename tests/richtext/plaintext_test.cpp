@@ -1,4 +1,4 @@
-#include "printers.h"
+#include "support.h"
 
 #include "platform/richtext/plaintext.h"
 

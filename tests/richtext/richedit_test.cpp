@@ -1,4 +1,4 @@
-#include "printers.h"
+#include "support.h"
 
 #include "platform/os/codepage.h"
 #include "platform/richtext/richedit.h"
@@ -21,13 +21,6 @@
 using namespace platform::richtext;
 
 namespace {
-
-QByteArray fixture(const char *name)
-{
-    QFile f(QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/rtf/") + QLatin1String(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
 
 void writeFile(const QString &path, const QByteArray &data)
 {
@@ -235,7 +228,7 @@ TEST_F(RichEditTest, LoadAndSaveFiles)
     }
     // Plain text out: CR LF between paragraphs, nothing at the end, no picture characters.
     edit.setPlainTextMode(false);
-    edit.loadFromData(fixture("richedit_cyrillic.rtf"));
+    edit.loadFromData(rtfFixture("richedit_cyrillic.rtf"));
     edit.setPlainTextMode(true);
     edit.saveToFile(path("out.txt"));
     const QByteArray plain = readFile(path("out.txt"));
@@ -448,7 +441,7 @@ TEST_F(RichEditTest, ClickOnAnAddressReportsItWithoutChangingTheDocument)
 
 TEST_F(RichEditTest, ObjectsAreFoundInTheSelection)
 {
-    edit.loadFromData(fixture("richedit_cyrillic.rtf"));
+    edit.loadFromData(rtfFixture("richedit_cyrillic.rtf"));
     edit.setSelection(0, 5);
     EXPECT_FALSE(edit.selectionHasObject());
     const int objectParagraph = edit.document()->findBlockByNumber(6).position();

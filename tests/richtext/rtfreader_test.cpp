@@ -1,4 +1,4 @@
-#include "printers.h"
+#include "support.h"
 
 #include "platform/os/codepage.h"
 #include "platform/richtext/plaintext.h"
@@ -15,13 +15,6 @@
 using namespace platform::richtext;
 
 namespace {
-
-QByteArray fixture(const char *name)
-{
-    QFile f(QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/rtf/") + QLatin1String(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
 
 // The character format of the first occurrence of a text.
 QTextCharFormat formatOf(const QTextDocument &doc, const QString &text)
@@ -232,7 +225,7 @@ TEST(RtfReader, FontNamesInTheFontsCharset)
 TEST(RtfReader, WindowsRichEditFixture)
 {
     QTextDocument doc;
-    const RtfReadResult r = readRtf(fixture("richedit_cyrillic.rtf"), &doc);
+    const RtfReadResult r = readRtf(rtfFixture("richedit_cyrillic.rtf"), &doc);
     EXPECT_TRUE(r.isRtf);
     EXPECT_FALSE(r.damaged) << r.problem.toStdString();
     const QStringList paragraphs = text(doc).split(QLatin1String("\r\n"));

@@ -1,4 +1,4 @@
-#include "printers.h"
+#include "support.h"
 
 #include "platform/richtext/picture.h"
 #include "platform/richtext/plaintext.h"
@@ -16,13 +16,6 @@
 using namespace platform::richtext;
 
 namespace {
-
-QByteArray fixture(const char *name)
-{
-    QFile f(QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/rtf/") + QLatin1String(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
 
 QByteArray write(const QTextDocument &doc, int codePage = 1252)
 {
@@ -209,7 +202,7 @@ TEST(RtfWriter, EveryKeptPropertySurvivesARoundTrip)
 TEST(RtfWriter, WindowsFixtureIsStableThroughReadWriteRead)
 {
     QTextDocument doc;
-    readRtf(fixture("richedit_cyrillic.rtf"), &doc);
+    readRtf(rtfFixture("richedit_cyrillic.rtf"), &doc);
     const QByteArray first = write(doc, 1251);
     EXPECT_TRUE(first.contains("{\\object\\objemb{\\*\\objclass Paint.Picture}"));
     EXPECT_TRUE(first.contains("{\\pict\\wmetafile8\\picw100\\pich100\\picwgoal600\\pichgoal600\r\n"

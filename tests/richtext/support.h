@@ -1,9 +1,11 @@
 #pragma once
 
-// Readable gtest messages for Qt values.
+// Shared by the rich-text tests: readable gtest messages for Qt values and the fixtures.
 #include <QByteArray>
 #include <QColor>
+#include <QFile>
 #include <QString>
+#include <gtest/gtest.h>
 #include <ostream>
 
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -17,4 +19,12 @@ inline void PrintTo(const QByteArray &b, std::ostream *os)
 inline void PrintTo(const QColor &c, std::ostream *os)
 {
     *os << c.name(QColor::HexArgb).toStdString();
+}
+
+// A file under tests/fixtures/rtf/.
+inline QByteArray rtfFixture(const char *name)
+{
+    QFile f(QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/rtf/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
 }
