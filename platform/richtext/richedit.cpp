@@ -524,22 +524,17 @@ RichEdit::RichEdit(QWidget *parent) : QTextEdit(parent)
     // again when the bar appears and narrows the text.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_highlighter = new UrlHighlighter(document());
-    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+    // Qt reports caret moves and selection changes apart: one report for each change.
+    auto report = [this] {
         const QTextCursor c = textCursor();
         if (c.anchor() == m_lastAnchor && c.position() == m_lastPosition)
             return;
         m_lastAnchor = c.anchor();
         m_lastPosition = c.position();
         emit selectionChange();
-    });
-    connect(this, &QTextEdit::selectionChanged, this, [this] {
-        const QTextCursor c = textCursor();
-        if (c.anchor() == m_lastAnchor && c.position() == m_lastPosition)
-            return;
-        m_lastAnchor = c.anchor();
-        m_lastPosition = c.position();
-        emit selectionChange();
-    });
+    };
+    connect(this, &QTextEdit::cursorPositionChanged, this, report);
+    connect(this, &QTextEdit::selectionChanged, this, report);
 }
 
 void RichEdit::setUrlDetection(bool on)

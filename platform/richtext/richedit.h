@@ -203,6 +203,12 @@ public:
 
     bool urlDetection() const { return m_urlDetection; }
     void setUrlDetection(bool on);
+    // The selection bar: a strip left of the text (on by default; it widens the left margin).
+    bool selectionBar() const { return m_selectionBar; }
+    void setSelectionBar(bool on) { m_selectionBar = on; }
+    // The formatting rectangle as margins from the edit's client area, in pixels.
+    void setTextMargins(const QMargins &margins) { setViewportMargins(margins); }
+    QMargins textMargins() const { return viewportMargins(); }
     bool hideSelection() const { return m_hideSelection; }
     void setHideSelection(bool hide);
     // The web address at a point of the viewport, or empty.
@@ -227,6 +233,7 @@ private:
     bool m_plainTextMode = false;
     bool m_urlDetection = true;
     bool m_hideSelection = false;
+    bool m_selectionBar = true;
     class UrlHighlighter *m_highlighter = nullptr;
     int m_lastAnchor = -1;
     int m_lastPosition = -1;

@@ -51,6 +51,8 @@ TEST(RtfReader, TextOfControlWordsAndSymbols)
         {R"({\rtf1 \{\}\\})", "{}\\"},
         {R"({\rtf1 \ansicpg1252 caf\'e9})", "caf\u00e9"},
         {R"({\rtf1 \ansicpg1251 \'c6\'f3\'ea})", "\u0416\u0443\u043a"},
+        {R"({\rtf1 \ansicpg932 \'82\'a0\'82\'a2a})", "\u3042\u3044a"}, // double-byte
+        {R"({\rtf1 {\fonttbl{\f0\fcharset128 M;}}\f0 \'82\'a0})", "\u3042"},
         {R"({\rtf1 \uc1\u1046?\u-3913?x})", "\u0416\uF0B7x"},
         {R"({\rtf1 \uc2\u1046\'3f\'3fx\uc0\u1047 y})", "\u0416x\u0417y"},
         {R"({\rtf1 {\uc2\u1046 ab}c})", "\u0416c"},
