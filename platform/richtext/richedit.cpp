@@ -192,7 +192,7 @@ int TextAttributes::size() const
     double pt = f.hasProperty(QTextFormat::FontPointSize)
                     ? f.fontPointSize()
                     : m_edit->document()->defaultFont().pointSizeF();
-    return pt > 0 ? int(std::lround(pt)) : 12;
+    return pt > 0 ? int(pt) : 12; // whole points, as the windows read them
 }
 
 void TextAttributes::setSize(int points)

@@ -394,6 +394,8 @@ void Reader::emitChar(QChar c)
 {
     if (top().dest != Dest::Text)
         return;
+    if (!pendingBytes.isEmpty())
+        flushBytes(); // 8-bit text read before this character comes first
     if (!pendingText.isEmpty() && !(pendingState == top().ch))
         flushText();
     if (paragraphPending)
@@ -828,7 +830,7 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int p)
     }
     if (g.dest == Dest::Skip)
         return;
-    if (w != "u" && w != "'" && g.dest == Dest::Text)
+    if (g.dest == Dest::Text)
         flushBytes();
     if (isDestination(w)) {
         destinationWord(w, fresh);

@@ -53,6 +53,7 @@ TEST(RtfReader, TextOfControlWordsAndSymbols)
         {R"({\rtf1 \ansicpg1251 \'c6\'f3\'ea})", "\u0416\u0443\u043a"},
         {R"({\rtf1 \ansicpg932 \'82\'a0\'82\'a2a})", "\u3042\u3044a"}, // double-byte
         {R"({\rtf1 {\fonttbl{\f0\fcharset128 M;}}\f0 \'82\'a0})", "\u3042"},
+        {R"({\rtf1 \ansicpg1252 \'e9\u8364?\'e8\emdash x})", "\u00e9\u20ac\u00e8\u2014x"}, // order
         {R"({\rtf1 \uc1\u1046?\u-3913?x})", "\u0416\uF0B7x"},
         {R"({\rtf1 \uc2\u1046\'3f\'3fx\uc0\u1047 y})", "\u0416x\u0417y"},
         {R"({\rtf1 {\uc2\u1046 ab}c})", "\u0416c"},
@@ -269,6 +270,36 @@ TEST(RtfReader, WindowsRichEditFixture)
     EXPECT_TRUE(object.startsWith("{\\object\\objemb"));
     EXPECT_TRUE(object.endsWith("}}}"));
     EXPECT_TRUE(images[3].boolProperty(ObjectProperty));
+}
+
+TEST(RtfReader, WordPadFixture)
+{
+    QTextDocument doc;
+    const RtfReadResult r = readRtf(rtfFixture("wordpad_western.rtf"), &doc);
+    EXPECT_FALSE(r.damaged) << r.problem.toStdString();
+    EXPECT_EQ(text(doc),
+              QString::fromUtf8("Café crème €5 “quoted”\r\nfirst\r\nsecond\r\nNavy bold 14\r\n"));
+    const ParagraphTwips first = paragraphTwips(doc.begin().blockFormat());
+    EXPECT_EQ(first.sa, 200);
+    EXPECT_EQ(first.sl, 276);
+    EXPECT_TRUE(first.slMultiple);
+    EXPECT_TRUE(doc.findBlockByNumber(1).textList());
+    EXPECT_TRUE(doc.findBlockByNumber(2).textList());
+    EXPECT_EQ(paragraphTwips(doc.findBlockByNumber(2).blockFormat()).li, 720);
+    const QTextCharFormat navy = formatOf(doc, "Navy");
+    EXPECT_EQ(navy.foreground().color(), QColor(0, 0, 128));
+    EXPECT_EQ(navy.fontPointSize(), 14);
+    EXPECT_EQ(fontFamilyOf(navy), "Arial");
+    QTextCursor c(&doc);
+    c.setPosition(doc.lastBlock().position() + 1);
+    ASSERT_TRUE(c.charFormat().isImageFormat());
+    const QImage bitmap =
+        doc.resource(QTextDocument::ImageResource, QUrl(c.charFormat().toImageFormat().name()))
+            .value<QImage>();
+    ASSERT_EQ(bitmap.size(), QSize(2, 2));
+    EXPECT_EQ(QColor(bitmap.pixel(0, 0)), QColor(Qt::black));
+    EXPECT_EQ(QColor(bitmap.pixel(1, 0)), QColor(Qt::white));
+    EXPECT_EQ(QColor(bitmap.pixel(0, 1)), QColor(Qt::white));
 }
 
 TEST(RtfReader, ContentThatIsNotRtfIsLeftAlone)
