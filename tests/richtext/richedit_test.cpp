@@ -511,3 +511,21 @@ TEST_F(RichEditTest, FindDialogIsPrefilledAndSearches)
     QTest::mouseClick(replace->findChild<QPushButton *>("ReplaceAllButton"), Qt::LeftButton);
     EXPECT_EQ(edit.text(), "gamma beta gamma");
 }
+
+TEST_F(RichEditTest, PasteAsAChosenFormat)
+{
+    auto *mime = new QMimeData;
+    mime->setData("text/rtf", R"({\rtf1 {\b rich}})");
+    mime->setText("plain");
+    QApplication::clipboard()->setMimeData(mime);
+    EXPECT_EQ(edit.pasteFormats(), (QList<RichEdit::PasteFormat>{RichEdit::PasteFormat::RichText,
+                                                                 RichEdit::PasteFormat::Text}));
+    edit.pasteAs(RichEdit::PasteFormat::Text);
+    EXPECT_EQ(edit.text(), "plain");
+    edit.pasteAs(RichEdit::PasteFormat::RichText);
+    EXPECT_EQ(edit.text(), "plainrich");
+    edit.setSelection(6, 1);
+    EXPECT_TRUE(edit.selAttributes().bold());
+    edit.setSelection(1, 1);
+    EXPECT_FALSE(edit.selAttributes().bold());
+}
