@@ -338,8 +338,12 @@ void Writer::paragraph(const QTextBlock &block)
         }
         switchTo(runState(f));
         const FontKey &font = fonts[size_t(state.font)];
+        // As the reader takes them: symbol fonts by 1252, the default character set by the
+        // document's code page.
         int cp = codepage::codePageForCharset(font.charset);
-        if (font.charset == 2 || cp <= 0 || !codepage::isSupported(cp))
+        if (font.charset == 2)
+            cp = 1252;
+        else if (cp <= 0 || !codepage::isSupported(cp))
             cp = codePage;
         text(frag.text(), cp);
     }

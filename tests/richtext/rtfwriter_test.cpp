@@ -79,6 +79,7 @@ void buildRichDocument(QTextDocument &doc)
         QTextCharFormat f;
         f.setFontFamilies(QStringList{"DejaVu Sans"});
         f.setFontPointSize(10);
+        f.setProperty(CharsetProperty, 0);
         set(f);
         c.insertText(text, f);
     };
@@ -104,6 +105,10 @@ void buildRichDocument(QTextDocument &doc)
     run(" cyr Привет", [](QTextCharFormat &f) { f.setProperty(CharsetProperty, 204); });
     run(" greek αβγ 日本 \U0001F600",
         [](QTextCharFormat &f) { f.setFontFamilies(QStringList{"Serif"}); });
+    run(" symbol Жé", [](QTextCharFormat &f) {
+        f.setFontFamilies(QStringList{"Symbol"});
+        f.setProperty(CharsetProperty, 2);
+    });
     run(" esc {}\\\ttab\u2028line\u00A0nb\u00ADsh\u2011nbh", [](QTextCharFormat &) {});
     c.insertBlock(QTextBlockFormat());
     paragraph({400, 0, 0, 0, 0, -280, false}, Alignment::Center);
@@ -190,13 +195,15 @@ TEST(RtfWriter, EveryKeptPropertySurvivesARoundTrip)
 {
     QTextDocument doc;
     buildRichDocument(doc);
-    const QByteArray first = write(doc);
-    QTextDocument back;
-    const RtfReadResult r = readRtf(first, &back);
-    EXPECT_FALSE(r.damaged) << r.problem.toStdString();
-    EXPECT_EQ(describe(back), describe(doc));
-    // Our own output read back writes the same bytes again.
-    EXPECT_EQ(write(back), first);
+    for (int codePage : {1252, 1251}) {
+        const QByteArray first = write(doc, codePage);
+        QTextDocument back;
+        const RtfReadResult r = readRtf(first, &back);
+        EXPECT_FALSE(r.damaged) << r.problem.toStdString();
+        EXPECT_EQ(describe(back), describe(doc)) << codePage;
+        // Our own output read back writes the same bytes again.
+        EXPECT_EQ(write(back, codePage), first) << codePage;
+    }
 }
 
 TEST(RtfWriter, WindowsFixtureIsStableThroughReadWriteRead)
