@@ -582,10 +582,13 @@ void Reader::closeGroup()
 void Reader::destinationWord(QByteArrayView w, bool fresh)
 {
     Group &g = top();
-    if (w == "fonttbl") {
-        g.dest = Dest::FontTable;
-    } else if (w == "colortbl") {
-        g.dest = Dest::ColorTable;
+    if (w == "fonttbl" || w == "colortbl") {
+        // Text read so far keeps the tables it was read with.
+        flushText();
+        formatCache.clear();
+        g.dest = w == "fonttbl" ? Dest::FontTable : Dest::ColorTable;
+        if (w == "colortbl")
+            colors.clear();
     } else if (w == "pict") {
         if (g.dest == Dest::Text || g.dest == Dest::ObjectResult) {
             g.dest = Dest::Pict;

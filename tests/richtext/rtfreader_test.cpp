@@ -209,6 +209,17 @@ TEST(RtfReader, FontCharsetDecidesOverDocumentCodePage)
     EXPECT_EQ(text(doc), QString::fromUtf8("éйιé"));
 }
 
+TEST(RtfReader, ALaterColourTableAppliesToLaterText)
+{
+    QTextDocument doc;
+    readRtf(
+        QByteArray(
+            R"({\rtf1{\colortbl;\red255\green0\blue0;}\cf1 a{\colortbl;\red0\green0\blue255;}b})"),
+        &doc);
+    EXPECT_EQ(formatOf(doc, "a").foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(formatOf(doc, "b").foreground().color(), QColor(0, 0, 255));
+}
+
 TEST(RtfReader, DocumentCodePageFallsBackToTheProcessCodePage)
 {
     QTextDocument doc;
