@@ -313,6 +313,36 @@ TEST(RtfReader, WordPadFixture)
     EXPECT_EQ(QColor(bitmap.pixel(0, 1)), QColor(Qt::white));
 }
 
+// The Windows fixture as LibreOffice wrote it back: lists through \ls, its style sheet,
+// shape pictures and page-description tables.
+TEST(RtfReader, LibreOfficeExportFixture)
+{
+    QTextDocument doc;
+    const RtfReadResult r = readRtf(rtfFixture("libreoffice_export.rtf"), &doc);
+    EXPECT_FALSE(r.damaged) << r.problem.toStdString();
+    QTextDocument original;
+    readRtf(rtfFixture("richedit_cyrillic.rtf"), &original);
+    EXPECT_EQ(text(doc), text(original));
+    EXPECT_TRUE(formatOf(doc, QString::fromUtf8("мир")).fontWeight() >= QFont::DemiBold);
+    EXPECT_EQ(formatOf(doc, QString::fromUtf8("красный")).foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(formatOf(doc, "black").foreground().color(), QColor(0, 0, 0));
+    EXPECT_EQ(formatOf(doc, "white").background().color(), QColor(255, 255, 255));
+    EXPECT_TRUE(formatOf(doc, "Centre").fontItalic());
+    const bool bullets[] = {false, true, true, false, false, false, false, false};
+    const Alignment align[] = {Alignment::Left, Alignment::Left, Alignment::Left, Alignment::Center,
+                               Alignment::Justify};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(doc.findBlockByNumber(i).textList() != nullptr, bullets[i]) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(alignmentOf(doc.findBlockByNumber(i).blockFormat().alignment()), align[i]) << i;
+    const ParagraphTwips justified = paragraphTwips(doc.findBlockByNumber(4).blockFormat());
+    EXPECT_EQ(justified.li, 720);
+    EXPECT_EQ(justified.ri, 360);
+    EXPECT_EQ(justified.sb, 120);
+    EXPECT_EQ(justified.sa, 240);
+    EXPECT_EQ(justified.sl, -300);
+}
+
 TEST(RtfReader, ContentThatIsNotRtfIsLeftAlone)
 {
     QTextDocument doc;
