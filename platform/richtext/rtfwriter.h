@@ -1,0 +1,25 @@
+#pragma once
+
+// Writing a QTextDocument as Rich Text that LibreOffice and WordPad-style readers open: the
+// header names the code page, the font table the character sets, the colour table begins with
+// the automatic entry. Characters outside a run's code page are written as \uN?. Pictures go
+// out as \pngblip; metafiles and objects that were read are written back as they came.
+// Writing what was read from our own output gives the same bytes again.
+
+#include <QByteArray>
+
+class QTextDocument;
+class QTextDocumentFragment;
+
+namespace platform::richtext {
+
+struct RtfWriteOptions
+{
+    int codePage = 0; // \ansicpg and the code page of runs without a character set; 0: the
+                      // process's ANSI code page
+};
+
+QByteArray writeRtf(const QTextDocument *document, const RtfWriteOptions &options = {});
+QByteArray writeRtf(const QTextDocumentFragment &fragment, const RtfWriteOptions &options = {});
+
+} // namespace platform::richtext
