@@ -42,7 +42,15 @@ struct ClientDataSet::Impl
     std::unique_ptr<FilterExpression> equality;
     QCollator collator;
 
-    Impl() { collator.setCaseSensitivity(Qt::CaseSensitive); }
+    Impl()
+    {
+        // The C locale would compare code points; the user expects dictionary order there too.
+        QLocale locale;
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        collator = QCollator(locale);
+        collator.setCaseSensitivity(Qt::CaseSensitive);
+    }
     ~Impl() { freeRows(); }
 
     void freeRows()
