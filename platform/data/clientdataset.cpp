@@ -175,12 +175,13 @@ struct ClientDataSet::Impl
         return it == list.end() ? -1 : int(it - list.begin());
     }
 
-    void insertSorted(std::vector<Row *> &list, Row *row) const
+    // Returns the row's position in the list.
+    int insertSorted(std::vector<Row *> &list, Row *row) const
     {
         const auto it =
             std::upper_bound(list.begin(), list.end(), row,
                              [this](const Row *a, const Row *b) { return before(a, b); });
-        list.insert(it, row);
+        return int(list.insert(it, row) - list.begin());
     }
 
     static void erase(std::vector<Row *> &list, const Row *row)
@@ -733,9 +734,9 @@ void ClientDataSet::post()
         oldPosition = std::max(0, d->current);
     }
     d->insertSorted(d->order, row);
+    int position = -1;
     if (d->passes(row, m_filtered))
-        d->insertSorted(d->view, row);
-    const int position = d->positionIn(d->view, row);
+        position = d->insertSorted(d->view, row);
     if (position >= 0)
         d->current = position;
     else
