@@ -55,10 +55,11 @@ struct Fixture
         ClientDataSet t;
         defineContacts(t);
         t.open();
-        const QString note = QStringLiteral("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil "
-                                            "MS Sans Serif;}}\\viewkind4\\uc1\\pard\\f0\\fs17 ");
-        static const char *first[] = {"Anna", "boris", "Carl", "Dmitry", "elena", "Fyodor",
-                                      "Galina", "Ivan", "Olga", "Pyotr", "Sergey", "Yulia"};
+        const QString note =
+            QStringLiteral("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil "
+                           "MS Sans Serif;}}\\viewkind4\\uc1\\pard\\f0\\fs17 ");
+        static const char *first[] = {"Anna",   "boris", "Carl", "Dmitry", "elena",  "Fyodor",
+                                      "Galina", "Ivan",  "Olga", "Pyotr",  "Sergey", "Yulia"};
         t.disableControls();
         for (int i = 0; i < Rows; ++i) {
             t.append();
@@ -68,10 +69,9 @@ struct Fixture
                                     QString::number((i * 7919) % Rows));
             t.field(3)->setAsDate(QDate(1950, 1, 1).addDays((i * 37) % 20000));
             for (int f = 4; f < 22; ++f)
-                t.field(f)->setAsString(t.field(f)->size() < 20 ? n.right(t.field(f)->size())
-                                                                : QStringLiteral("value %1 %2")
-                                                                      .arg(f)
-                                                                      .arg(i));
+                t.field(f)->setAsString(t.field(f)->size() < 20
+                                            ? n.right(t.field(f)->size())
+                                            : QStringLiteral("value %1 %2").arg(f).arg(i));
             QString text = note + QStringLiteral("Contact note %1 ").arg(i);
             while (text.size() < 297)
                 text += QLatin1Char('x');

@@ -433,10 +433,10 @@ QDate dateOfDayNumber(qint64 day)
 Packet readPacket(QByteArrayView data, quint64 firstRowId)
 {
     Reader in(data);
+    if (data.size() < 4 || in.u32() != Magic)
+        damaged(QStringLiteral("not a data packet"));
     if (data.size() < HeaderSize)
         damaged(QStringLiteral("too short"));
-    if (in.u32() != Magic)
-        damaged(QStringLiteral("not a data packet"));
     const quint16 major = in.u16();
     in.u16(); // minor
     if (major == 0 || major > 3)
