@@ -181,7 +181,9 @@ struct ClientDataSet::Impl
         const auto it =
             std::upper_bound(list.begin(), list.end(), row,
                              [this](const Row *a, const Row *b) { return before(a, b); });
-        return int(list.insert(it, row) - list.begin());
+        const auto position = it - list.begin(); // before the insert moves the storage
+        list.insert(it, row);
+        return int(position);
     }
 
     static void erase(std::vector<Row *> &list, const Row *row)
@@ -397,14 +399,9 @@ void ClientDataSet::rebuildView()
             d->view.push_back(r);
 }
 
-void ClientDataSet::open()
+// The table is open with its rows: order and filter them and tell the controls.
+void ClientDataSet::finishOpen()
 {
-    if (active())
-        return;
-    d->layout = RowLayout(fieldDefs());
-    d->freeRows();
-    if (!m_filterText.isEmpty())
-        d->filter = FilterExpression::parse(m_filterText, fieldDefs());
     m_state = DataSetState::Browse;
     rebuildOrder();
     rebuildView();
@@ -413,6 +410,17 @@ void ClientDataSet::open()
     if (afterOpen)
         afterOpen(this);
     scrollEvents(d->view.empty() ? -1 : 0, true, d->view.empty());
+}
+
+void ClientDataSet::open()
+{
+    if (active())
+        return;
+    d->layout = RowLayout(fieldDefs());
+    d->freeRows();
+    if (!m_filterText.isEmpty())
+        d->filter = FilterExpression::parse(m_filterText, fieldDefs());
+    finishOpen();
 }
 
 void ClientDataSet::close()
@@ -519,14 +527,7 @@ void ClientDataSet::loadFromPacket(const QByteArray &bytes)
     m_autoIncValue = int(std::min<qint64>(next, std::numeric_limits<qint32>::max()));
     m_changeCount = 0;
     m_modified = false;
-    m_state = DataSetState::Browse;
-    rebuildOrder();
-    rebuildView();
-    notify(StateNotice);
-    notify(LayoutNotice);
-    if (afterOpen)
-        afterOpen(this);
-    scrollEvents(d->view.empty() ? -1 : 0, true, d->view.empty());
+    finishOpen();
 }
 
 QByteArray ClientDataSet::saveToPacket()
