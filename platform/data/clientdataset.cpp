@@ -22,6 +22,20 @@ enum Notice
     ScrollNotice
 };
 
+// Whether a packet's field can fill a defined field: the same type, an integer for an
+// auto-increment field or the other way round, or one blob for another.
+bool compatible(FieldType stored, FieldType defined)
+{
+    auto family = [](FieldType t) {
+        if (t == FieldType::AutoInc)
+            return FieldType::Integer;
+        if (isBlobType(t))
+            return FieldType::Blob;
+        return t;
+    };
+    return family(stored) == family(defined);
+}
+
 } // namespace
 
 struct ClientDataSet::Impl
@@ -284,6 +298,22 @@ void ClientDataSet::addIndexPair(const QString &name, const QString &fieldName)
     addIndex(name + QStringLiteral("DESC"), fieldName, true);
 }
 
+void ClientDataSet::addFields(const QList<FieldDef> &defs)
+{
+    for (const FieldDef &def : defs) {
+        Field *f = addField(def.name, def.type, def.size);
+        f->m_def = def;
+        if (def.type == FieldType::AutoInc)
+            f->m_def.readOnly = true;
+    }
+}
+
+void ClientDataSet::addIndexPairs(const QList<std::pair<QString, QString>> &nameAndField)
+{
+    for (const auto &[name, fieldName] : nameAndField)
+        addIndexPair(name, fieldName);
+}
+
 void ClientDataSet::copyDefinitionFrom(const ClientDataSet &other, bool withIndexes)
 {
     if (active())
@@ -488,7 +518,7 @@ void ClientDataSet::loadFromPacket(const QByteArray &bytes)
         if (found < 0)
             throw DatabaseError(errorPrefix() +
                                 QStringLiteral("Field '%1' not found").arg(own[i].name));
-        if (storageOf(packet.fields[found].type) != storageOf(own[i].type))
+        if (!compatible(packet.fields[found].type, own[i].type))
             throw DatabaseError(errorPrefix() +
                                 QStringLiteral("Type mismatch for field '%1'").arg(own[i].name));
         source[size_t(i)] = found;

@@ -62,6 +62,10 @@ public:
     void addIndex(const QString &name, const QString &fieldName, bool descending = false);
     // An ascending index and its descending twin name + "DESC".
     void addIndexPair(const QString &name, const QString &fieldName);
+    // Short definitions: addFields({{"ID", FieldType::AutoInc}, {"NAME", FieldType::String,
+    // 255}}) and addIndexPairs({{"INDEX_NAME", "NAME"}}).
+    void addFields(const QList<FieldDef> &defs);
+    void addIndexPairs(const QList<std::pair<QString, QString>> &nameAndField);
     // Copies another data set's fields (with their settings) and no indexes: the import twins.
     void copyDefinitionFrom(const ClientDataSet &other, bool withIndexes = false);
 

@@ -17,15 +17,14 @@ namespace {
 std::unique_ptr<ClientDataSet> makeTable(const QString &name = QStringLiteral("ContactsTable"))
 {
     auto t = std::make_unique<ClientDataSet>(name);
-    t->addField(QStringLiteral("ID"), FieldType::AutoInc);
-    t->addField(QStringLiteral("FOLDER"), FieldType::Integer);
-    t->addField(QStringLiteral("NAME"), FieldType::String, 20);
-    t->addField(QStringLiteral("BIRTHDAY"), FieldType::Date);
-    t->addField(QStringLiteral("DONE"), FieldType::Boolean);
-    t->addField(QStringLiteral("NOTES"), FieldType::FormattedMemo);
-    t->addIndexPair(QStringLiteral("INDEX_NAME"), QStringLiteral("NAME"));
-    t->addIndexPair(QStringLiteral("INDEX_BIRTHDATE"), QStringLiteral("BIRTHDAY"));
-    t->addIndexPair(QStringLiteral("INDEX_FOLDER"), QStringLiteral("FOLDER"));
+    t->addFields({{"ID", FieldType::AutoInc},
+                  {"FOLDER", FieldType::Integer},
+                  {"NAME", FieldType::String, 20},
+                  {"BIRTHDAY", FieldType::Date},
+                  {"DONE", FieldType::Boolean},
+                  {"NOTES", FieldType::FormattedMemo}});
+    t->addIndexPairs(
+        {{"INDEX_NAME", "NAME"}, {"INDEX_BIRTHDATE", "BIRTHDAY"}, {"INDEX_FOLDER", "FOLDER"}});
     return t;
 }
 
@@ -495,6 +494,17 @@ TEST_F(DataSetTest, LoadingTheSampleAndTheFixtureTables)
                     e.message().contains(QLatin1String("not found")));
     }
     EXPECT_EQ(t->state(), DataSetState::Browse);
+    // A field of the same name but another type is refused too.
+    ClientDataSet dated(QStringLiteral("ImpNotesDS"));
+    dated.addField(QStringLiteral("FOLDER"), FieldType::Date);
+    try {
+        dated.loadFromFile(QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/tables/notes.dat"));
+        FAIL();
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(
+            e.message().startsWith(QLatin1String("ImpNotesDS: Type mismatch for field 'FOLDER'")))
+            << e.what();
+    }
 }
 
 TEST_F(DataSetTest, AMissingAutoIncValueDoesNotReuseIds)
