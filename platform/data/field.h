@@ -52,6 +52,12 @@ enum class FieldType
 
 struct FieldDef
 {
+    FieldDef() = default;
+    FieldDef(const QString &name, FieldType type, int size = 0)
+        : name(name), type(type), size(size)
+    {
+    }
+
     QString name;
     FieldType type = FieldType::Integer;
     int size = 0;     // width of a string; byte count of Bytes/Bcd fields
