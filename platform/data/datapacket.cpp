@@ -621,46 +621,37 @@ struct WriteColumn
     int decimals = 0; // DECIMALS parameter; 0 none
 };
 
+// The type words of the fixed-size types: type code and value size.
+struct FixedType
+{
+    FieldType type;
+    quint32 code;
+    quint32 size;
+};
+
+constexpr FixedType fixedTypes[] = {
+    {FieldType::AutoInc, TInt, 4},  {FieldType::Integer, TInt, 4},
+    {FieldType::SmallInt, TInt, 2}, {FieldType::LargeInt, TInt, 8},
+    {FieldType::Word, TUInt, 2},    {FieldType::Boolean, TBool, 2},
+    {FieldType::Float, TFloat, 8},  {FieldType::Date, TDate, 4},
+    {FieldType::Time, TTime, 4},    {FieldType::DateTime, TTimeStamp, 8},
+};
+
 WriteColumn writeColumnOf(const FieldDef &def)
 {
     WriteColumn c{};
     c.attributes = quint16((def.hidden ? 1 : 0) | (def.readOnly ? 2 : 0) | (def.required ? 4 : 0));
+    for (const FixedType &f : fixedTypes)
+        if (f.type == def.type)
+            c.type = (f.code << 16) | f.size;
     switch (def.type) {
     case FieldType::AutoInc:
-        c.type = (TInt << 16) | 4;
         c.subType = "Autoinc";
         c.attributes |= 2;
-        break;
-    case FieldType::Integer:
-        c.type = (TInt << 16) | 4;
-        break;
-    case FieldType::SmallInt:
-        c.type = (TInt << 16) | 2;
-        break;
-    case FieldType::LargeInt:
-        c.type = (TInt << 16) | 8;
-        break;
-    case FieldType::Word:
-        c.type = (TUInt << 16) | 2;
-        break;
-    case FieldType::Boolean:
-        c.type = (TBool << 16) | 2;
-        break;
-    case FieldType::Float:
-        c.type = (TFloat << 16) | 8;
         break;
     case FieldType::Bcd:
         c.type = (TBcd << 16) | quint32(def.size);
         c.decimals = def.decimals;
-        break;
-    case FieldType::Date:
-        c.type = (TDate << 16) | 4;
-        break;
-    case FieldType::Time:
-        c.type = (TTime << 16) | 4;
-        break;
-    case FieldType::DateTime:
-        c.type = (TTimeStamp << 16) | 8;
         break;
     case FieldType::String:
         c.type = VarFlag | (TZString << 16) | (def.size + 1 < 255 ? 1 : 2);
@@ -674,16 +665,14 @@ WriteColumn writeColumnOf(const FieldDef &def)
         c.width = def.size;
         break;
     case FieldType::Memo:
-        c.type = VarFlag | (TBytes << 16) | 4;
-        c.subType = "Text";
-        break;
     case FieldType::FormattedMemo:
-        c.type = VarFlag | (TBytes << 16) | 4;
-        c.subType = "Formatted";
-        break;
     case FieldType::Blob:
         c.type = VarFlag | (TBytes << 16) | 4;
-        c.subType = def.subType.toLatin1();
+        c.subType = def.type == FieldType::Memo            ? QByteArray("Text")
+                    : def.type == FieldType::FormattedMemo ? QByteArray("Formatted")
+                                                           : def.subType.toLatin1();
+        break;
+    default:
         break;
     }
     return c;
