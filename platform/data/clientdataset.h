@@ -19,6 +19,8 @@
 namespace platform::data {
 
 struct Row;
+struct Cell;
+struct CellView;
 class RowLayout;
 class FilterExpression;
 
@@ -183,6 +185,13 @@ private:
     // internal helpers defined in the .cpp
     QString errorPrefix() const;
     [[noreturn]] void fail(const QString &message) const;
+    CellView currentCell(int field) const;
+    void writeCell(int field, Cell &&value);
+    void notify(int what);
+    void scrollEvents(int newCurrent, bool bof, bool eof);
+    void rebuildOrder();
+    void rebuildView();
+    void adoptFields(const QList<FieldDef> &defs);
 
     QList<Field *> m_fields;
     QList<IndexDef> m_indexes;

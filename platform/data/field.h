@@ -13,6 +13,7 @@
 namespace platform::data {
 
 class ClientDataSet;
+struct CellView;
 
 // The error every data-set operation throws: its text is what the user is shown.
 class DatabaseError : public std::runtime_error
@@ -150,6 +151,9 @@ public:
     void setVisible(bool on) { m_visible = on; }
 
 private:
+    friend class ClientDataSet;
+    QString displayTextFor(const CellView &cell) const;
+
     ClientDataSet *m_dataSet;
     int m_index;
     FieldDef m_def;
