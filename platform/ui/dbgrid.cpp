@@ -232,8 +232,6 @@ public:
             if (!field->validChars().isEmpty())
                 edit->setValidator(new FieldCharValidator(field, edit));
         }
-        // The window's key hook sees the editor's keys first, as it sees the grid's.
-        edit->installEventFilter(m_grid);
         return edit;
     }
 
@@ -265,6 +263,8 @@ private:
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
 {
     setHorizontalHeader(new GridHeader(this));
+    // Mark columns are a few pixels wide.
+    horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
@@ -435,7 +435,13 @@ bool DBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     if (trigger != NoEditTriggers && trigger != CurrentChanged && !editingAllowed())
         return false;
-    return QTableView::edit(index, trigger, event);
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // The window's key hook sees the editor's keys first, as it sees the grid's: installed
+    // after the delegate's filter, so it runs before it.
+    if (QWidget *editor = indexWidget(index))
+        editor->installEventFilter(this);
+    return true;
 }
 
 // --- Current row ---
@@ -611,7 +617,8 @@ bool DBGrid::runKeyHook(QKeyEvent *event)
 
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
-    if (runKeyHook(event))
+    // A key the editor left unhandled comes up here; the hook has seen it already.
+    if (event != std::exchange(m_hookedEditorKey, nullptr) && runKeyHook(event))
         return;
     ClientDataSet *ds = dataSet();
     const bool active = ds && ds->active();
@@ -633,10 +640,30 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
 
 bool DBGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    // Whatever the editor receives next (the key's release, its hiding) ends that key's way up.
+    if (event != m_hookedEditorKey)
+        m_hookedEditorKey = nullptr;
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        indexWidget(currentIndex()) == watched && runKeyHook(static_cast<QKeyEvent *>(event)))
-        return true;
+        indexWidget(currentIndex()) == watched) {
+        if (runKeyHook(static_cast<QKeyEvent *>(event)))
+            return true;
+        m_hookedEditorKey = event;
+    }
     return QTableView::eventFilter(watched, event);
+}
+
+void DBGrid::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    // A plain click makes the clicked row the only selected one, also on a selected row.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (m_multiSelect && event->button() == Qt::LeftButton && index.isValid() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+        m_selected.clear();
+        if (const Bookmark b = rowBookmark(index.row()); !b.isNull())
+            m_selected.append(b);
+        restoreSelection();
+    }
 }
 
 void DBGrid::mouseReleaseEvent(QMouseEvent *event)
@@ -654,7 +681,7 @@ void DBGrid::focusOutEvent(QFocusEvent *event)
     if (!m_options.testFlag(GridOption::CancelOnExit) ||
         event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+    if (QWidget *focus = QApplication::focusWidget(); focus && viewport()->isAncestorOf(focus))
         return; // into the in-place editor
     ClientDataSet *ds = dataSet();
     if (ds && ds->active() && ds->state() == DataSetState::Insert && !ds->modified())

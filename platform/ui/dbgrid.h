@@ -59,6 +59,11 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(GridOptions)
 
 struct GridColumn
 {
+    GridColumn() = default;
+    GridColumn(const QString &fieldName, const QString &title = QString(), int width = -1)
+        : fieldName(fieldName), title(title), width(width)
+    {}
+
     QString fieldName;
     QString title;  // empty: the field's display label
     int width = -1; // pixels; -1: the field's default width
@@ -158,6 +163,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -193,6 +199,8 @@ private:
     // While the view follows the data set (resets, cursor moves), selection and current-row
     // changes are not the user's.
     int m_following = 0;
+    // A key of the in-place editor that the hook has seen; it may reach the grid next.
+    const QEvent *m_hookedEditorKey = nullptr;
 };
 
 } // namespace platform::ui
