@@ -290,6 +290,8 @@ void DBGrid::setDataSource(data::DataSource *source)
     m_selected.clear();
     data::DataSetTableModel *oldModel = m_model;
     QItemSelectionModel *oldSelection = selectionModel();
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     m_model = source ? new data::DataSetTableModel(source, this) : nullptr;
     ++m_following;
@@ -306,6 +308,8 @@ void DBGrid::setDataSource(data::DataSource *source)
         --m_following;
     });
     connect(m_model, &data::DataSetTableModel::currentRowChanged, this, &DBGrid::followCursor);
+    // Bookmarks belong to one data set.
+    connect(source, &data::DataSource::dataSetReplaced, this, &DBGrid::clearSelectedRows);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DBGrid::onSelectionChanged);
     applyColumns();
@@ -451,8 +455,8 @@ void DBGrid::followCursor(int row)
     if (!m_model)
         return;
     ++m_following;
-    const QModelIndex target =
-        row >= 0 ? m_model->index(row, std::max(currentIndex().column(), 0)) : QModelIndex();
+    const int column = std::clamp(m_column, 0, std::max(columnCount() - 1, 0));
+    const QModelIndex target = row >= 0 ? m_model->index(row, column) : QModelIndex();
     if (target != currentIndex()) {
         selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
         if (target.isValid())
@@ -466,6 +470,8 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
 {
     QTableView::currentChanged(current, previous);
     viewport()->update();
+    if (current.isValid())
+        m_column = current.column();
     if (m_following || !m_model)
         return;
     if (current.isValid() && current.row() != m_model->currentRow())

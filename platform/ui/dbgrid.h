@@ -199,6 +199,8 @@ private:
     // While the view follows the data set (resets, cursor moves), selection and current-row
     // changes are not the user's.
     int m_following = 0;
+    // The current column, kept while a reset (a post, a new order) takes the view's current.
+    int m_column = 0;
     // A key of the in-place editor that the hook has seen; it may reach the grid next.
     const QEvent *m_hookedEditorKey = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/data/datasource.h"
 #include "platform/data/tablemodel.h"
+#include "tests/support/messagerecorder.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -194,6 +195,23 @@ TEST(DBGrid, TitleClickReportsTheColumnAndItsField)
                                                   {2, QStringLiteral("<none>")}};
     EXPECT_EQ(clicks, expected);
 
+    // A title in its own colour.
+    QList<GridColumn> columns = f.grid.columns();
+    columns[1].titleColor = Qt::red;
+    f.grid.setColumns(columns);
+    const QImage image = f.grid.horizontalHeader()->grab().toImage();
+    auto redIn = [&](int column) {
+        const QHeaderView *header = f.grid.horizontalHeader();
+        int n = 0;
+        for (int x = header->sectionViewportPosition(column);
+             x < header->sectionViewportPosition(column) + header->sectionSize(column); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                n += image.pixel(x, y) == QColor(Qt::red).rgb() ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(redIn(1), 0);
+    EXPECT_EQ(redIn(0), 0);
+
     // A press on a column's resize handle is no click.
     clicks.clear();
     clickTitle(f, 0, f.grid.columnWidth(0) - 1);
@@ -272,6 +290,11 @@ TEST(DBGrid, SelectedRowsSurviveSortAndFilterAndRefreshDropsGoneRows)
     EXPECT_EQ(f.selectedSubjects(), QStringList({"Cherry", "Banana", "Date"}));
     f.click(3, Qt::ControlModifier); // toggles off again
     EXPECT_EQ(f.selectedSubjects(), QStringList({"Cherry", "Banana"}));
+    f.click(1);
+    f.click(3, Qt::ShiftModifier);
+    EXPECT_EQ(f.selectedSubjects(), QStringList({"Apple", "Banana", "Date"}));
+    f.click(0);
+    f.click(2, Qt::ControlModifier);
 
     f.table.setIndexName(QStringLiteral("INDEX_SUBJECTDESC"));
     EXPECT_EQ(f.selectedSubjects(), QStringList({"Cherry", "Banana"}));
@@ -373,6 +396,42 @@ TEST(DBGrid, KeyHookRunsBeforeTheGridAndCanSwallowTheKey)
     QTest::keyClick(f.editor(), Qt::Key_X);
     QTest::keyClick(f.editor(), Qt::Key_Down); // the editor passes it on to the grid
     EXPECT_EQ(seen, (QList<std::pair<int, int>>{{Qt::Key_X, 1}, {Qt::Key_Down, 1}}));
+}
+
+TEST(DBGrid, CellClicksColumnEnterAndTheCurrentColumnAcrossAReset)
+{
+    GridFixture f;
+    QStringList events;
+    f.grid.onCellClick = [&](int column, Field *field) {
+        events << QStringLiteral("click %1 %2").arg(column).arg(field ? field->fieldName() : "-");
+    };
+    f.grid.onColEnter = [&] {
+        events << QStringLiteral("enter %1").arg(f.grid.currentIndex().column());
+    };
+    f.click(2, {}, 1);
+    f.key(Qt::Key_Down);
+    f.click(1, {}, 2);
+    EXPECT_EQ(events, QStringList({"enter 1", "click 1 PRIORITY", "enter 2", "click 2 -"}));
+    EXPECT_EQ(f.table.currentRow(), 1);
+
+    // A new order keeps the column and follows the cursor's row.
+    f.key(Qt::Key_Left);
+    events.clear();
+    f.table.setIndexName(QStringLiteral("INDEX_SUBJECT")); // Apple first
+    EXPECT_EQ(f.grid.currentIndex(), f.index(0, 1));
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST(DBGrid, AFailingHandlerShowsItsErrorAndStopsTheKey)
+{
+    GridFixture f;
+    testsupport::MessageBoxRecorder boxes;
+    f.grid.onKeyDown = [](int &, Qt::KeyboardModifiers) {
+        throw platform::data::DatabaseError(QStringLiteral("Index 'X' not found"));
+    };
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(boxes.single().text, QStringLiteral("Index 'X' not found"));
+    EXPECT_EQ(f.table.currentRow(), 0);
 }
 
 TEST(DBGrid, ReadOnlyAndViewOptionsRefuseEdits)
