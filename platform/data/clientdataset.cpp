@@ -1,14 +1,12 @@
 #include "platform/data/clientdataset.h"
 
+#include "platform/data/collation.h"
 #include "platform/data/datapacket.h"
 #include "platform/data/fieldvalue.h"
 #include "platform/data/filterexpression.h"
 #include "platform/data/rowstore.h"
 #include "platform/data/tablefile.h"
 #include "platform/os/codepage.h"
-
-#include <QCollator>
-#include <QCollatorSortKey>
 
 #include <algorithm>
 #include <cstring>
@@ -40,17 +38,8 @@ struct ClientDataSet::Impl
     bool descending = false;
     std::unique_ptr<FilterExpression> filter;
     std::unique_ptr<FilterExpression> equality;
-    QCollator collator;
+    Collation collation;
 
-    Impl()
-    {
-        // The C locale would compare code points; the user expects dictionary order there too.
-        QLocale locale;
-        if (locale.language() == QLocale::C)
-            locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        collator = QCollator(locale);
-        collator.setCaseSensitivity(Qt::CaseSensitive);
-    }
     ~Impl() { freeRows(); }
 
     void freeRows()
@@ -85,7 +74,7 @@ struct ClientDataSet::Impl
             return rowNull == key.null ? 0 : (rowNull ? -1 : 1);
         switch (layout.storage(indexField)) {
         case Storage::Bytes:
-            return collator.compare(stringOf(row), codepage::toUnicode(key.bytes));
+            return collation.compare(stringOf(row), codepage::toUnicode(key.bytes));
         case Storage::Real: {
             const double a = layout.real(row, indexField);
             return a < key.real ? -1 : a > key.real;
@@ -118,27 +107,7 @@ struct ClientDataSet::Impl
             return;
         const bool desc = descending;
         if (layout.storage(indexField) == Storage::Bytes) {
-            struct Entry
-            {
-                Row *row;
-                bool null;
-                QCollatorSortKey key;
-            };
-            std::vector<Entry> entries;
-            entries.reserve(rows.size());
-            QString text;
-            for (Row *r : rows) {
-                const bool null = layout.isNull(r, indexField);
-                entries.push_back({r, null, collator.sortKey(null ? QString() : stringOf(r))});
-            }
-            std::sort(entries.begin(), entries.end(), [desc](const Entry &a, const Entry &b) {
-                int c = a.null != b.null ? (a.null ? -1 : 1) : a.key.compare(b.key);
-                if (desc)
-                    c = -c;
-                return c != 0 ? c < 0 : a.row->id < b.row->id;
-            });
-            for (size_t i = 0; i < entries.size(); ++i)
-                order[i] = entries[i].row;
+            sortByCollation();
             return;
         }
         const int f = indexField;
@@ -169,18 +138,68 @@ struct ClientDataSet::Impl
             order[i] = entries[i].row;
     }
 
+    // Sorts by the string index field through sort keys: one key per row in one arena, the
+    // first eight bytes of each held beside it so that most comparisons stay in the entry.
+    void sortByCollation()
+    {
+        struct Entry
+        {
+            quint64 prefix;
+            quint32 offset;
+            quint32 length;
+            Row *row;
+            bool null;
+        };
+        std::vector<uint8_t> arena;
+        std::vector<Entry> entries;
+        entries.reserve(rows.size());
+        for (Row *r : rows) {
+            const quint32 offset = quint32(arena.size());
+            const bool null = layout.isNull(r, indexField);
+            if (!null)
+                collation.appendSortKey(stringOf(r), arena);
+            const quint32 length = quint32(arena.size()) - offset;
+            quint64 prefix = 0;
+            for (quint32 k = 0; k < 8; ++k)
+                prefix = (prefix << 8) | (k < length ? arena[offset + k] : 0);
+            entries.push_back({prefix, offset, length, r, null});
+        }
+        const uint8_t *keys = arena.data();
+        const bool desc = descending;
+        std::sort(entries.begin(), entries.end(), [keys, desc](const Entry &a, const Entry &b) {
+            int c;
+            if (a.null != b.null)
+                c = a.null ? -1 : 1;
+            else if (a.prefix != b.prefix)
+                c = a.prefix < b.prefix ? -1 : 1;
+            else {
+                c = std::memcmp(keys + a.offset, keys + b.offset, std::min(a.length, b.length));
+                if (c == 0)
+                    c = a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
+            }
+            if (desc)
+                c = -c;
+            return c != 0 ? c < 0 : a.row->id < b.row->id;
+        });
+        for (size_t i = 0; i < entries.size(); ++i)
+            order[i] = entries[i].row;
+    }
+
     int positionIn(const std::vector<Row *> &list, const Row *row) const
     {
         const auto it = std::find(list.begin(), list.end(), row);
         return it == list.end() ? -1 : int(it - list.begin());
     }
 
-    void insertSorted(std::vector<Row *> &list, Row *row) const
+    // Returns the row's position in the list.
+    int insertSorted(std::vector<Row *> &list, Row *row) const
     {
         const auto it =
             std::upper_bound(list.begin(), list.end(), row,
                              [this](const Row *a, const Row *b) { return before(a, b); });
+        const auto position = it - list.begin(); // before the insert moves the storage
         list.insert(it, row);
+        return int(position);
     }
 
     static void erase(std::vector<Row *> &list, const Row *row)
@@ -396,14 +415,9 @@ void ClientDataSet::rebuildView()
             d->view.push_back(r);
 }
 
-void ClientDataSet::open()
+// The table is open with its rows: order and filter them and tell the controls.
+void ClientDataSet::finishOpen()
 {
-    if (active())
-        return;
-    d->layout = RowLayout(fieldDefs());
-    d->freeRows();
-    if (!m_filterText.isEmpty())
-        d->filter = FilterExpression::parse(m_filterText, fieldDefs());
     m_state = DataSetState::Browse;
     rebuildOrder();
     rebuildView();
@@ -412,6 +426,17 @@ void ClientDataSet::open()
     if (afterOpen)
         afterOpen(this);
     scrollEvents(d->view.empty() ? -1 : 0, true, d->view.empty());
+}
+
+void ClientDataSet::open()
+{
+    if (active())
+        return;
+    d->layout = RowLayout(fieldDefs());
+    d->freeRows();
+    if (!m_filterText.isEmpty())
+        d->filter = FilterExpression::parse(m_filterText, fieldDefs());
+    finishOpen();
 }
 
 void ClientDataSet::close()
@@ -518,14 +543,7 @@ void ClientDataSet::loadFromPacket(const QByteArray &bytes)
     m_autoIncValue = int(std::min<qint64>(next, std::numeric_limits<qint32>::max()));
     m_changeCount = 0;
     m_modified = false;
-    m_state = DataSetState::Browse;
-    rebuildOrder();
-    rebuildView();
-    notify(StateNotice);
-    notify(LayoutNotice);
-    if (afterOpen)
-        afterOpen(this);
-    scrollEvents(d->view.empty() ? -1 : 0, true, d->view.empty());
+    finishOpen();
 }
 
 QByteArray ClientDataSet::saveToPacket()
@@ -733,9 +751,9 @@ void ClientDataSet::post()
         oldPosition = std::max(0, d->current);
     }
     d->insertSorted(d->order, row);
+    int position = -1;
     if (d->passes(row, m_filtered))
-        d->insertSorted(d->view, row);
-    const int position = d->positionIn(d->view, row);
+        position = d->insertSorted(d->view, row);
     if (position >= 0)
         d->current = position;
     else

@@ -192,6 +192,7 @@ private:
     void rebuildOrder();
     void rebuildView();
     void adoptFields(const QList<FieldDef> &defs);
+    void finishOpen();
 
     QList<Field *> m_fields;
     QList<IndexDef> m_indexes;

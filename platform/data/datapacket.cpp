@@ -68,11 +68,24 @@ public:
     quint64 uint(int bytes)
     {
         need(bytes);
-        quint64 v = 0;
-        for (int i = bytes - 1; i >= 0; --i)
-            v = (v << 8) | uchar(m_data[m_pos + i]);
+        const char *p = m_data.data() + m_pos;
         m_pos += bytes;
-        return v;
+        switch (bytes) {
+        case 1:
+            return uchar(*p);
+        case 2:
+            return qFromLittleEndian<quint16>(p);
+        case 4:
+            return qFromLittleEndian<quint32>(p);
+        case 8:
+            return qFromLittleEndian<quint64>(p);
+        default: {
+            quint64 v = 0;
+            for (int i = bytes - 1; i >= 0; --i)
+                v = (v << 8) | uchar(p[i]);
+            return v;
+        }
+        }
     }
     quint8 u8() { return quint8(uint(1)); }
     quint16 u16() { return quint16(uint(2)); }
@@ -420,10 +433,10 @@ QDate dateOfDayNumber(qint64 day)
 Packet readPacket(QByteArrayView data, quint64 firstRowId)
 {
     Reader in(data);
+    if (data.size() < 4 || in.u32() != Magic)
+        damaged(QStringLiteral("not a data packet"));
     if (data.size() < HeaderSize)
         damaged(QStringLiteral("too short"));
-    if (in.u32() != Magic)
-        damaged(QStringLiteral("not a data packet"));
     const quint16 major = in.u16();
     in.u16(); // minor
     if (major == 0 || major > 3)

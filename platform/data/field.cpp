@@ -54,6 +54,17 @@ bool isStringType(FieldType type)
     return type == FieldType::String;
 }
 
+bool parseBooleanLiteral(const QString &text, qint64 *value)
+{
+    if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+        *value = 1;
+    else if (text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+        *value = 0;
+    else
+        return false;
+    return true;
+}
+
 QDateTime dateTimeOfTimeStamp(double msecs)
 {
     const qint64 ms = qint64(std::llround(msecs));

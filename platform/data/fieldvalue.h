@@ -17,6 +17,8 @@ QString textOf(const FieldDef &def, const CellView &cell, const QString &boolean
 // value when it does not convert. Strings are cut to the field's width.
 Cell cellFromVariant(const FieldDef &def, const QVariant &value, const QString &booleanTexts = {});
 Cell cellFromText(const FieldDef &def, const QString &text, const QString &booleanTexts = {});
+// "TRUE" or "FALSE" in any case, as filter texts and the XML form write booleans.
+bool parseBooleanLiteral(const QString &text, qint64 *value);
 // Milliseconds since 0001-01-01 of a timestamp field, both ways.
 QDateTime dateTimeOfTimeStamp(double msecs);
 double timeStampOf(const QDateTime &value);

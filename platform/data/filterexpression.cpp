@@ -1,6 +1,7 @@
 #include "platform/data/filterexpression.h"
 
 #include "platform/data/datapacket.h"
+#include "platform/data/fieldvalue.h"
 #include "platform/data/formatsettings.h"
 #include "platform/os/codepage.h"
 
@@ -203,12 +204,7 @@ private:
             c.real = text.trimmed().toDouble(&ok);
             break;
         case FieldType::Boolean:
-            if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
-                c.integer = 1;
-            else if (text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
-                c.integer = 0;
-            else
-                ok = false;
+            ok = parseBooleanLiteral(text, &c.integer);
             break;
         case FieldType::Date: {
             const QDate d = parseDayMonthYear(text);

@@ -187,12 +187,7 @@ Cell cellFromXml(const FieldDef &def, const QString &text)
         break;
     }
     case FieldType::Boolean:
-        if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
-            c.integer = 1;
-        else if (text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
-            c.integer = 0;
-        else
-            ok = false;
+        ok = parseBooleanLiteral(text, &c.integer);
         break;
     case FieldType::Float:
         c.real = text.toDouble(&ok);

@@ -34,9 +34,9 @@ void writeTableFile(const QString &path, const QByteArray &bytes)
 {
     const QString message = QStringLiteral("Cannot create file %1").arg(path);
     const QFileInfo info(path);
-    constexpr auto writeBits =
-        QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
-    // A read-only target is refused as the class library does, also for the superuser.
+    // A read-only target is refused as the class library does, also for the superuser: the
+    // mode bits decide, not access().
+    constexpr auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (path.isEmpty() || info.isDir() || (info.exists() && !(info.permissions() & writeBits)))
         throw DatabaseError(message);
     QSaveFile file(path);

@@ -111,8 +111,8 @@ TEST_F(DataSetTest, StatesAndTheEventsAroundThem)
     t->append();
     t->fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("x"));
     t->post();
-    EXPECT_EQ(log, QStringList({"beforeInsert", "afterInsert Insert 0", "afterScroll",
-                                "beforePost", "afterPost 1"}));
+    EXPECT_EQ(log, QStringList({"beforeInsert", "afterInsert Insert 0", "afterScroll", "beforePost",
+                                "afterPost 1"}));
     EXPECT_EQ(t->fieldByName(QStringLiteral("FOLDER"))->asInteger(), 7);
     EXPECT_EQ(t->state(), DataSetState::Browse);
     // Writing in browse state is refused.
@@ -192,8 +192,8 @@ TEST_F(DataSetTest, IndexesCollateCaseSensitivelyNullsFirstTiesInStoredOrder)
     add(*t, QString()); // no name
     add(*t, QStringLiteral("bob"), 5);
     t->setIndexName(QStringLiteral("INDEX_NAME"));
-    EXPECT_EQ(names(*t), QStringList({"<null>", "anna", "Anna", "bob", "bob", "Bob",
-                                      "Zed", QString::fromUtf8("Ёжик")}));
+    EXPECT_EQ(names(*t), QStringList({"<null>", "anna", "Anna", "bob", "bob", "Bob", "Zed",
+                                      QString::fromUtf8("Ёжик")}));
     // The two "bob" rows keep their stored order.
     t->first();
     t->moveBy(3);
@@ -345,8 +345,8 @@ TEST_F(DataSetTest, FindNearestOnTheCurrentIndex)
         const char *found;
         bool exact;
     };
-    const Case cases[] = {{"b", "bert", true},   {"B", "bert", true},  {"Bo", "Bob", true},
-                          {"c", "Carl", true},   {"", "anna", true},   {"zz", "Dora", false},
+    const Case cases[] = {{"b", "bert", true},    {"B", "bert", true}, {"Bo", "Bob", true},
+                          {"c", "Carl", true},    {"", "anna", true},  {"zz", "Dora", false},
                           {"Carla", "Dora", true}};
     for (const Case &c : cases) {
         EXPECT_EQ(t->findNearest(QLatin1String(c.key)), c.exact) << c.key;
@@ -462,7 +462,8 @@ TEST_F(DataSetTest, SaveAndLoadKeepEveryValueNullAndTheNextId)
     EXPECT_EQ(current(*loaded), QString());
     EXPECT_TRUE(loaded->fieldByName(QStringLiteral("BIRTHDAY"))->isNull());
     EXPECT_TRUE(loaded->fieldByName(QStringLiteral("DONE"))->asBoolean());
-    EXPECT_EQ(loaded->fieldByName(QStringLiteral("NOTES"))->asString(), QLatin1String("{\\rtf1 x}"));
+    EXPECT_EQ(loaded->fieldByName(QStringLiteral("NOTES"))->asString(),
+              QLatin1String("{\\rtf1 x}"));
     // Saved again, the same bytes.
     const QString again = dir.filePath(QStringLiteral("again.dat"));
     loaded->saveToFile(again);
@@ -477,8 +478,8 @@ TEST_F(DataSetTest, SaveAndLoadKeepEveryValueNullAndTheNextId)
 TEST_F(DataSetTest, LoadingTheSampleAndTheFixtureTables)
 {
     auto contacts = std::make_unique<ClientDataSet>(QStringLiteral("ContactsTable"));
-    contacts->loadFromFile(QStringLiteral(MIROBEL_SOURCE_DIR
-                                          "/tests/fixtures/tables/sample-contacts.dat"));
+    contacts->loadFromFile(
+        QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/tables/sample-contacts.dat"));
     EXPECT_EQ(contacts->fieldCount(), 23);
     EXPECT_EQ(contacts->recordCount(), 3);
     contacts->last();

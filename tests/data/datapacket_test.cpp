@@ -54,10 +54,12 @@ struct TableCase
 
 TEST(DataPacket, EmptyTablesOfTheMainProgramReadAndWriteBackByteForByte)
 {
-    const TableCase cases[] = {
-        {"contacts.dat", 23, "ID,FOLDER,NAME,BIRTHDAY"}, {"notes.dat", 4, "ID,SUBJECT,NOTE,FOLDER"},
-        {"ctodo.dat", 8, "ID,DATE,SUBJECT,DONE"},        {"csched.dat", 10, "ID,DATE,TIME,DONE"},
-        {"calls.dat", 8, "ID,AB,DATE,TIME"},             {"mail.dat", 8, "ID,STATE,FROM,TO"}};
+    const TableCase cases[] = {{"contacts.dat", 23, "ID,FOLDER,NAME,BIRTHDAY"},
+                               {"notes.dat", 4, "ID,SUBJECT,NOTE,FOLDER"},
+                               {"ctodo.dat", 8, "ID,DATE,SUBJECT,DONE"},
+                               {"csched.dat", 10, "ID,DATE,TIME,DONE"},
+                               {"calls.dat", 8, "ID,AB,DATE,TIME"},
+                               {"mail.dat", 8, "ID,STATE,FROM,TO"}};
     for (const TableCase &c : cases) {
         const QByteArray bytes = fixture(c.file);
         ASSERT_FALSE(bytes.isEmpty()) << c.file;
@@ -77,8 +79,8 @@ TEST(DataPacket, EmptyTablesOfTheMainProgramReadAndWriteBackByteForByte)
 TEST(DataPacket, FieldTypesOfTheScheduleTable)
 {
     const Packet p = readPacket(fixture("csched.dat"));
-    const FieldType expected[] = {FieldType::AutoInc, FieldType::Date,     FieldType::Time,
-                                  FieldType::Boolean, FieldType::String,   FieldType::Boolean,
+    const FieldType expected[] = {FieldType::AutoInc, FieldType::Date,          FieldType::Time,
+                                  FieldType::Boolean, FieldType::String,        FieldType::Boolean,
                                   FieldType::Integer, FieldType::FormattedMemo, FieldType::Boolean,
                                   FieldType::SmallInt};
     for (int i = 0; i < 10; ++i)
@@ -125,17 +127,36 @@ TEST(DataPacket, ChangeLogIsAppliedOnLoad)
     // marks it), row 5 inserted.
     const Bytes rows = Bytes()
                            // 1: original of a modified row
-                           .u8(1).u8(0x00).u32(1).name("Ann").u32(30)
+                           .u8(1)
+                           .u8(0x00)
+                           .u32(1)
+                           .name("Ann")
+                           .u32(30)
                            // 2: untouched
-                           .u8(0).u8(0x00).u32(2).name("Bob").u32(40)
+                           .u8(0)
+                           .u8(0x00)
+                           .u32(2)
+                           .name("Bob")
+                           .u32(40)
                            // 3: original of a deleted row
-                           .u8(1).u8(0x00).u32(3).name("Cid").u32(50)
+                           .u8(1)
+                           .u8(0x00)
+                           .u32(3)
+                           .name("Cid")
+                           .u32(50)
                            // 4: modified version of row 1: ID and AGE "not changed"
-                           .u8(8).u8(0x22).name("Anna")
+                           .u8(8)
+                           .u8(0x22)
+                           .name("Anna")
                            // 5: inserted
-                           .u8(4).u8(0x00).u32(4).name("Dan").u32(20)
+                           .u8(4)
+                           .u8(0x00)
+                           .u32(4)
+                           .name("Dan")
+                           .u32(20)
                            // 6: the deletion of row 3
-                           .u8(2).u8(0x2A);
+                           .u8(2)
+                           .u8(0x2A);
     Bytes log;
     log.name("CHANGE_LOG").u32(0x00820004).u32(9);
     for (quint32 v : {4u, 1u, 8u, 5u, 0u, 4u, 6u, 3u, 2u})
@@ -197,11 +218,11 @@ TEST(DataPacket, OtherFixedSizeAndBlobTypesRoundTrip)
                            .u32(3)
                            .raw("GIF")
                            .u16(0xFFFF);
-    const QByteArray bytes = packet(
-        {field("F", 0x00040008), field("B", 0x00050022, 0, {decimals}), field("TS", 0x00080008),
-         field("BY", 0x000B0004), field("G", 0x004B0004, 0, {subtype("Graphics")}),
-         field("W", 0x00020002)},
-        {}, 1, rows);
+    const QByteArray bytes =
+        packet({field("F", 0x00040008), field("B", 0x00050022, 0, {decimals}),
+                field("TS", 0x00080008), field("BY", 0x000B0004),
+                field("G", 0x004B0004, 0, {subtype("Graphics")}), field("W", 0x00020002)},
+               {}, 1, rows);
     const Packet p = readPacket(bytes);
     ASSERT_EQ(p.rows.size(), 1u);
     EXPECT_EQ(p.fields[0].type, FieldType::Float);
