@@ -185,7 +185,7 @@ public:
         const bool currentRow = current.isValid() && index.row() == current.row();
         const bool currentCell = currentRow && index.column() == current.column();
         QWidget *focus = QApplication::focusWidget();
-        const bool focused = focus && (focus == m_grid || m_grid->isAncestorOf(focus));
+        const bool focused = focus && (focus == m_grid || m_grid->viewport()->isAncestorOf(focus));
         const bool isCurrent = options.testFlag(GridOption::RowSelect) ? currentRow : currentCell;
 
         QStyleOptionViewItem opt(option);
@@ -219,6 +219,14 @@ public:
         painter->save();
         guard([&] { m_grid->onDrawColumnCell(cell); });
         painter->restore();
+    }
+
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (const GridColumn *column = m_grid->columnSettings(index.column());
+            column && column->alignment)
+            option->displayAlignment = column->alignment;
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,

@@ -68,6 +68,7 @@ struct GridColumn
     QString title;  // empty: the field's display label
     int width = -1; // pixels; -1: the field's default width
     Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::Alignment alignment;        // of the cells; none: numbers right, other values left
     std::optional<QFont> titleFont; // none: the grid's font
     QColor titleColor;              // invalid: the style's title colour
 };

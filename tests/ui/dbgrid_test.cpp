@@ -545,6 +545,74 @@ TEST(DBGrid, DrawHookPaintsAfterTheCellAndSeesItsValue)
     EXPECT_NE(image.pixel(r.center().x() + 40, r.bottom()), mid);
 }
 
+TEST(DBGrid, HighlightOfTheCurrentCellOrRowAndColumnAlignment)
+{
+    GridFixture f;
+    QLineEdit other(&f.grid);
+    other.show();
+    const GridOptions base = GridOptions(GridOption::Titles) | GridOption::Editing;
+    auto highlighted = [&](int row, int column) {
+        const QImage image = f.grid.viewport()->grab().toImage();
+        // The middle of the cell, beside its text and inside a focus frame.
+        const QRgb pixel = image.pixel(f.grid.visualRect(f.index(row, column)).center());
+        // The style may lighten the focused cell's highlight a little.
+        auto near = [pixel](const QColor &c) {
+            return std::abs(qRed(pixel) - c.red()) < 16 &&
+                   std::abs(qGreen(pixel) - c.green()) < 16 &&
+                   std::abs(qBlue(pixel) - c.blue()) < 16;
+        };
+        return near(f.grid.palette().color(QPalette::Active, QPalette::Highlight)) ||
+               near(f.grid.palette().color(QPalette::Inactive, QPalette::Highlight));
+    };
+    struct Case
+    {
+        const char *name;
+        GridOptions options;
+        bool focused;
+        bool cell0, cell1, otherRow;
+    };
+    const QList<Case> cases{
+        {"current cell", base, true, true, false, false},
+        {"whole row", base | GridOption::RowSelect, true, true, true, false},
+        {"no focus", base | GridOption::RowSelect, false, false, false, false},
+        {"no focus, always shown", base | GridOption::RowSelect | GridOption::AlwaysShowSelection,
+         false, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.grid.setOptions(c.options);
+        if (c.focused)
+            f.grid.setFocus();
+        else
+            other.setFocus();
+        EXPECT_EQ(highlighted(0, 0), c.cell0);
+        EXPECT_EQ(highlighted(0, 1), c.cell1);
+        EXPECT_EQ(highlighted(1, 0), c.otherRow);
+    }
+
+    // Numbers stand right unless the column says otherwise: where the text of a row's cell
+    // is, -1 left half, 1 right half.
+    auto side = [&](int column) {
+        const QImage image = f.grid.viewport()->grab().toImage();
+        const QRect r = f.grid.visualRect(f.index(3, column)).adjusted(2, 2, -3, -3);
+        const QRgb paper = f.grid.palette().color(QPalette::Base).rgb();
+        int left = 0, right = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (image.pixel(x, y) != paper)
+                    (x < r.center().x() ? left : right)++;
+        return left && !right ? -1 : right && !left ? 1 : 0;
+    };
+    EXPECT_EQ(side(1), 1);
+    EXPECT_EQ(side(0), -1);
+    QList<GridColumn> columns = f.grid.columns();
+    columns[1].alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    columns[0].alignment = Qt::AlignRight | Qt::AlignVCenter;
+    f.grid.setColumns(columns);
+    EXPECT_EQ(side(1), -1);
+    EXPECT_EQ(side(0), 1);
+}
+
 TEST(DBGrid, NeverDeletesOrInsertsRowsByItself)
 {
     GridFixture f;
