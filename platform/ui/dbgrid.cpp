@@ -318,6 +318,8 @@ void DBGrid::setDataSource(data::DataSource *source)
     connect(m_model, &data::DataSetTableModel::currentRowChanged, this, &DBGrid::followCursor);
     // Bookmarks belong to one data set.
     connect(source, &data::DataSource::dataSetReplaced, this, &DBGrid::clearSelectedRows);
+    // The model keeps a plain pointer to its source: a source that goes takes the model along.
+    connect(source, &QObject::destroyed, this, [this] { setDataSource(nullptr); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DBGrid::onSelectionChanged);
     applyColumns();

@@ -675,3 +675,18 @@ TEST(DBGrid, StretchedLastColumnFillsTheGridAndIsNeverEmpty)
     f.grid.stretchLastColumn(20);
     EXPECT_EQ(f.grid.columnWidth(2), DBGrid::MinimumStretchedWidth);
 }
+
+TEST(DBGrid, OutlivesItsDataSource)
+{
+    GridFixture f;
+    auto *source = new DataSource(&f.table);
+    f.grid.setDataSource(source);
+    f.grid.setMultiSelect(true);
+    f.click(1);
+    delete source;
+    EXPECT_EQ(f.grid.dataSource(), nullptr);
+    EXPECT_EQ(f.grid.selectedRowCount(), 0);
+    f.grid.viewport()->grab();
+    f.key(Qt::Key_Down);
+    f.grid.refreshSelectedRows();
+}
