@@ -258,10 +258,22 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override
     {
-        // An unchanged cell leaves the row in browse state.
+        // An unchanged cell leaves the row in browse state. The value is written here rather
+        // than through the model so that a refused edit or value shows its error.
+        Q_UNUSED(model);
         auto *edit = static_cast<QLineEdit *>(editor);
-        if (edit->isModified())
-            model->setData(index, edit->text(), Qt::EditRole);
+        ClientDataSet *ds = m_grid->dataSet();
+        Field *field = m_grid->columnField(index.column());
+        if (!edit->isModified() || !ds || !field || !m_grid->editingAllowed())
+            return;
+        // Taken first: entering edit state refreshes the row, and with it this editor.
+        const QString text = edit->text();
+        guard([&] {
+            if (!m_grid->moveTo(index.row()))
+                return;
+            ds->edit();
+            field->setAsString(text);
+        });
     }
 
 private:
@@ -484,10 +496,25 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
         m_column = current.column();
     if (m_following || !m_model)
         return;
-    if (current.isValid() && current.row() != m_model->currentRow())
-        guard([&] { m_model->setCurrentRow(current.row()); });
+    if (current.isValid())
+        moveTo(current.row());
     if (current.column() != previous.column() && onColEnter)
         guard([&] { onColEnter(); });
+}
+
+bool DBGrid::moveTo(int row)
+{
+    if (!m_model || row == m_model->currentRow())
+        return true;
+    // A pending edit is settled first, so that a refused post shows its error and the grid
+    // stays on the row being edited.
+    ClientDataSet *ds = dataSet();
+    if (ds && ds->active() && !guard([ds] { ds->checkBrowseMode(); })) {
+        followCursor(m_model->currentRow());
+        return false;
+    }
+    m_model->setCurrentRow(row);
+    return m_model->currentRow() == row;
 }
 
 QVariant DBGrid::cellValue(int row, int column) const

@@ -178,6 +178,8 @@ private:
     friend class GridHeader;
 
     bool runKeyHook(QKeyEvent *event);
+    // Moves the data set's cursor to a row of the view; false when a pending edit was refused.
+    bool moveTo(int row);
     void applyColumns();
     void applyOptions();
     void closeActiveEditor();

@@ -519,6 +519,47 @@ TEST(DBGrid, InPlaceEditPostsThroughTheDataSet)
     EXPECT_EQ(f.beforeEdits, 2);
 }
 
+TEST(DBGrid, RefusedValuesAndPostsShowTheirErrorAndKeepTheRow)
+{
+    GridFixture f;
+    testsupport::MessageBoxRecorder boxes;
+
+    // A text that is no number.
+    f.key(Qt::Key_Right);
+    f.key(Qt::Key_F2);
+    ASSERT_TRUE(f.editing());
+    f.editor()->selectAll();
+    QTest::keyClicks(f.editor(), QStringLiteral("abc"));
+    f.enter();
+    EXPECT_EQ(boxes.single().text, QStringLiteral("'abc' is not a valid integer value"));
+    EXPECT_EQ(f.table.fieldByName(QStringLiteral("PRIORITY"))->asInteger(), 1);
+    boxes.clear();
+
+    // A post that the table's handler refuses keeps the grid on the edited row.
+    f.table.beforePost = [](ClientDataSet *) {
+        throw platform::data::DatabaseError(QStringLiteral("Field 'SUBJECT' must have a value"));
+    };
+    f.key(Qt::Key_F2);
+    f.editor()->selectAll();
+    QTest::keyClicks(f.editor(), QStringLiteral("7"));
+    f.enter();
+    ASSERT_EQ(f.table.state(), DataSetState::Edit);
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(boxes.single().text, QStringLiteral("Field 'SUBJECT' must have a value"));
+    EXPECT_EQ(f.table.state(), DataSetState::Edit);
+    EXPECT_EQ(f.table.currentRow(), 0);
+    EXPECT_EQ(f.grid.currentIndex().row(), 0);
+    f.click(2, {}, 1);
+    EXPECT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(f.grid.currentIndex().row(), 0);
+
+    f.table.beforePost = nullptr;
+    f.click(2, {}, 1);
+    EXPECT_EQ(f.table.state(), DataSetState::Browse);
+    EXPECT_EQ(f.table.currentRow(), 2);
+    EXPECT_EQ(f.table.valueAt(0, 2).toInt(), 7);
+}
+
 TEST(DBGrid, DrawHookPaintsAfterTheCellAndSeesItsValue)
 {
     GridFixture f;
