@@ -236,6 +236,12 @@ ClientDataSet::~ClientDataSet()
     qDeleteAll(m_fields);
 }
 
+void ClientDataSet::checkActive() const
+{
+    if (!active())
+        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
 QString ClientDataSet::errorPrefix() const
 {
     return objectName().isEmpty() ? QString() : objectName() + QStringLiteral(": ");
@@ -548,8 +554,7 @@ void ClientDataSet::loadFromPacket(const QByteArray &bytes)
 
 QByteArray ClientDataSet::saveToPacket()
 {
-    if (!active())
-        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    checkActive();
     checkBrowseMode();
     const bool hasAutoInc = std::any_of(m_fields.begin(), m_fields.end(), [](const Field *f) {
         return f->dataType() == FieldType::AutoInc;
@@ -592,6 +597,7 @@ int ClientDataSet::recNo() const
 
 void ClientDataSet::first()
 {
+    checkActive();
     checkBrowseMode();
     if (beforeScroll)
         beforeScroll(this);
@@ -600,6 +606,7 @@ void ClientDataSet::first()
 
 void ClientDataSet::last()
 {
+    checkActive();
     checkBrowseMode();
     if (beforeScroll)
         beforeScroll(this);
@@ -608,6 +615,7 @@ void ClientDataSet::last()
 
 int ClientDataSet::moveBy(int distance)
 {
+    checkActive();
     checkBrowseMode();
     if (distance == 0 || d->view.empty() || (distance > 0 && m_eof) || (distance < 0 && m_bof))
         return 0;
@@ -633,6 +641,7 @@ void ClientDataSet::prior()
 
 void ClientDataSet::setRecNo(int recNo)
 {
+    checkActive();
     checkBrowseMode();
     if (recNo < 1 || recNo > int(d->view.size()) || recNo - 1 == d->current)
         return;
@@ -674,8 +683,7 @@ void ClientDataSet::append()
 
 void ClientDataSet::insert()
 {
-    if (!active())
-        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    checkActive();
     checkBrowseMode();
     if (beforeInsert)
         beforeInsert(this);
@@ -701,8 +709,7 @@ void ClientDataSet::edit()
 {
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         return;
-    if (!active())
-        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    checkActive();
     if (d->view.empty() || d->current < 0) {
         insert();
         return;
@@ -796,8 +803,7 @@ void ClientDataSet::remove()
         cancel();
         return;
     }
-    if (!active())
-        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    checkActive();
     if (d->view.empty() || d->current < 0)
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (beforeDelete)
@@ -942,8 +948,7 @@ void ClientDataSet::clearEqualityFilter()
 
 bool ClientDataSet::findNearest(const QVariant &key)
 {
-    if (!active())
-        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    checkActive();
     if (d->indexField < 0)
         fail(QStringLiteral("No index currently active"));
     const Field *f = m_fields[d->indexField];
@@ -1026,8 +1031,7 @@ bool ClientDataSet::bookmarkValid(const Bookmark &bookmark) const
 
 void ClientDataSet::gotoBookmark(const Bookmark &bookmark)
 {
-    if (!active())
-        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    checkActive();
     checkBrowseMode();
     for (size_t i = 0; i < d->view.size(); ++i) {
         if (!bookmark.isNull() && d->view[i]->id == bookmark.id) {
@@ -1051,8 +1055,7 @@ Bookmark ClientDataSet::bookmarkAt(int viewRow) const
 
 void ClientDataSet::emptyDataSet()
 {
-    if (!active())
-        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    checkActive();
     checkBrowseMode();
     m_changeCount += int(d->rows.size());
     d->freeRows();

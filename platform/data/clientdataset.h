@@ -193,6 +193,7 @@ private:
     void rebuildView();
     void adoptFields(const QList<FieldDef> &defs);
     void finishOpen();
+    void checkActive() const;
 
     QList<Field *> m_fields;
     QList<IndexDef> m_indexes;

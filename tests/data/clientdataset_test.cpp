@@ -510,3 +510,29 @@ TEST_F(DataSetTest, AMissingAutoIncValueDoesNotReuseIds)
     add(*other, QStringLiteral("c"));
     EXPECT_EQ(other->fieldByName(QStringLiteral("ID"))->asInteger(), 3);
 }
+
+TEST(ClosedDataSet, RefusesWorkUntilOpenedOrLoaded)
+{
+    auto t = makeTable(QStringLiteral("ImpToDoDS"));
+    for (const auto &action : std::vector<std::function<void()>>{
+             [&] { t->first(); }, [&] { t->next(); }, [&] { t->append(); },
+             [&] { t->emptyDataSet(); }, [&] { t->saveToPacket(); }}) {
+        try {
+            action();
+            ADD_FAILURE();
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(
+                e.message(),
+                QLatin1String("ImpToDoDS: Cannot perform this operation on a closed dataset"));
+        }
+    }
+    EXPECT_EQ(t->recordCount(), 0);
+    t->setIndexName(QStringLiteral("INDEX_NAME")); // remembered for the open
+    t->open();
+    add(*t, QStringLiteral("b"));
+    add(*t, QStringLiteral("a"));
+    EXPECT_EQ(names(*t), QStringList({"a", "b"}));
+    t->close();
+    EXPECT_FALSE(t->active());
+    EXPECT_THROW(t->emptyDataSet(), DatabaseError);
+}
