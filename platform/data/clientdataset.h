@@ -1,0 +1,220 @@
+#pragma once
+
+// The client data set: one whole table in memory, read from and written to a table file, with
+// a cursor over its filtered and ordered view, edit states, events, indexes, filters,
+// bookmarks and find-nearest.
+
+#include "platform/data/field.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform::data {
+
+struct Row;
+struct Cell;
+struct CellView;
+class RowLayout;
+class FilterExpression;
+
+// A remembered row: valid while the row exists.
+struct Bookmark
+{
+    quint64 id = 0;
+    bool isNull() const { return id == 0; }
+    friend bool operator==(const Bookmark &, const Bookmark &) = default;
+};
+
+enum class DataSetState
+{
+    Inactive,
+    Browse,
+    Edit,
+    Insert
+};
+
+struct LocateOptions
+{
+    bool caseInsensitive = false;
+    bool partialKey = false;
+};
+
+class ClientDataSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    using NotifyEvent = std::function<void(ClientDataSet *dataSet)>;
+
+    // The object name is the component name that prefixes error texts ("ContactsTable").
+    explicit ClientDataSet(const QString &componentName = QString(), QObject *parent = nullptr);
+    ~ClientDataSet() override;
+
+    // --- Definition (before the table is opened or loaded) ---
+    Field *addField(const QString &name, FieldType type, int size = 0);
+    void addIndex(const QString &name, const QString &fieldName, bool descending = false);
+    // An ascending index and its descending twin name + "DESC".
+    void addIndexPair(const QString &name, const QString &fieldName);
+    // Short definitions: addFields({{"ID", FieldType::AutoInc}, {"NAME", FieldType::String,
+    // 255}}) and addIndexPairs({{"INDEX_NAME", "NAME"}}).
+    void addFields(const QList<FieldDef> &defs);
+    void addIndexPairs(const QList<std::pair<QString, QString>> &nameAndField);
+    // Copies another data set's fields (with their settings) and no indexes: the import twins.
+    void copyDefinitionFrom(const ClientDataSet &other, bool withIndexes = false);
+
+    int fieldCount() const;
+    Field *field(int index) const;
+    const QList<Field *> &fields() const { return m_fields; }
+    // Field names match case-insensitively. fieldByName throws "Field '%s' not found".
+    Field *fieldByName(const QString &name) const;
+    Field *findField(const QString &name) const;
+    QList<FieldDef> fieldDefs() const;
+    const QList<IndexDef> &indexDefs() const { return m_indexes; }
+    QStringList indexNames() const;
+
+    // --- Open, close, files ---
+    // Opens an empty table of the defined fields (the class library's CreateDataSet).
+    void open();
+    void close();
+    bool active() const { return m_state != DataSetState::Inactive; }
+    // Reads the whole table; a data set without fields takes the packet's fields. Throws
+    // "Cannot open file %s" for a missing or unreadable file and a clear error for a damaged
+    // one or one without the defined fields; the table is left as it was then.
+    void loadFromFile(const QString &path);
+    // Writes the whole table atomically; "Cannot create file %s" when the target cannot be
+    // written (the old file stays whole). Posts a pending edit first.
+    void saveToFile(const QString &path);
+    void loadFromPacket(const QByteArray &packet); // throws like loadFromFile
+    QByteArray saveToPacket();
+
+    // --- Cursor over the filtered, ordered view ---
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    int recordCount() const;  // rows in the view; the pending new row does not count
+    bool isEmpty() const;     // the view shows no row (and nothing is being inserted)
+    int recNo() const;        // 1-based position in the view; -1 when none
+    void setRecNo(int recNo); // moves to the row at a 1-based position
+    int currentRow() const;   // 0-based position in the view; -1 when none
+
+    // --- States ---
+    DataSetState state() const { return m_state; }
+    void append();
+    void insert();
+    void edit(); // on an empty view this inserts, as the class library does
+    void post();
+    void cancel();
+    void remove(); // Delete
+    // Posts a changed row; drops an edit or a new row in which nothing was changed.
+    void checkBrowseMode();
+    bool modified() const { return m_modified; }
+
+    // --- Order and filter ---
+    QString indexName() const { return m_indexName; }
+    void setIndexName(const QString &name); // "" = stored order; throws "Index '%s' not found"
+    QString indexFieldName() const;
+    bool indexDescending() const;
+    QString filter() const { return m_filterText; }
+    // Throws a clear error for a text that does not parse; the old filter stays in force.
+    void setFilter(const QString &text);
+    bool filtered() const { return m_filtered; }
+    void setFiltered(bool on);
+    // A typed equality filter, applied together with the filter text (while filtered is on).
+    void setEqualityFilter(const QString &fieldName, const QVariant &value);
+    void clearEqualityFilter();
+
+    // --- Finding ---
+    // Moves to the first row of the current index whose key is not less (descending: not
+    // greater) than the key, converted to the index field's type; to the last row when none.
+    // Returns whether a row was found at or after the key. Throws when the text does not
+    // convert or no index is set.
+    bool findNearest(const QVariant &key);
+    // Moves to the first row of the view whose field equals the value; returns false (and
+    // stays) when none does.
+    bool locate(const QString &fieldName, const QVariant &value, LocateOptions options = {});
+    Bookmark bookmark() const;
+    bool bookmarkValid(const Bookmark &bookmark) const; // the row exists and is in the view
+    // Throws "Record not found" when the row was deleted or is outside the view.
+    void gotoBookmark(const Bookmark &bookmark);
+
+    // --- Whole table ---
+    // Deletes every row whatever the filter (a pending edit is settled first).
+    void emptyDataSet();
+    void mergeChangeLog();
+    int changeCount() const { return m_changeCount; }
+    int autoIncValue() const { return m_autoIncValue; }
+    void setAutoIncValue(int next) { m_autoIncValue = next; }
+    int totalRowCount() const; // rows in the table, whatever the filter
+
+    // --- Controls ---
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // --- Events (run synchronously; handlers may write fields in beforePost) ---
+    NotifyEvent beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost, afterPost,
+        beforeCancel, afterCancel, beforeDelete, afterDelete, beforeScroll, afterScroll, afterOpen,
+        afterClose;
+
+    // --- Access for grids (does not move the cursor) ---
+    // A field value of the row at a 0-based view position, as Field::value() reads it.
+    QVariant valueAt(int viewRow, int fieldIndex) const;
+    QString displayTextAt(int viewRow, int fieldIndex) const;
+    Bookmark bookmarkAt(int viewRow) const;
+
+signals:
+    // The state changed (browse, edit, insert, inactive).
+    void stateChanged();
+    // A field of the current (edited) row was written; field null: the whole row.
+    void recordChanged(platform::data::Field *field);
+    // The view changed shape: load, order, filter, rows added or removed, values posted.
+    void dataSetChanged();
+    // The cursor moved to another row.
+    void scrolled();
+
+private:
+    friend class Field;
+    struct Impl;
+    // internal helpers defined in the .cpp
+    QString errorPrefix() const;
+    [[noreturn]] void fail(const QString &message) const;
+    CellView currentCell(int field) const;
+    void writeCell(int field, Cell &&value);
+    void notify(int what);
+    void scrollEvents(int newCurrent, bool bof, bool eof);
+    void rebuildOrder();
+    void rebuildView();
+    void adoptFields(const QList<FieldDef> &defs);
+    void finishOpen();
+    void checkActive() const;
+
+    QList<Field *> m_fields;
+    QList<IndexDef> m_indexes;
+    DataSetState m_state = DataSetState::Inactive;
+    QString m_indexName;
+    QString m_filterText;
+    bool m_filtered = false;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_modified = false;
+    int m_changeCount = 0;
+    int m_autoIncValue = 1;
+    int m_disableCount = 0;
+    std::unique_ptr<Impl> d;
+};
+
+// The name of a state for messages and tests.
+QString stateName(DataSetState state);
+
+} // namespace platform::data

@@ -1,0 +1,77 @@
+#pragma once
+
+// Bound edits: a control shows one field of a data source's current row and writes the user's
+// changes back. Loading a row marks nothing modified; the first user change puts the table in
+// edit (or insert, on an empty view).
+
+#include "platform/data/datasource.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace platform::data {
+
+class FieldDataLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    FieldDataLink(DataSource *source, const QString &fieldName, QObject *parent = nullptr);
+
+    DataSource *dataSource() const { return m_source; }
+    QString fieldName() const { return m_fieldName; }
+    Field *field() const; // null when the data set has no such field
+
+    // Reads the field into the control without marking anything modified.
+    void load();
+    // A control's user change: puts the table in edit and writes the value. Returns false
+    // when the field is read-only or the table refuses the edit.
+    bool store(const QVariant &value);
+    bool loading() const { return m_loading; }
+
+protected:
+    virtual void showValue(Field *field) = 0; // field null: no current row
+
+private:
+    QPointer<DataSource> m_source;
+    QString m_fieldName;
+    bool m_loading = false;
+};
+
+// A line edit bound to a string (or other single-line) field: maximum length = width,
+// allowed characters from the field.
+class LineEditLink : public FieldDataLink
+{
+    Q_OBJECT
+
+public:
+    LineEditLink(QLineEdit *edit, DataSource *source, const QString &fieldName);
+    QLineEdit *edit() const { return m_edit; }
+
+protected:
+    void showValue(Field *field) override;
+
+private:
+    QPointer<QLineEdit> m_edit;
+};
+
+// A plain-text memo bound to a memo field.
+class MemoLink : public FieldDataLink
+{
+    Q_OBJECT
+
+public:
+    MemoLink(QPlainTextEdit *memo, DataSource *source, const QString &fieldName);
+    QPlainTextEdit *memo() const { return m_memo; }
+
+protected:
+    void showValue(Field *field) override;
+
+private:
+    QPointer<QPlainTextEdit> m_memo;
+};
+
+} // namespace platform::data

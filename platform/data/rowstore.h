@@ -1,0 +1,98 @@
+#pragma once
+
+// Compact rows: each row is one allocation holding its null bits, its fixed-size values and
+// its variable-length bytes, so a table of many rows costs little more than its file.
+//
+// Layout: [null bits][fixed slots][u32 end offset per variable field][variable bytes].
+
+#include "platform/data/field.h"
+
+#include <QByteArrayView>
+#include <QList>
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::data {
+
+struct Row
+{
+    quint64 id;   // identity: bookmarks and ties in index order (stored order)
+    quint32 size; // bytes of data()
+    unsigned char *data() { return reinterpret_cast<unsigned char *>(this + 1); }
+    const unsigned char *data() const { return reinterpret_cast<const unsigned char *>(this + 1); }
+
+    static Row *allocate(quint32 size, quint64 id);
+    static void release(Row *row);
+};
+
+// One value to store: a number (integers, booleans, dates as day numbers, times as
+// milliseconds), a double, or bytes (strings, memos, byte fields).
+struct CellView
+{
+    bool null = true;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArrayView bytes;
+};
+
+// An owned value, for the row being edited.
+struct Cell
+{
+    bool null = true;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes;
+    CellView view() const { return {null, integer, real, QByteArrayView(bytes)}; }
+};
+
+enum class Storage : quint8
+{
+    Int32,
+    Int64,
+    Real,
+    Bool,
+    Bytes
+};
+Storage storageOf(FieldType type);
+
+class RowLayout
+{
+public:
+    RowLayout() = default;
+    explicit RowLayout(const QList<FieldDef> &fields);
+
+    int fieldCount() const { return int(m_slots.size()); }
+    Storage storage(int field) const { return m_slots[field].storage; }
+
+    Row *encode(const CellView *cells, quint64 id) const;
+    void decode(const Row *row, std::vector<Cell> &cells) const;
+
+    bool isNull(const Row *row, int field) const
+    {
+        return row->data()[field >> 3] & (1u << (field & 7));
+    }
+    qint64 integer(const Row *row, int field) const;
+    double real(const Row *row, int field) const;
+    QByteArrayView bytes(const Row *row, int field) const;
+    CellView cell(const Row *row, int field) const;
+
+private:
+    struct Slot
+    {
+        Storage storage;
+        quint32 offset; // fixed: offset of the value; bytes: index among the variable fields
+    };
+    std::vector<Slot> m_slots;
+    quint32 m_nullBytes = 0;
+    quint32 m_fixedEnd = 0; // end of the fixed slots = start of the end offsets
+    quint32 m_varCount = 0;
+};
+
+// Owns rows and frees them.
+struct RowDeleter
+{
+    void operator()(Row *row) const { Row::release(row); }
+};
+
+} // namespace platform::data

@@ -1,0 +1,19 @@
+#pragma once
+
+// Whole-file reads and atomic writes of table files, with the class library's error texts.
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform::data {
+
+// The file's bytes; throws "Cannot open file %s" (the full path) when it is missing,
+// unreadable or larger than a table file can be.
+QByteArray readTableFile(const QString &path);
+
+// Writes a temporary file beside the target and renames it over the target, so a reader never
+// sees half a file. Throws "Cannot create file %s" when the target exists read-only or its
+// folder cannot be written; the old file then stays whole.
+void writeTableFile(const QString &path, const QByteArray &bytes);
+
+} // namespace platform::data

@@ -1,0 +1,211 @@
+#pragma once
+
+// The data grid of the record windows: a table view over a data source with title buttons and
+// sort marks, a list of selected rows kept as bookmarks of the data set, a key hook that runs
+// before the grid acts on a key, a draw hook after each cell's own painting, and in-place
+// editing through the data set's states. The grid never inserts or deletes rows by itself.
+
+#include "platform/data/clientdataset.h"
+
+#include <QColor>
+#include <QFlags>
+#include <QFont>
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QTableView>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace platform::data {
+class DataSetTableModel;
+class DataSource;
+} // namespace platform::data
+
+namespace platform::ui {
+
+// The mark a column title shows: none, the down mark (ascending index) or the up mark
+// (descending index).
+enum class SortMark
+{
+    None,
+    Down,
+    Up
+};
+
+enum class GridOption
+{
+    Titles = 0x001,
+    ColumnResize = 0x002,
+    ColumnLines = 0x004,
+    RowLines = 0x008,
+    // The current row is shown whole, and cells are not edited in place.
+    RowSelect = 0x010,
+    // The current cell or row stays highlighted while the grid has no focus.
+    AlwaysShowSelection = 0x020,
+    // Cells are edited in place (unless RowSelect or read-only).
+    Editing = 0x040,
+    // Leaving the grid drops a new row in which nothing was entered.
+    CancelOnExit = 0x080,
+    // While editing: the Insert key alone starts a new row. Off unless a window asks for it.
+    Inserting = 0x100,
+};
+Q_DECLARE_FLAGS(GridOptions, GridOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(GridOptions)
+
+struct GridColumn
+{
+    GridColumn() = default;
+    GridColumn(const QString &fieldName, const QString &title = QString(), int width = -1)
+        : fieldName(fieldName), title(title), width(width)
+    {}
+
+    QString fieldName;
+    QString title;  // empty: the field's display label
+    int width = -1; // pixels; -1: the field's default width
+    Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::Alignment alignment;        // of the cells; none: numbers right, other values left
+    std::optional<QFont> titleFont; // none: the grid's font
+    QColor titleColor;              // invalid: the style's title colour
+};
+
+// One painted cell, handed to the draw hook after the cell's own painting.
+struct GridCell
+{
+    QPainter *painter = nullptr;
+    QRect rect;
+    int row = -1; // row of the view
+    int column = -1;
+    data::Field *field = nullptr;
+    QVariant value; // the field's value in that row; invalid for null
+    bool selected = false;
+    bool focused = false;
+};
+
+class DBGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    // A stretched last column never gets less than this.
+    static constexpr int MinimumStretchedWidth = 8;
+
+    explicit DBGrid(QWidget *parent = nullptr);
+    ~DBGrid() override;
+
+    using QTableView::edit;
+
+    void setDataSource(data::DataSource *source);
+    data::DataSource *dataSource() const { return m_source; }
+    data::ClientDataSet *dataSet() const;
+    data::DataSetTableModel *dataModel() const { return m_model; }
+
+    // --- Columns ---
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+    int columnCount() const;
+    // The column's field; null when the data set has no such field.
+    data::Field *columnField(int column) const;
+    // The width a column takes when none is set: the field's display width in characters.
+    int defaultColumnWidth(int column) const;
+    // The last column takes what the grid's width leaves after the other columns and the
+    // reserve (scroll bar and border); at least MinimumStretchedWidth.
+    void stretchLastColumn(int reserve);
+
+    // --- Options ---
+    GridOptions options() const { return m_options; }
+    void setOptions(GridOptions options);
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool on);
+    // Ctrl and Shift clicks select several rows. Kept across option sets.
+    bool multiSelect() const { return m_multiSelect; }
+    void setMultiSelect(bool on);
+    // Column titles act as buttons (onTitleBtnClick).
+    bool titleButtons() const { return m_titleButtons; }
+    void setTitleButtons(bool on) { m_titleButtons = on; }
+    // Whether a cell can be edited in place now.
+    bool editingAllowed() const;
+
+    // --- Selected rows (bookmarks, in the order they were selected) ---
+    const QList<data::Bookmark> &selectedRows() const { return m_selected; }
+    int selectedRowCount() const { return int(m_selected.size()); }
+    bool isRowSelected(const data::Bookmark &bookmark) const;
+    void setRowSelected(const data::Bookmark &bookmark, bool on);
+    void clearSelectedRows();
+    // Settles a pending edit the way the data set's browse-mode check does (may throw), then
+    // drops the rows that no longer exist or left the view.
+    void refreshSelectedRows();
+
+    // --- Titles ---
+    SortMark titleMark(int column) const;
+    // Where a column's title draws its mark, in the header's coordinates.
+    QRect sortMarkRect(int column) const;
+
+    // The value a cell shows: the pending value on the row being edited, else the stored one.
+    QVariant cellValue(int row, int column) const;
+
+    // --- Events (run inside the error guard) ---
+    // Before the grid acts on a key, also while a cell is edited; setting key to 0 swallows it.
+    std::function<void(int &key, Qt::KeyboardModifiers shift)> onKeyDown;
+    // A click on a title while title buttons are on; field null for a column not in the table.
+    std::function<void(int column, data::Field *field)> onTitleBtnClick;
+    // The mark of a title, asked whenever a title is painted; none without a handler.
+    std::function<SortMark(data::Field *field)> onGetBtnParams;
+    // After each cell's own painting.
+    std::function<void(const GridCell &cell)> onDrawColumnCell;
+    // A click on a data cell.
+    std::function<void(int column, data::Field *field)> onCellClick;
+    // The current column changed.
+    std::function<void()> onColEnter;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+
+private:
+    friend class GridDelegate;
+    friend class GridHeader;
+
+    bool runKeyHook(QKeyEvent *event);
+    // Moves the data set's cursor to a row of the view; false when a pending edit was refused.
+    bool moveTo(int row);
+    void applyColumns();
+    void applyOptions();
+    void closeActiveEditor();
+    void followCursor(int row);
+    void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
+    void restoreSelection();
+    data::Bookmark rowBookmark(int row) const;
+    const GridColumn *columnSettings(int column) const;
+    void titleClicked(int column);
+
+    QPointer<data::DataSource> m_source;
+    data::DataSetTableModel *m_model = nullptr;
+    QList<GridColumn> m_columns;
+    QList<data::Bookmark> m_selected;
+    GridOptions m_options = GridOptions(GridOption::Titles) | GridOption::ColumnResize |
+                            GridOption::ColumnLines | GridOption::RowLines | GridOption::Editing;
+    bool m_readOnly = false;
+    bool m_multiSelect = false;
+    bool m_titleButtons = false;
+    // While the view follows the data set (resets, cursor moves), selection and current-row
+    // changes are not the user's.
+    int m_following = 0;
+    // The current column, kept while a reset (a post, a new order) takes the view's current.
+    int m_column = 0;
+    // A key of the in-place editor that the hook has seen; it may reach the grid next.
+    const QEvent *m_hookedEditorKey = nullptr;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,101 @@
+#include "platform/data/tablefile.h"
+
+#include "platform/data/clientdataset.h"
+#include "platform/data/field.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform::data;
+
+namespace {
+
+QString messageOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DatabaseError &e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(TableFile, ReadErrorsNameTheFullPath)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("Data/contacts.dat"));
+    EXPECT_EQ(messageOf([&] { readTableFile(missing); }),
+              QStringLiteral("Cannot open file ") + missing);
+    EXPECT_EQ(messageOf([&] { readTableFile(dir.path()); }),
+              QStringLiteral("Cannot open file ") + dir.path());
+    const QString present = dir.filePath(QStringLiteral("x.dat"));
+    writeFile(present, "abc");
+    EXPECT_EQ(readTableFile(present), QByteArray("abc"));
+}
+
+TEST(TableFile, WriteIsAtomicAndLeavesNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.dat"));
+    writeTableFile(path, "first");
+    writeTableFile(path, "second");
+    EXPECT_EQ(readFile(path), QByteArray("second"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"notes.dat"}));
+}
+
+TEST(TableFile, TargetsThatCannotBeWrittenAreRefusedAndTheOldFileStaysWhole)
+{
+    QTemporaryDir dir;
+    // A read-only target (refused even for the superuser, as the class library does).
+    const QString readOnly = dir.filePath(QStringLiteral("ro.dat"));
+    writeFile(readOnly, "old contents");
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadUser);
+    // A folder that cannot hold files: its "parent" is a file.
+    const QString notAFolder = dir.filePath(QStringLiteral("plain"));
+    writeFile(notAFolder, "x");
+    const QString underFile = notAFolder + QStringLiteral("/calls.dat");
+    const QString missingFolder = dir.filePath(QStringLiteral("nowhere/calls.dat"));
+    for (const QString &target : {readOnly, underFile, missingFolder, dir.path()})
+        EXPECT_EQ(messageOf([&] { writeTableFile(target, "new"); }),
+                  QStringLiteral("Cannot create file ") + target);
+    EXPECT_EQ(readFile(readOnly), QByteArray("old contents"));
+}
+
+TEST(TableFile, DataSetSaveAndLoadUseTheseTexts)
+{
+    QTemporaryDir dir;
+    ClientDataSet t(QStringLiteral("NotesTable"));
+    t.addField(QStringLiteral("ID"), FieldType::AutoInc);
+    t.open();
+    const QString blocked = dir.filePath(QStringLiteral("f")) + QStringLiteral("/notes.dat");
+    writeFile(dir.filePath(QStringLiteral("f")), "x");
+    EXPECT_EQ(messageOf([&] { t.saveToFile(blocked); }),
+              QStringLiteral("Cannot create file ") + blocked);
+    EXPECT_EQ(messageOf([&] { t.loadFromFile(blocked); }),
+              QStringLiteral("Cannot open file ") + blocked);
+    // A file that is no data packet: a clear error naming the file; the table stays open.
+    const QString junk = dir.filePath(QStringLiteral("junk.dat"));
+    writeFile(junk, "this is not a table");
+    const QString message = messageOf([&] { t.loadFromFile(junk); });
+    EXPECT_TRUE(message.contains(QLatin1String("not a data packet"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(junk));
+    EXPECT_TRUE(t.active());
+}
