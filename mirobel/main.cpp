@@ -1,14 +1,520 @@
 #include "mirobel/main.h"
 
+#include "mirobel/records/calendarchild.h"
+#include "mirobel/records/callschild.h"
+#include "mirobel/records/contchild.h"
+#include "mirobel/records/foldertree.h"
+#include "mirobel/records/mailchild.h"
+#include "mirobel/records/noteschild.h"
+#include "mirobel/records/recordwindow.h"
+#include "mirobel/splash.h"
+#include "mirobel/statusbar.h"
+#include "mirobel/tables.h"
+#include "platform/data/clientdataset.h"
+#include "platform/data/datasource.h"
+#include "platform/os/broadcast.h"
+#include "platform/os/secretstore.h"
+#include "platform/ui/application.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/messagebox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
 namespace mirobel {
 
 TMainForm *MainForm = nullptr;
 
+using platform::data::ClientDataSet;
+using platform::data::DataSetState;
+using platform::data::DataSource;
+using namespace platform::ui;
+
+namespace {
+
+const QString ProgramTitle = QStringLiteral("Mirobel");
+const QString PasswordKey = QStringLiteral("MailPass");
+
+platform::os::SecretStore &mailSecrets()
+{
+    static platform::os::SecretStore store(ProgramTitle);
+    return store;
+}
+
+void registryError()
+{
+    messageBox(QStringLiteral("Error in system registry"), ProgramTitle, MB_OK | MB_ICONSTOP);
+}
+
+QIcon programIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x1f, 0x4e, 0x8c));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(1, 1, 30, 30, 6, 6);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(22);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("M"));
+    return QIcon(pixmap);
+}
+
+QAction *menuAction(QObject *owner, const char *name, const QString &text, bool enabled = false)
+{
+    auto *action = new QAction(text, owner);
+    action->setObjectName(QLatin1String(name));
+    action->setEnabled(enabled);
+    return action;
+}
+
+// A mark the calendar grids draw, painted transparent.
+QPixmap markBitmap(int width, int height, const std::function<void(QPainter &)> &draw)
+{
+    QPixmap pixmap(width, height);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return pixmap;
+}
+
+bool editing(const ClientDataSet *table)
+{
+    return table->state() == DataSetState::Edit || table->state() == DataSetState::Insert;
+}
+
+} // namespace
+
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
+    setupUi();
+    UpdateMessage = platform::registerWindowMessage(QStringLiteral("MRL_UPNOTIFY"));
+    connectGuarded(&Application(), &TApplication::OnHint, this, &TMainForm::AppHint);
+    connectGuarded(&Application(), &TApplication::OnMinimize, this, &TMainForm::AppMinimize);
+    ScrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    RulerScale = 4.0f / 3.0f;
+    RulerOffset = 6;
+    static_cast<TSettings &>(*this) = TSettings();
+    ScrambleKey = TSettings::FixedScrambleKey;
+    KeepContactsFolder = KeepNotesFolder = TZFormOpen = false;
+
+    LoadSettings();
+    if (Splash)
+        SplashTimer->start();
+    if (Path.isEmpty())
+        Path = QCoreApplication::applicationDirPath();
+    loadTables();
+    createBitmaps();
+
+    DigitChars = QLatin1String(tables::DigitChars);
+    PhoneChars = QLatin1String(tables::PhoneChars);
+    for (const char *name : {"H_PHONE1", "H_PHONE2", "C_PHONE1", "C_PHONE2", "P_PHONE"})
+        ContactsTable->fieldByName(QLatin1String(name))->setValidChars(PhoneChars);
+    for (const char *name : {"H_INDEX", "C_INDEX"})
+        ContactsTable->fieldByName(QLatin1String(name))->setValidChars(DigitChars);
+
+    applyIndexes();
+    applyPlacement();
+    MMSplashPropItem->setChecked(Splash);
+    MMTrayPropItem->setChecked(MinimizeToTray);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::setupUi()
+{
     setObjectName("MainForm");
-    setWindowTitle("Mirobel");
-    resize(640, 480);
+    setWindowTitle(ProgramTitle);
+    setWindowIcon(programIcon());
+    setGeometry(208, 163, 787, 511);
+
+    MainMdiArea = new QMdiArea(this);
+    MainMdiArea->setObjectName("MainMdiArea");
+    MainMdiArea->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(MainMdiArea);
+
+    MainStatusBar = new TMainStatusBar(this);
+    setStatusBar(MainStatusBar);
+
+    TrayPopupMenu = new QMenu(this);
+    TrayPopupMenu->setObjectName("TrayPopupMenu");
+    TrayMOpenItem = menuAction(TrayPopupMenu, "TrayMOpenItem", "&Open", true);
+    TrayMCloseItem = menuAction(TrayPopupMenu, "TrayMCloseItem", "E&xit", true);
+    TrayPopupMenu->addAction(TrayMOpenItem);
+    TrayPopupMenu->addAction(TrayMCloseItem);
+    TrayPopupMenu->setDefaultAction(TrayMOpenItem);
+    MrlTrayIcon = new QSystemTrayIcon(programIcon(), this);
+    MrlTrayIcon->setObjectName("MrlTrayIcon");
+    MrlTrayIcon->setToolTip(ProgramTitle);
+    MrlTrayIcon->setContextMenu(TrayPopupMenu);
+    connectGuarded(MrlTrayIcon, &QSystemTrayIcon::activated, this,
+                   [this](QSystemTrayIcon::ActivationReason reason) {
+                       if (reason == QSystemTrayIcon::DoubleClick)
+                           MrlTrayIconDblClick();
+                   });
+    connectGuarded(TrayMOpenItem, &QAction::triggered, this, &TMainForm::MrlTrayIconDblClick);
+    connectGuarded(TrayMCloseItem, &QAction::triggered, this, &TMainForm::TrayMCloseItemClick);
+
+    SplashTimer = new QTimer(this);
+    SplashTimer->setObjectName("SplashTimer");
+    SplashTimer->setInterval(1000);
+    connectGuarded(SplashTimer, &QTimer::timeout, this, &TMainForm::SplashTimerTimer);
+
+    MMFileItem = menuBar()->addMenu("&File");
+    MMFileItem->setObjectName("MMFileItem");
+    MMCfgItem = MMFileItem->addMenu("&Preferences");
+    MMCfgItem->setObjectName("MMCfgItem");
+    MMSplashPropItem = menuAction(this, "MMSplashPropItem", "&Splash", true);
+    MMSplashPropItem->setCheckable(true);
+    MMSplashPropItem->setStatusTip("Show splash screen on starup");
+    MMTrayPropItem = menuAction(this, "MMTrayPropItem", "Minimize to &tray", true);
+    MMTrayPropItem->setCheckable(true);
+    MMTrayPropItem->setStatusTip("Minimize Mirobel main window to system tray");
+    MMCfgItem->addAction(MMSplashPropItem);
+    MMCfgItem->addAction(MMTrayPropItem);
+    MMFileItem->addSeparator();
+    MMExitItem = menuAction(this, "MMExitItem", "E&xit", true);
+    MMExitItem->setStatusTip("Close Mirobel");
+    MMFileItem->addAction(MMExitItem);
+    connectGuarded(MMSplashPropItem, &QAction::triggered, this, &TMainForm::MMSplashPropItemClick);
+    connectGuarded(MMTrayPropItem, &QAction::triggered, this, &TMainForm::MMTrayPropItemClick);
+    connectGuarded(MMExitItem, &QAction::triggered, this, [this] { close(); });
+
+    MMDeleteContactItem = menuAction(this, "MMDeleteContactItem", "&Delete contact");
+    MMPrintContactItem = menuAction(this, "MMPrintContactItem", "&Print");
+    MMCCreateBookmarkItem = menuAction(this, "MMCCreateBookmarkItem", "&Create bookmark");
+    MMDeleteNote = menuAction(this, "MMDeleteNote", "&Delete note");
+    MMNCreateBookmarkItem = menuAction(this, "MMNCreateBookmarkItem", "&Create bookmark");
+    MMPriorToDo = menuAction(this, "MMPriorToDo", "&Priority");
+    MMReportToDo = menuAction(this, "MMReportToDo", "&Print");
+    MMDeleteToDo = menuAction(this, "MMDeleteToDo", "&Delete");
+    MMMarkToDo = menuAction(this, "MMMarkToDo", "&Mark");
+    MMMoveToDo = menuAction(this, "MMMoveToDo", "M&ove...");
+    MMRepToDo = menuAction(this, "MMRepToDo", "&Recurring...");
+    MMPriorSchedule = menuAction(this, "MMPriorSchedule", "&Priority");
+    MMReportSchedule = menuAction(this, "MMReportSchedule", "&Print");
+    MMDeleteSchedule = menuAction(this, "MMDeleteSchedule", "&Delete");
+    MMMarkSchedule = menuAction(this, "MMMarkSchedule", "&Mark");
+    MMMoveSchedule = menuAction(this, "MMMoveSchedule", "M&ove...");
+    MMNotifySchedule = menuAction(this, "MMNotifySchedule", "&Notify");
+    MMRepSchedule = menuAction(this, "MMRepSchedule", "&Recurring...");
+    MMDeleteMailItem = menuAction(this, "MMDeleteMailItem", "&Delete");
+    MMClipItem = menuAction(this, "MMClipItem", "&Attachments...");
+    MMHeaderItem = menuAction(this, "MMHeaderItem", "&Header...");
+
+    createTables();
+}
+
+void TMainForm::createTables()
+{
+    auto make = [this](const tables::TableInfo &info, DataSet *&table, DataSource *&source,
+                       const char *sourceName, DataSet *&twin, const char *twinName) {
+        table = new ClientDataSet(QLatin1String(info.componentName), this);
+        info.define(*table);
+        table->setFiltered(true);
+        source = new DataSource(table, this);
+        source->setObjectName(QLatin1String(sourceName));
+        twin = new ClientDataSet(QLatin1String(twinName), this);
+        twin->copyDefinitionFrom(*table);
+    };
+    const auto list = tables::all();
+    make(list[0], ContactsTable, ContactsSource, "ContactsSource", ImpContactsDS, "ImpContactsDS");
+    make(list[1], NotesTable, NotesSource, "NotesSource", ImpNotesDS, "ImpNotesDS");
+    make(list[2], CalendarToDoTable, CalendarToDoSource, "CalendarToDoSource", ImpToDoDS,
+         "ImpToDoDS");
+    make(list[3], CalendarScheduleTable, CalendarScheduleSource, "CalendarScheduleSource",
+         ImpSchedDS, "ImpSchedDS");
+    make(list[4], CallsTable, CallsSource, "CallsSource", ImpCallsDS, "ImpCallsDS");
+    make(list[5], MailTable, MailSource, "MailSource", ImpMailDS, "ImpMailDS");
+
+    auto bind = [this](void (TMainForm::*handler)(DataSet *)) {
+        return [this, handler](DataSet *dataSet) { (this->*handler)(dataSet); };
+    };
+    ContactsTable->beforePost = bind(&TMainForm::ContactsTableBeforePost);
+    ContactsTable->afterInsert = bind(&TMainForm::ContactsTableAfterInsert);
+    NotesTable->beforePost = bind(&TMainForm::NotesTableBeforePost);
+    NotesTable->afterInsert = bind(&TMainForm::NotesTableAfterInsert);
+    for (DataSet *toDo : {CalendarToDoTable, ImpToDoDS}) {
+        toDo->beforePost = bind(&TMainForm::CalendarToDoTableBeforePost);
+        toDo->afterInsert = bind(&TMainForm::CalendarToDoTableAfterInsert);
+        toDo->afterScroll = bind(&TMainForm::CalendarToDoTableAfterScroll);
+    }
+    for (DataSet *schedule : {CalendarScheduleTable, ImpSchedDS}) {
+        schedule->beforePost = bind(&TMainForm::CalendarScheduleTableBeforePost);
+        schedule->afterInsert = bind(&TMainForm::CalendarScheduleTableAfterInsert);
+        schedule->afterScroll = bind(&TMainForm::CalendarScheduleTableAfterScroll);
+    }
+    CallsTable->afterScroll = bind(&TMainForm::CallsTableAfterScroll);
+    ImpCallsDS->afterScroll = bind(&TMainForm::CallsTableAfterScroll);
+    MailTable->beforePost = bind(&TMainForm::MailTableBeforePost);
+    MailTable->afterInsert = bind(&TMainForm::MailTableAfterInsert);
+    MailTable->afterPost = bind(&TMainForm::MailTableAfterPost);
+    ImpMailDS->afterInsert = bind(&TMainForm::MailTableAfterInsert);
+    ImpMailDS->beforePost = bind(&TMainForm::MailTableAfterPost);
+}
+
+void TMainForm::loadTables()
+{
+    DataSet *const tablesInOrder[] = {ContactsTable,         NotesTable, CalendarToDoTable,
+                                      CalendarScheduleTable, CallsTable, MailTable};
+    const auto list = tables::all();
+    for (size_t i = 0; i < list.size(); ++i)
+        tablesInOrder[i]->loadFromFile(tables::dataFilePath(Path, list[i].fileName));
+}
+
+void TMainForm::applyIndexes()
+{
+    ContactsTable->setIndexName(CSIndex);
+    NotesTable->setIndexName(NSIndex);
+    CalendarScheduleTable->setIndexName(SSIndex);
+    CalendarToDoTable->setIndexName(STIndex);
+    CallsTable->setIndexName(CLIndex);
+    MailTable->setIndexName(MIndex);
+}
+
+void TMainForm::createBitmaps()
+{
+    RepBitmap = markBitmap(16, 19, [](QPainter &p) {
+        p.setPen(QPen(QColor(0x1f, 0x4e, 0x8c), 2));
+        p.drawArc(QRectF(3, 5, 10, 10), 30 * 16, 300 * 16);
+        p.drawLine(QPointF(12, 5), QPointF(13, 8));
+    });
+    DoneBitmap = markBitmap(16, 19, [](QPainter &p) {
+        p.setPen(QPen(QColor(0x20, 0x80, 0x20), 2));
+        p.drawPolyline(QPolygonF({QPointF(3, 10), QPointF(7, 14), QPointF(13, 5)}));
+    });
+    NotifyBitmap = markBitmap(16, 19, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xd0, 0x90, 0x10));
+        p.drawChord(QRectF(3, 4, 10, 14), 0, 180 * 16);
+        p.drawRect(QRectF(3, 10, 10, 3));
+        p.drawEllipse(QRectF(7, 13, 3, 3));
+    });
+    HighPriorityBitmap = markBitmap(7, 19, [](QPainter &p) {
+        p.fillRect(QRectF(2, 3, 3, 9), Qt::red);
+        p.fillRect(QRectF(2, 14, 3, 3), Qt::red);
+    });
+    LowPriorityBitmap = markBitmap(7, 19, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::blue);
+        p.drawPolygon(QPolygonF({QPointF(0, 9), QPointF(7, 9), QPointF(3.5, 15)}));
+    });
+}
+
+void TMainForm::applyPlacement()
+{
+    if (WinState == 0) {
+        setWindowState(Qt::WindowNoState);
+        move(WinL, WinT);
+        resize(WinW, WinH);
+    } else if (WinState == 2) {
+        setWindowState(Qt::WindowMaximized);
+    }
+}
+
+// --- Settings ---
+
+void TMainForm::LoadSettings()
+{
+    const SettingsLoad load = loadSettings(*this, QCoreApplication::applicationDirPath());
+    if (load.registryError)
+        registryError();
+    if (load.carriedPassword) {
+        // An older build kept the password scrambled in the file: move it to the secret store.
+        m_storedMailPass = MailPass;
+        // Finished even when the program ends first (the password is still on its way).
+        mailSecrets().write(PasswordKey, MailPass, nullptr, [](bool persisted) {
+            if (persisted)
+                removeStoredPassword();
+        });
+        return;
+    }
+    const QString before = MailPass;
+    mailSecrets().read(PasswordKey, this, [this, before](const QString &secret) {
+        if (MailPass == before) { // not changed meanwhile
+            MailPass = secret;
+            m_storedMailPass = secret;
+        }
+    });
+}
+
+void TMainForm::SaveOptions()
+{
+    if (MailPass != m_storedMailPass) {
+        m_storedMailPass = MailPass;
+        mailSecrets().write(PasswordKey, MailPass);
+    }
+    if (!saveOptions(*this))
+        registryError();
+}
+
+SettingsLayout TMainForm::liveLayout() const
+{
+    using records::controlHeight;
+    using records::controlWidth;
+    using records::recordPlacement;
+    SettingsLayout layout;
+    layout.main.state = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+    layout.main.bounds = QRect(x(), y(), width(), height());
+    auto placement = [](const QWidget *form, int state, int l, int t, int w, int h) {
+        return form ? recordPlacement(form) : WindowPlacement{state, QRect(l, t, w, h)};
+    };
+    layout.contacts = placement(ContactsForm, CWinState, CWinL, CWinT, CWinW, CWinH);
+    layout.notes = placement(NotesForm, NWinState, NWinL, NWinT, NWinW, NWinH);
+    layout.calendar = placement(CalendarForm, CldWinState, CldWinL, CldWinT, CldWinW, CldWinH);
+    layout.calls = placement(CallsForm, ClWinState, ClWinL, ClWinT, ClWinW, ClWinH);
+    layout.mail = placement(MailForm, MWinState, MWinL, MWinT, MWinW, MWinH);
+    layout.ContactsPos = controlWidth(ContactsForm, "ContLeftPanel", ContactsPos);
+    layout.OverviewPos = controlWidth(ContactsForm, "COverviewLPanel", OverviewPos);
+    layout.NotesPos = controlWidth(NotesForm, "NotesLeftPanel", NotesPos);
+    layout.NotesTreePos = controlHeight(NotesForm, "NotesTree", NotesTreePos);
+    layout.MailPos = controlHeight(MailForm, "MailDBGrid", MailPos);
+    layout.SchedulePos = controlHeight(CalendarForm, "CalendarScheduleDBGrid", SchedulePos);
+    layout.CalendarPos = controlWidth(CalendarForm, "CalendarLeftPanel", CalendarPos);
+    layout.CallsPos = controlHeight(CallsForm, "CallsDBGrid", CallsPos);
+    return layout;
+}
+
+void TMainForm::SaveLayout()
+{
+    if (!saveLayout(*this, liveLayout()))
+        registryError();
+}
+
+// --- Close ---
+
+void TMainForm::FormClose()
+{
+    for (DataSet *table : {ContactsTable, NotesTable, CalendarToDoTable, CalendarScheduleTable,
+                           MailTable, CallsTable}) {
+        if (editing(table))
+            table->post();
+    }
+
+    // Each table is saved on its own: one that cannot be written keeps its old file and does
+    // not keep the others from being saved.
+    bool failed = false;
+    DataSet *const tablesInOrder[] = {ContactsTable,         NotesTable, CalendarToDoTable,
+                                      CalendarScheduleTable, CallsTable, MailTable};
+    const auto list = tables::all();
+    for (size_t i = 0; i < list.size(); ++i) {
+        try {
+            tablesInOrder[i]->mergeChangeLog();
+            tablesInOrder[i]->saveToFile(tables::dataFilePath(Path, list[i].fileName));
+        } catch (const std::exception &) {
+            failed = true;
+        }
+    }
+    if (failed)
+        messageBox(QStringLiteral("Unable to save data"), ProgramTitle, MB_OK | MB_ICONSTOP);
+
+    try {
+        if (ContactsForm)
+            records::saveFolderFile(ContactsForm->ContTree,
+                                    tables::dataFilePath(Path, "contacts.fld"));
+    } catch (const std::exception &) {
+    }
+    try {
+        if (NotesForm)
+            records::saveFolderFile(NotesForm->NotesTree, tables::dataFilePath(Path, "notes.fld"));
+    } catch (const std::exception &) {
+    }
+
+    platform::postBroadcastMessage(UpdateMessage);
+
+    SaveOptions();
+    SaveLayout();
+}
+
+bool TMainForm::closeSequence()
+{
+    if (m_closed)
+        return true;
+    if (!guard([this] { FormClose(); }))
+        return false;
+    m_closed = true;
+    return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (!closeSequence()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    MrlTrayIcon->hide();
+    // The program ends with its main window, also when the window was hidden in the tray.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+// --- Hints, tray, splash, toggles ---
+
+void TMainForm::AppHint()
+{
+    MainStatusBar->setPanelText(1, Application().Hint());
+}
+
+void TMainForm::AppMinimize()
+{
+    // Hiding the window only makes sense where a notification area can bring it back.
+    if (!MinimizeToTray || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    hide();
+    MrlTrayIcon->show();
+}
+
+void TMainForm::MrlTrayIconDblClick()
+{
+    MrlTrayIcon->hide();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TMainForm::TrayMCloseItemClick()
+{
+    MrlTrayIcon->hide();
+    close();
+}
+
+void TMainForm::SplashTimerTimer()
+{
+    // Freed whenever it exists, also when Splash was switched off meanwhile.
+    if (SplashForm) {
+        TSplashForm *splash = SplashForm;
+        SplashForm = nullptr;
+        splash->hide();
+        splash->deleteLater();
+    }
+    SplashTimer->stop();
+}
+
+void TMainForm::MMSplashPropItemClick()
+{
+    Splash = !Splash;
+    MMSplashPropItem->setChecked(Splash);
+    SaveOptions();
+}
+
+void TMainForm::MMTrayPropItemClick()
+{
+    MinimizeToTray = !MinimizeToTray;
+    MMTrayPropItem->setChecked(MinimizeToTray);
+    SaveOptions();
 }
 
 } // namespace mirobel

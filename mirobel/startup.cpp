@@ -1,0 +1,82 @@
+#include "mirobel/startup.h"
+
+#include "mirobel/calcfrm.h"
+#include "mirobel/createform.h"
+#include "mirobel/main.h"
+#include "mirobel/records/calendarchild.h"
+#include "mirobel/records/callschild.h"
+#include "mirobel/records/contchild.h"
+#include "mirobel/records/contreport.h"
+#include "mirobel/records/mailchild.h"
+#include "mirobel/records/noteschild.h"
+#include "mirobel/records/schedreport.h"
+#include "mirobel/records/todoreport.h"
+#include "mirobel/settings.h"
+#include "mirobel/splash.h"
+#include "platform/registry/registry.h"
+
+#include <QApplication>
+#include <QSessionManager>
+
+namespace mirobel {
+
+bool readSplash()
+{
+    try {
+        platform::Registry registry;
+        registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+        if (registry.openKey(QLatin1String(SettingsKey), false))
+            return registry.readBool(QStringLiteral("Splash"));
+    } catch (const std::exception &) {
+    }
+    return true;
+}
+
+void createWindows(bool splash)
+{
+    if (splash) {
+        createForm(SplashForm);
+        SplashForm->show();
+        SplashForm->repaint(); // on screen while the tables load
+    }
+    createForm(MainForm);
+    createForm(ReportForm);
+    createForm(calcForm);
+    createForm(CSchedreportForm);
+    createForm(cToDoreportForm);
+    createForm(MailForm);
+    createForm(CallsForm);
+    createForm(CalendarForm);
+    createForm(NotesForm);
+    createForm(ContactsForm);
+    MainForm->show();
+}
+
+void freeWindows()
+{
+    freeForm(ContactsForm);
+    freeForm(NotesForm);
+    freeForm(CalendarForm);
+    freeForm(CallsForm);
+    freeForm(MailForm);
+    freeForm(cToDoreportForm);
+    freeForm(CSchedreportForm);
+    freeForm(calcForm);
+    freeForm(ReportForm);
+    freeForm(MainForm);
+    freeForm(SplashForm);
+}
+
+void closeOnSessionEnd(QApplication &app)
+{
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager &) {
+        if (MainForm)
+            MainForm->closeSequence();
+    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] {
+        if (MainForm)
+            MainForm->closeSequence();
+    });
+}
+
+} // namespace mirobel

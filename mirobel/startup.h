@@ -1,0 +1,24 @@
+#pragma once
+
+// The steps of the main program's start-up and end that do not need the entry point itself.
+
+class QApplication;
+
+namespace mirobel {
+
+// "Splash" as stored in the main key; any failure (no key, no value, another type) leaves it on.
+bool readSplash();
+
+// Shows the splash window when asked, then creates every window that lives as long as the
+// program, in order, each with its global set first; shows the main window. Throws what a
+// constructor throws (the windows made before stay until freeWindows).
+void createWindows(bool splash);
+
+// Frees every window of the run and nulls the globals.
+void freeWindows();
+
+// The desktop session ending, or the application quitting by any other road, runs the main
+// window's close sequence before the windows go.
+void closeOnSessionEnd(QApplication &app);
+
+} // namespace mirobel
