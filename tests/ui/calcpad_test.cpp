@@ -24,17 +24,24 @@ const std::map<QString, QString> keyNames = {
     {"MS", "KeyMS"},      {"M+", "KeyMPlus"},
 };
 
+// Sets the default locale for a pad made after it, and puts the C locale back.
+struct DefaultLocale
+{
+    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(QLocale::c()); }
+};
+
 // A pad shown at the calculator window's size, in the C locale unless a test says otherwise.
 struct Pad
 {
+    DefaultLocale locale;
     CalculatorPad pad;
-    explicit Pad(const QLocale &locale = QLocale::c()) : pad((QLocale::setDefault(locale), nullptr))
+    explicit Pad(const QLocale &locale = QLocale::c()) : locale(locale)
     {
         pad.resize(306, 191);
         pad.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&pad));
     }
-    ~Pad() { QLocale::setDefault(QLocale::c()); }
 
     QPushButton *key(const QString &name) { return pad.findChild<QPushButton *>(name); }
 
@@ -77,6 +84,8 @@ TEST(CalculatorPad, KeySequencesShowTheirResult)
         {"1 . . 5", "1.5"},
         {"1 .", "1."},
         {"0 . 0 0", "0.00"},
+        {"1 . + 2 =", "3"},
+        {". =", "0"},
         {"1111111111111111", "111111111111111"},
         // Chains evaluate left to right as each operator is pressed.
         {"12 + 34 =", "46"},
@@ -91,6 +100,7 @@ TEST(CalculatorPad, KeySequencesShowTheirResult)
         {"10 / 4 = =", "0.625"},
         {"5 + =", "10"},
         {"2 + 3 = 10 =", "13"},
+        {"2 + 3 = 4 + 1 =", "5"},
         {"=", "0"},
         // Per cent: of the left operand for + and -, hundredths for * and /.
         {"200 + 10 % =", "220"},
