@@ -13,4 +13,7 @@ QByteArray readFile(const QString &path);
 // Makes or replaces the file with the bytes; fails the test when it cannot be opened.
 void writeFile(const QString &path, const QByteArray &bytes);
 
+// Writes the text as a script that its owner may run.
+void writeScript(const QString &path, const QByteArray &text);
+
 } // namespace testsupport
