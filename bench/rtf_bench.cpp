@@ -1,7 +1,6 @@
 // Loading a 1 MB Rich Text document of mixed formatting into the rich edit, and writing it back.
 #include "platform/richtext/richedit.h"
 #include "platform/richtext/rtfreader.h"
-#include "platform/richtext/rtfwriter.h"
 
 #include <QTextDocument>
 

@@ -684,7 +684,7 @@ void ClientDataSet::setRecNo(int recNo)
 
 CellView ClientDataSet::currentCell(int field) const
 {
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+    if (editing())
         return d->buffer[size_t(field)].view();
     if (m_state == DataSetState::Inactive || d->current < 0)
         return {};
@@ -694,7 +694,7 @@ CellView ClientDataSet::currentCell(int field) const
 void ClientDataSet::writeCell(int field, Cell &&value)
 {
     Field *f = m_fields[field];
-    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+    if (!editing())
         fail(QStringLiteral("Dataset not in edit or insert mode"));
     if (f->readOnly())
         throw DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(f->fieldName()));
@@ -737,7 +737,7 @@ void ClientDataSet::insert()
 
 void ClientDataSet::edit()
 {
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+    if (editing())
         return;
     checkActive();
     if (d->view.empty() || d->current < 0) {
@@ -757,11 +757,11 @@ void ClientDataSet::edit()
 
 void ClientDataSet::post()
 {
-    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+    if (!editing())
         return;
     if (beforePost)
         beforePost(this);
-    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+    if (!editing())
         return; // the handler settled the row itself
     const bool inserting = m_state == DataSetState::Insert;
     if (inserting) {
@@ -810,7 +810,7 @@ void ClientDataSet::post()
 
 void ClientDataSet::cancel()
 {
-    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+    if (!editing())
         return;
     if (beforeCancel)
         beforeCancel(this);
@@ -862,7 +862,7 @@ void ClientDataSet::remove()
 
 void ClientDataSet::checkBrowseMode()
 {
-    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+    if (!editing())
         return;
     if (m_modified)
         post();

@@ -110,6 +110,11 @@ public:
 
     // --- States ---
     DataSetState state() const { return m_state; }
+    // A row is being edited or inserted (a post or cancel is pending).
+    bool editing() const
+    {
+        return m_state == DataSetState::Edit || m_state == DataSetState::Insert;
+    }
     void append();
     void insert();
     void edit(); // on an empty view this inserts, as the class library does

@@ -49,11 +49,6 @@ bool isBlobType(FieldType type)
     return type == FieldType::Memo || type == FieldType::FormattedMemo || type == FieldType::Blob;
 }
 
-bool isStringType(FieldType type)
-{
-    return type == FieldType::String;
-}
-
 bool parseBooleanLiteral(const QString &text, qint64 *value)
 {
     if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)

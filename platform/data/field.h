@@ -76,7 +76,6 @@ struct IndexDef
 };
 
 bool isBlobType(FieldType type);
-bool isStringType(FieldType type);
 
 // A persistent field object of a data set. It reads the current row (or the row being edited)
 // and writes the row being edited; writing in browse state throws.

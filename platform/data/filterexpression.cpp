@@ -85,29 +85,21 @@ private:
                m_token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
 
-    std::unique_ptr<Node> parseOr()
-    {
-        auto left = parseAnd();
-        while (keyword("OR")) {
-            advance();
-            auto node = std::make_unique<Node>();
-            node->kind = Node::Or;
-            node->left = std::move(left);
-            node->right = parseAnd();
-            left = std::move(node);
-        }
-        return left;
-    }
+    std::unique_ptr<Node> parseOr() { return parseChain("OR", Node::Or, &Parser::parseAnd); }
 
-    std::unique_ptr<Node> parseAnd()
+    std::unique_ptr<Node> parseAnd() { return parseChain("AND", Node::And, &Parser::parseFactor); }
+
+    // Operands joined by the keyword, grouped from the left.
+    std::unique_ptr<Node> parseChain(const char *word, Node::Kind kind,
+                                     std::unique_ptr<Node> (Parser::*operand)())
     {
-        auto left = parseFactor();
-        while (keyword("AND")) {
+        auto left = (this->*operand)();
+        while (keyword(word)) {
             advance();
             auto node = std::make_unique<Node>();
-            node->kind = Node::And;
+            node->kind = kind;
             node->left = std::move(left);
-            node->right = parseFactor();
+            node->right = (this->*operand)();
             left = std::move(node);
         }
         return left;

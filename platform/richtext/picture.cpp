@@ -126,7 +126,7 @@ QByteArray encodePng(const QImage &image)
 
 double shown(int goalTwips, int pixels, int scale)
 {
-    double v = goalTwips > 0 ? goalTwips / 15.0 : pixels;
+    double v = goalTwips > 0 ? twipsToPixels(goalTwips) : pixels;
     if (scale > 0 && scale != 100)
         v = v * scale / 100.0;
     return std::clamp(v, 1.0, MaxShownSide);

@@ -665,8 +665,7 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
         return;
     ClientDataSet *ds = dataSet();
     const bool active = ds && ds->active();
-    const bool pending =
-        active && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert);
+    const bool pending = active && ds->editing();
     if (event->key() == Qt::Key_Escape && pending) {
         guard([&] { ds->cancel(); });
         event->accept();

@@ -3,9 +3,9 @@
 #include "platform/data/fieldvalue.h"
 #include "platform/os/codepage.h"
 #include "tests/data/packetbytes.h"
+#include "tests/support/files.h"
 
 #include <QDate>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,8 @@ namespace {
 
 QByteArray fixture(const char *name)
 {
-    QFile f(QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/tables/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
+    return testsupport::readFile(QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/tables/") +
+                                 QLatin1String(name));
 }
 
 int fieldIndex(const Packet &p, const char *name)

@@ -2,40 +2,25 @@
 
 #include "platform/data/clientdataset.h"
 #include "platform/os/codepage.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace platform::data;
+using testsupport::readFile;
+using testsupport::ToolRun;
+using testsupport::writeFile;
 
 namespace {
 
 const QString Tables = QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/tables/");
-const QString Tool = QStringLiteral(MIROBEL_TOOLS_DIR "/mrlpacket");
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-struct ToolRun
-{
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
 
 ToolRun mrlpacket(const QStringList &args)
 {
-    QProcess p;
-    p.start(Tool, args);
-    p.waitForFinished(30000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return testsupport::runTool(QStringLiteral("mrlpacket"), args);
 }
 
 } // namespace
@@ -107,10 +92,7 @@ TEST(Mrlpacket, DamagedOrMissingInputExitsNonZeroWithTheErrorText)
 {
     QTemporaryDir dir;
     const QString damaged = dir.filePath(QStringLiteral("damaged.dat"));
-    QFile f(damaged);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(readFile(Tables + QStringLiteral("sample-contacts.dat")).first(200));
-    f.close();
+    writeFile(damaged, readFile(Tables + QStringLiteral("sample-contacts.dat")).first(200));
     const ToolRun cut = mrlpacket({QStringLiteral("xml"), damaged});
     EXPECT_NE(cut.exitCode, 0);
     EXPECT_TRUE(cut.err.contains("Invalid data packet")) << cut.err.constData();

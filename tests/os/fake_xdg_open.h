@@ -3,8 +3,9 @@
 // Puts a stand-in xdg-open first on PATH for the life of the object: it appends each address it
 // is given to a log file instead of opening the desktop's programs.
 
+#include "tests/support/files.h"
+
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -13,12 +14,9 @@ class FakeXdgOpen
 public:
     FakeXdgOpen()
     {
-        const QString script = dir.filePath(QStringLiteral("xdg-open"));
-        QFile f(script);
-        if (f.open(QIODevice::WriteOnly))
-            f.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"" + logPath().toUtf8() + "\"\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        testsupport::writeScript(dir.filePath(QStringLiteral("xdg-open")),
+                                 "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"" + logPath().toUtf8() +
+                                     "\"\n");
         qputenv("PATH", dir.path().toUtf8() + ':' + oldPath);
     }
     ~FakeXdgOpen() { qputenv("PATH", oldPath); }
@@ -31,9 +29,8 @@ public:
         QDeadlineTimer deadline(10000);
         QStringList lines;
         do {
-            QFile log(logPath());
-            if (log.open(QIODevice::ReadOnly))
-                lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            lines = QString::fromUtf8(testsupport::readFile(logPath()))
+                        .split(u'\n', Qt::SkipEmptyParts);
             if (lines.size() >= count)
                 break;
             QThread::msleep(20);

@@ -29,11 +29,8 @@ TEST(Shell, StartsAProgramByPathWithoutAShell)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString marker = dir.filePath(QStringLiteral("started"));
     const QString program = folder + QStringLiteral("/mrlhl");
-    QFile script(program);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\necho \"$#\" > \"" + marker.toUtf8() + "\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_NO_FATAL_FAILURE(testsupport::writeScript(program, "#!/bin/sh\necho \"$#\" > \"" +
+                                                                  marker.toUtf8() + "\"\n"));
 
     EXPECT_TRUE(shell::startProgram(program));
     ASSERT_TRUE(waitForFile(marker));

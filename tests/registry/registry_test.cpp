@@ -1,5 +1,7 @@
 #include "platform/registry/registry.h"
 
+#include "tests/support/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -21,17 +23,11 @@ protected:
     // The parent folder does not exist yet: the first write creates it.
     QString store = dir.filePath(QStringLiteral("config/mirobel/registry.reg"));
 
-    QByteArray fileText() const
-    {
-        QFile f(store);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray fileText() const { return testsupport::readFile(store); }
     void writeFile(const QByteArray &text) const
     {
         QDir().mkpath(QFileInfo(store).absolutePath());
-        QFile f(store);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
+        testsupport::writeFile(store, text);
     }
     Registry opened(const QString &key = mainKey) const
     {

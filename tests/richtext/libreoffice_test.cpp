@@ -7,6 +7,7 @@
 #include "platform/richtext/plaintext.h"
 #include "platform/richtext/richedit.h"
 #include "platform/richtext/rtfreader.h"
+#include "tests/support/files.h"
 
 #include <QFile>
 #include <QProcess>
@@ -19,6 +20,8 @@
 #include <memory>
 
 using namespace platform::richtext;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -29,12 +32,6 @@ struct Converted
     QByteArray fixtureFromOffice;
     QString error;
 };
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The document of the test, made through the rich edit's own calls.
 QByteArray writeSample()
@@ -95,10 +92,7 @@ protected:
             return;
         }
         converted->ours = writeSample();
-        QFile sample(dir->filePath("sample.rtf"));
-        sample.open(QIODevice::WriteOnly);
-        sample.write(converted->ours);
-        sample.close();
+        writeFile(dir->filePath("sample.rtf"), converted->ours);
         QFile::copy(QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/rtf/richedit_cyrillic.rtf"),
                     dir->filePath("fixture.rtf"));
         QProcess process;
@@ -116,8 +110,8 @@ protected:
             converted->error = "LibreOffice did not finish";
             return;
         }
-        converted->fromOffice = readAll(dir->filePath("out/sample.rtf"));
-        converted->fixtureFromOffice = readAll(dir->filePath("out/fixture.rtf"));
+        converted->fromOffice = readFile(dir->filePath("out/sample.rtf"));
+        converted->fixtureFromOffice = readFile(dir->filePath("out/fixture.rtf"));
         if (converted->fromOffice.isEmpty())
             converted->error = "no output: " + QString::fromLocal8Bit(process.readAll());
     }
@@ -195,8 +189,9 @@ TEST_F(LibreOffice, WindowsRichEditFixtureReadsAlikeThere)
 {
     ASSERT_TRUE(converted->error.isEmpty()) << converted->error.toStdString();
     QTextDocument here, there;
-    readRtf(readAll(QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/rtf/richedit_cyrillic.rtf")),
-            &here);
+    readRtf(
+        readFile(QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/rtf/richedit_cyrillic.rtf")),
+        &here);
     const RtfReadResult r = readRtf(converted->fixtureFromOffice, &there);
     EXPECT_FALSE(r.damaged) << r.problem.toStdString();
     const QStringList a = documentText(&here).split("\r\n");

@@ -1,38 +1,25 @@
 // The developer tool mrlrtf, run as a real process.
 #include "support.h"
 
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+using testsupport::ToolRun;
+using testsupport::writeFile;
 
-struct ToolRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+namespace {
 
 ToolRun mrlrtf(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(MIROBEL_TOOLS_DIR "/mrlrtf"), args);
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return testsupport::runTool(QStringLiteral("mrlrtf"), args);
 }
 
 const QString Fixture =
     QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/rtf/richedit_cyrillic.rtf");
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 } // namespace
 

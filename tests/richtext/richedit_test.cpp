@@ -2,6 +2,7 @@
 
 #include "platform/os/codepage.h"
 #include "platform/richtext/richedit.h"
+#include "tests/support/files.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,22 +20,10 @@
 #include <gtest/gtest.h>
 
 using namespace platform::richtext;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
 
 struct RichEditTest : ::testing::Test
 {
@@ -231,6 +220,7 @@ TEST_F(RichEditTest, LoadAndSaveFiles)
     edit.loadFromData(rtfFixture("richedit_cyrillic.rtf"));
     edit.setPlainTextMode(true);
     edit.saveToFile(path("out.txt"));
+    EXPECT_TRUE(QFile::exists(path("out.txt")));
     const QByteArray plain = readFile(path("out.txt"));
     EXPECT_TRUE(plain.startsWith("\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0!\r\n"));
     EXPECT_TRUE(plain.endsWith("H2O"));
@@ -461,6 +451,7 @@ TEST_F(RichEditTest, PrintsTheWholeContentWithAnEmptyTitle)
     printer.setDocName("old title");
     edit.printContent(&printer);
     EXPECT_EQ(printer.docName(), "");
+    EXPECT_TRUE(QFile::exists(path("out.pdf")));
     const QByteArray pdf = readFile(path("out.pdf"));
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_FALSE(pdf.contains("old title"));

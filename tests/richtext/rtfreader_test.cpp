@@ -1,6 +1,5 @@
 #include "support.h"
 
-#include "platform/os/codepage.h"
 #include "platform/richtext/plaintext.h"
 #include "platform/richtext/rtfreader.h"
 #include "platform/richtext/textformat.h"

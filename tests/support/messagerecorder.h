@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace testsupport {
@@ -52,3 +53,13 @@ private:
 const char *iconName(platform::ui::MessageIcon icon);
 
 } // namespace testsupport
+
+namespace platform::ui {
+
+// gtest prints a box's icon by its name.
+inline void PrintTo(MessageIcon icon, std::ostream *os)
+{
+    *os << testsupport::iconName(icon);
+}
+
+} // namespace platform::ui

@@ -20,6 +20,11 @@ QString helperPath(const QString &name)
     return QStringLiteral(MIROBEL_TEST_BIN_DIR "/") + name;
 }
 
+QString toolPath(const QString &name)
+{
+    return QStringLiteral(MIROBEL_TOOLS_DIR "/") + name;
+}
+
 ProcessSandbox::ProcessSandbox(const QString &registryFile)
     : m_registry(registryFile.isEmpty() ? m_dir.filePath("registry.reg") : registryFile)
 {
@@ -68,6 +73,15 @@ RunResult runProgram(const QString &program, const QStringList &arguments,
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
+}
+
+ToolRun runTool(const QString &name, const QStringList &arguments)
+{
+    const RunResult run =
+        runProgram(toolPath(name), arguments, QProcessEnvironment::systemEnvironment(), 30000);
+    EXPECT_TRUE(run.finished) << name.toStdString() << " did not finish";
+    const bool exited = run.finished && run.exitStatus == QProcess::NormalExit;
+    return {exited ? run.exitCode : -1, run.out, run.err};
 }
 
 namespace {

@@ -15,6 +15,8 @@ namespace testsupport {
 // build/Mirobel/<name>, build/tests/bin/<name>.
 QString programPath(const QString &name);
 QString helperPath(const QString &name);
+// build/tools/<name>.
+QString toolPath(const QString &name);
 
 class ProcessSandbox
 {
@@ -51,6 +53,18 @@ struct RunResult
 // Runs a program to its end (killed after the time-out).
 RunResult runProgram(const QString &program, const QStringList &arguments,
                      const QProcessEnvironment &environment, int timeoutMs = 60000);
+
+// What a developer tool run gave: exitCode is -1 when it crashed or did not finish.
+struct ToolRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs build/tools/<name> with the test's own environment to its end (30 s at most; a tool that
+// does not finish fails the test).
+ToolRun runTool(const QString &name, const QStringList &arguments);
 
 // Waits until the process has a handler installed for the signal (its SigCgt in /proc), the
 // sign that it has got through its start-up to that point. False on time-out or exit.

@@ -1,5 +1,7 @@
 #include "tests/support/tempfolders.h"
 
+#include "tests/support/files.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -38,8 +40,7 @@ TempRegistry::~TempRegistry()
 
 QByteArray TempRegistry::contents() const
 {
-    QFile file(m_path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readFile(m_path);
 }
 
 } // namespace testsupport
