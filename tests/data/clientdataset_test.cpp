@@ -490,8 +490,8 @@ TEST_F(DataSetTest, LoadingTheSampleAndTheFixtureTables)
         t->loadFromFile(QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/tables/notes.dat"));
         FAIL();
     } catch (const DatabaseError &e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("Field 'FOLDER' not found")) ||
-                    e.message().contains(QLatin1String("not found")));
+        EXPECT_TRUE(e.message().contains(QLatin1String("Field 'NAME' not found")))
+            << e.message().toStdString();
     }
     EXPECT_EQ(t->state(), DataSetState::Browse);
     // A field of the same name but another type is refused too.
