@@ -20,13 +20,6 @@ void addStrings(ClientDataSet &table, std::initializer_list<const char *> names,
         table.addField(QLatin1String(name), FieldType::String, width);
 }
 
-void addIndexPairs(ClientDataSet &table,
-                   std::initializer_list<std::pair<const char *, const char *>> indexes)
-{
-    for (const auto &[name, field] : indexes)
-        table.addIndexPair(QLatin1String(name), QLatin1String(field));
-}
-
 // A boolean field whose grid shows no text (the calendar grids draw marks instead).
 void addMark(ClientDataSet &table, const char *name)
 {
@@ -48,18 +41,18 @@ void defineContacts(ClientDataSet &table)
     addStrings(table, {"H_PHONE1", "H_PHONE2", "C_PHONE1", "C_PHONE2", "P_PHONE"}, 25);
     addStrings(table, {"P_EMAIL", "P_ABONENT", "EMAIL", "URL"}, 255);
     table.addField("NOTES", FieldType::FormattedMemo);
-    addIndexPairs(table, {{"INDEX_NAME", "NAME"},
-                          {"INDEX_BIRTHDATE", "BIRTHDAY"},
-                          {"INDEX_COMPANY", "COMPANY"},
-                          {"INDEX_HPHONE1", "H_PHONE1"},
-                          {"INDEX_HPHONE2", "H_PHONE2"},
-                          {"INDEX_CPHONE1", "C_PHONE1"},
-                          {"INDEX_CPHONE2", "C_PHONE2"},
-                          {"INDEX_PPHONE", "P_PHONE"},
-                          {"INDEX_PABONENT", "P_ABONENT"},
-                          {"INDEX_PEMAIL", "P_EMAIL"},
-                          {"INDEX_EMAIL", "EMAIL"},
-                          {"INDEX_URL", "URL"}});
+    table.addIndexPairs({{"INDEX_NAME", "NAME"},
+                         {"INDEX_BIRTHDATE", "BIRTHDAY"},
+                         {"INDEX_COMPANY", "COMPANY"},
+                         {"INDEX_HPHONE1", "H_PHONE1"},
+                         {"INDEX_HPHONE2", "H_PHONE2"},
+                         {"INDEX_CPHONE1", "C_PHONE1"},
+                         {"INDEX_CPHONE2", "C_PHONE2"},
+                         {"INDEX_PPHONE", "P_PHONE"},
+                         {"INDEX_PABONENT", "P_ABONENT"},
+                         {"INDEX_PEMAIL", "P_EMAIL"},
+                         {"INDEX_EMAIL", "EMAIL"},
+                         {"INDEX_URL", "URL"}});
 }
 
 void defineNotes(ClientDataSet &table)
@@ -68,7 +61,7 @@ void defineNotes(ClientDataSet &table)
     addStrings(table, {"SUBJECT"}, 255);
     table.addField("NOTE", FieldType::FormattedMemo);
     table.addField("FOLDER", FieldType::Integer);
-    addIndexPairs(table, {{"INDEX_SUBJECT", "SUBJECT"}});
+    table.addIndexPairs({{"INDEX_SUBJECT", "SUBJECT"}});
 }
 
 void defineToDo(ClientDataSet &table)
@@ -81,11 +74,11 @@ void defineToDo(ClientDataSet &table)
     addMark(table, "REP");
     table.addField("REPID", FieldType::Integer);
     table.addField("PRIORITY", FieldType::SmallInt)->setDisplayFormat(" ");
-    addIndexPairs(table, {{"INDEX_DATE", "DATE"},
-                          {"INDEX_SUBJ", "SUBJECT"},
-                          {"INDEX_DONE", "DONE"},
-                          {"INDEX_REP", "REP"},
-                          {"INDEX_PRIORITY", "PRIORITY"}});
+    table.addIndexPairs({{"INDEX_DATE", "DATE"},
+                         {"INDEX_SUBJ", "SUBJECT"},
+                         {"INDEX_DONE", "DONE"},
+                         {"INDEX_REP", "REP"},
+                         {"INDEX_PRIORITY", "PRIORITY"}});
 }
 
 void defineSchedule(ClientDataSet &table)
@@ -100,13 +93,13 @@ void defineSchedule(ClientDataSet &table)
     table.addField("NOTES", FieldType::FormattedMemo);
     addMark(table, "NOTIFY");
     table.addField("PRIORITY", FieldType::SmallInt)->setDisplayFormat(".");
-    addIndexPairs(table, {{"INDEX_DATE", "DATE"},
-                          {"INDEX_TIME", "TIME"},
-                          {"INDEX_DONE", "DONE"},
-                          {"INDEX_SUBJ", "SUBJECT"},
-                          {"INDEX_REP", "REP"},
-                          {"INDEX_NOTIFY", "NOTIFY"},
-                          {"INDEX_PRIORITY", "PRIORITY"}});
+    table.addIndexPairs({{"INDEX_DATE", "DATE"},
+                         {"INDEX_TIME", "TIME"},
+                         {"INDEX_DONE", "DONE"},
+                         {"INDEX_SUBJ", "SUBJECT"},
+                         {"INDEX_REP", "REP"},
+                         {"INDEX_NOTIFY", "NOTIFY"},
+                         {"INDEX_PRIORITY", "PRIORITY"}});
 }
 
 void defineCalls(ClientDataSet &table)
@@ -119,12 +112,12 @@ void defineCalls(ClientDataSet &table)
     addStrings(table, {"NUMBER"}, 25);
     addStrings(table, {"TYPE"}, 10);
     table.addField("LENGTH", FieldType::Time);
-    addIndexPairs(table, {{"INDEX_DATE", "DATE"},
-                          {"INDEX_TIME", "TIME"},
-                          {"INDEX_AB", "AB"},
-                          {"INDEX_NUMBER", "NUMBER"},
-                          {"INDEX_TYPE", "TYPE"},
-                          {"INDEX_LENGTH", "LENGTH"}});
+    table.addIndexPairs({{"INDEX_DATE", "DATE"},
+                         {"INDEX_TIME", "TIME"},
+                         {"INDEX_AB", "AB"},
+                         {"INDEX_NUMBER", "NUMBER"},
+                         {"INDEX_TYPE", "TYPE"},
+                         {"INDEX_LENGTH", "LENGTH"}});
 }
 
 void defineMail(ClientDataSet &table)
@@ -135,8 +128,7 @@ void defineMail(ClientDataSet &table)
     table.addField("BODY", FieldType::Memo);
     table.addField("HEAD", FieldType::Memo);
     table.addField("ATTACHMENT", FieldType::Memo);
-    addIndexPairs(table,
-                  {{"INDEX_FROM", "FROM"}, {"INDEX_TO", "TO"}, {"INDEX_SUBJECT", "SUBJECT"}});
+    table.addIndexPairs({{"INDEX_FROM", "FROM"}, {"INDEX_TO", "TO"}, {"INDEX_SUBJECT", "SUBJECT"}});
 }
 
 namespace {

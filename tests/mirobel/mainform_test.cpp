@@ -330,10 +330,10 @@ TEST_F(MainFormTest, CloseWritesTablesFolderFilesBroadcastAndSettings)
     EXPECT_TRUE(MainForm->close());
     EXPECT_TRUE(boxes.boxes().empty());
     for (const auto &table : tables::all())
-        EXPECT_TRUE(fileBytes(data(table.fileName)).startsWith("\x96\x19\xE0\xBD"))
+        EXPECT_TRUE(readFile(data(table.fileName)).startsWith("\x96\x19\xE0\xBD"))
             << table.fileName;
-    EXPECT_EQ(fileBytes(data("contacts.fld")), "All\r\n\tNew folder\r\n");
-    EXPECT_EQ(fileBytes(data("notes.fld")), "All\r\n");
+    EXPECT_EQ(readFile(data("contacts.fld")), "All\r\n\tNew folder\r\n");
+    EXPECT_EQ(readFile(data("notes.fld")), "All\r\n");
     EXPECT_TRUE(registryFile.contents().contains("\"SSIndex\"=\"INDEX_DATEDESC\""));
 
     ClientDataSet contacts;
@@ -406,7 +406,7 @@ TEST_F(MainFormTest, StartUpFailuresEndWithTheLibraryTextAndWriteNothing)
         freeWindows();
         EXPECT_EQ(registryFile.contents(), settingsBefore);
         EXPECT_FALSE(QFile::exists(data("contacts.fld")));
-        EXPECT_EQ(fileBytes(data("contacts.dat")), fileBytes(emptyTable("contacts.dat")));
+        EXPECT_EQ(readFile(data("contacts.dat")), readFile(emptyTable("contacts.dat")));
     }
 }
 
@@ -465,7 +465,7 @@ TEST_F(MainFormTest, TrayExitWhileHiddenRunsTheWholeClose)
     tables::defineToDo(toDo);
     toDo.loadFromFile(data("ctodo.dat"));
     EXPECT_EQ(toDo.recordCount(), 1);
-    EXPECT_EQ(fileBytes(data("notes.fld")), "All\r\n");
+    EXPECT_EQ(readFile(data("notes.fld")), "All\r\n");
     EXPECT_TRUE(registryFile.contents().contains("\"CldWinState\""));
     // The close runs once, however many roads lead to it.
     QFile::remove(data("notes.fld"));

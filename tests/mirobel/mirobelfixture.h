@@ -6,6 +6,7 @@
 #include "mirobel/settings.h"
 #include "mirobel/tables.h"
 #include "platform/registry/registry.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,10 +43,6 @@ template <typename Fill> void writeSettings(Fill &&fill, const QString &storePat
     fill(registry);
 }
 
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
 } // namespace mirobeltest

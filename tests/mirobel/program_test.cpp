@@ -74,7 +74,7 @@ protected:
     QStringList values() const
     {
         QStringList lines;
-        for (const QString &line : QString::fromUtf8(fileBytes(sandbox.registryFile())).split('\n'))
+        for (const QString &line : QString::fromUtf8(readFile(sandbox.registryFile())).split('\n'))
             if (line.startsWith('"'))
                 lines << line.trimmed();
         return lines;
@@ -85,7 +85,7 @@ protected:
     {
         QMap<QString, QByteArray> files;
         for (const QFileInfo &info : QDir(base() + "/Data").entryInfoList(QDir::Files))
-            files.insert(info.fileName(), fileBytes(info.filePath()));
+            files.insert(info.fileName(), readFile(info.filePath()));
         return files;
     }
 
@@ -117,10 +117,10 @@ TEST_F(ProgramTest, FirstStartCreatesTheKeyAndSigtermWritesEverythingAndBroadcas
     EXPECT_EQ(mirobel.exitCode(), 0);
 
     for (const auto &table : mirobel::tables::all())
-        EXPECT_TRUE(fileBytes(data(table.fileName)).startsWith("\x96\x19\xE0\xBD"))
+        EXPECT_TRUE(readFile(data(table.fileName)).startsWith("\x96\x19\xE0\xBD"))
             << table.fileName;
-    EXPECT_EQ(fileBytes(data("contacts.fld")), "All\r\n");
-    EXPECT_EQ(fileBytes(data("notes.fld")), "All\r\n");
+    EXPECT_EQ(readFile(data("contacts.fld")), "All\r\n");
+    EXPECT_EQ(readFile(data("notes.fld")), "All\r\n");
     const QStringList saved = values();
     EXPECT_EQ(saved.size(), 70); // no password among them
     EXPECT_TRUE(saved.contains("\"CWinState\"=dword:00000000"));
@@ -142,7 +142,7 @@ TEST_P(ProgramSignalTest, EndsThroughTheCloseSequence)
     ASSERT_TRUE(mirobel.waitForFinished(30000));
     EXPECT_EQ(mirobel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(mirobel.exitCode(), 0);
-    EXPECT_EQ(fileBytes(data("notes.fld")), "All\r\n");
+    EXPECT_EQ(readFile(data("notes.fld")), "All\r\n");
     EXPECT_TRUE(values().contains("\"MWinState\"=dword:00000000"));
 }
 
@@ -154,14 +154,14 @@ TEST_F(ProgramTest, SecondStartEndsAtOnceAndChangesNothing)
     startProgram(first);
     ASSERT_TRUE(waitForSignalHandler(first, SIGTERM));
     const QMap<QString, QByteArray> filesBefore = dataFiles();
-    const QByteArray settingsBefore = fileBytes(sandbox.registryFile());
+    const QByteArray settingsBefore = readFile(sandbox.registryFile());
 
     const RunResult second = runProgram(program, {}, environment(), 30000);
     EXPECT_TRUE(second.finished);
     EXPECT_EQ(second.exitStatus, QProcess::NormalExit);
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(dataFiles(), filesBefore);
-    EXPECT_EQ(fileBytes(sandbox.registryFile()), settingsBefore);
+    EXPECT_EQ(readFile(sandbox.registryFile()), settingsBefore);
     EXPECT_EQ(first.state(), QProcess::Running);
 
     sendSignal(first, SIGTERM);

@@ -2,14 +2,15 @@
 // a line too deep, positions in pre-order, CR LF line ends, captions through the code page.
 #include "mirobel/records/foldertree.h"
 #include "platform/os/codepage.h"
+#include "tests/support/files.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 using namespace mirobel::records;
+using testsupport::readFile;
 
 namespace {
 
@@ -34,15 +35,8 @@ protected:
     QString write(const QByteArray &bytes)
     {
         const QString path = dir.filePath("notes.fld");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        testsupport::writeFile(path, bytes);
         return path;
-    }
-    QByteArray read(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QTemporaryDir dir;
@@ -79,7 +73,7 @@ TEST_F(FolderTreeTest, MissingFileGivesTheRootAloneAndSavesAsOneLine)
     loadFolderFile(&tree, dir.filePath("none.fld"));
     EXPECT_EQ(shape(tree), QStringList{"All"});
     saveFolderFile(&tree, dir.filePath("out.fld"));
-    EXPECT_EQ(read(dir.filePath("out.fld")), "All\r\n");
+    EXPECT_EQ(readFile(dir.filePath("out.fld")), "All\r\n");
 }
 
 TEST_F(FolderTreeTest, PositionsArePreOrderAndTheFileRoundTrips)
@@ -95,7 +89,7 @@ TEST_F(FolderTreeTest, PositionsArePreOrderAndTheFileRoundTrips)
     EXPECT_EQ(selectedPosition(&tree), 3);
 
     saveFolderFile(&tree, dir.filePath("copy.fld"));
-    EXPECT_EQ(read(dir.filePath("copy.fld")), file);
+    EXPECT_EQ(readFile(dir.filePath("copy.fld")), file);
 }
 
 TEST_F(FolderTreeTest, CaptionsAreBytesOfTheCodePage)
@@ -104,7 +98,7 @@ TEST_F(FolderTreeTest, CaptionsAreBytesOfTheCodePage)
     loadFolderFile(&tree, write("All\r\n\t\xC4\xF0\xF3\xE7\xFC\xFF\r\n"));
     EXPECT_EQ(tree.topLevelItem(0)->child(0)->text(0), QString::fromUtf8("Друзья"));
     saveFolderFile(&tree, dir.filePath("copy.fld"));
-    EXPECT_EQ(read(dir.filePath("copy.fld")), "All\r\n\t\xC4\xF0\xF3\xE7\xFC\xFF\r\n");
+    EXPECT_EQ(readFile(dir.filePath("copy.fld")), "All\r\n\t\xC4\xF0\xF3\xE7\xFC\xFF\r\n");
 }
 
 TEST_F(FolderTreeTest, AFileThatCannotBeWrittenThrows)
