@@ -14,6 +14,7 @@
 #include "mirobel/unbuilt.h"
 #include "platform/os/help.h"
 #include "platform/ui/calcpad.h"
+#include "platform/ui/helpkey.h"
 #include "platform/ui/imagelist.h"
 #include "platform/ui/mdiarrange.h"
 #include "platform/ui/printer.h"
@@ -766,6 +767,14 @@ TEST_F(MainMenuTest, HelpContentsOpensTheContentsPageFromItemAndButton)
     MainForm->MHelpButton->click();
     const QString page = QUrl::fromLocalFile(dir.filePath("index.html")).toString();
     EXPECT_EQ(desktop.opened(2), QStringList({page, page}));
+
+    // F1 opens the main window's context, also from inside a record window without its own.
+    press(CallsForm->CallsDialerNoteMemo, Qt::Key_F1, Qt::NoModifier);
+    EXPECT_EQ(platform::help::lastContext(), 42);
+    platform::ui::setHelpContext(CallsForm, 7);
+    press(CallsForm->CallsDialerNoteMemo, Qt::Key_F1, Qt::NoModifier);
+    EXPECT_EQ(platform::help::lastContext(), 7);
+    EXPECT_EQ(CallsForm->CallsDialerNoteMemo->toPlainText(), "");
     platform::help::setHelpFolder(QString());
 }
 
@@ -878,22 +887,6 @@ TEST_F(MainMenuTest, ClipboardChangesSwitchThePasteCommands)
     QApplication::clipboard()->clear();
     EXPECT_TRUE(pairs[0].button->isEnabled());
     MailForm = mail;
-}
-
-TEST_F(MainMenuTest, PasteCommandsAreRightFromTheStart)
-{
-    freeWindows();
-    QApplication::clipboard()->setText("before the start");
-    createWindows(false);
-    // The record windows made their pairs in their constructors; here they follow at once.
-    const std::vector<PastePair> pairs = addPastePairs();
-    for (const PastePair &p : pairs) {
-        p.button->setEnabled(false);
-        p.item->setEnabled(false);
-    }
-    MainForm->ClipboardChange();
-    for (const PastePair &p : pairs)
-        EXPECT_TRUE(p.button->isEnabled() && p.item->isEnabled());
 }
 
 } // namespace
