@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
@@ -36,6 +37,7 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QTextEdit>
@@ -787,6 +789,9 @@ TEST_F(MainMenuTest, PrinterSetupAdjustsTheOneSharedPrinter)
         auto *print = qobject_cast<QPrintDialog *>(dialog);
         ASSERT_NE(print, nullptr);
         seen = print->printer();
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        ASSERT_NE(buttons, nullptr);
+        EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), "OK");
         dialog->accept();
     });
     MainForm->MMPrintersetupItem->trigger();
