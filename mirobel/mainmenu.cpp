@@ -392,6 +392,7 @@ void TMainForm::setupToolBar()
     MainToolBar->setFloatable(false);
     MainToolBar->setIconSize(GlyphsImageList->imageSize());
     MainToolBar->setContentsMargins(1, 1, 1, 1);
+    MainToolBar->setContextMenuPolicy(Qt::PreventContextMenu); // it is never hidden
     addToolBar(Qt::TopToolBarArea, MainToolBar);
 
     auto button = [this](const char *name, const char *hint, int image,
