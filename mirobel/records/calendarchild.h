@@ -3,7 +3,9 @@
 // The Calendar window: the members the main window's table events and close use. The to-do and
 // schedule tables' before-post events stamp rows with SelectedDate unless KeepDate is set.
 
+#include "mirobel/unbuilt.h"
 #include <QDate>
+
 #include <QWidget>
 
 class QAction;
@@ -30,6 +32,34 @@ public:
         *CalendarScheduleDeleteButton, *CalendarScheduleMarkButton, *CalendarScheduleMoveButton,
         *CalendarScheduleNotifyButton, *CalendarScheduleRepButton;
     QAction *CalendarScheduleGridDeleteItem;
+
+    // Commands the main menu reaches; the window's own work fills each of them.
+    void CalendarScheduleNewButtonClick() { unbuiltCommand(__func__); }
+    void CalendarScheduleDeleteButtonClick() { unbuiltCommand(__func__); }
+    void CalendarScheduleReportButtonClick() { unbuiltCommand(__func__); }
+    void CalendarScheduleMarkButtonClick() { unbuiltCommand(__func__); }
+    void CalendarScheduleDelDoneButtonClick() { unbuiltCommand(__func__); }
+    void CSchedulePriorLowItemClick() { unbuiltCommand(__func__); }
+    void CSchedulePriorNormItemClick() { unbuiltCommand(__func__); }
+    void CSchedulePriorHiItemClick() { unbuiltCommand(__func__); }
+    void CalendarScheduleRepButtonClick() { unbuiltCommand(__func__); }
+    void CalendarScheduleNotifyButtonClick() { unbuiltCommand(__func__); }
+    void CalendarScheduleMoveButtonClick() { unbuiltCommand(__func__); }
+    void CalendarToDoNewButtonClick() { unbuiltCommand(__func__); }
+    void CalendarToDoDeleteButtonClick() { unbuiltCommand(__func__); }
+    void CalendarToDoReportButtonClick() { unbuiltCommand(__func__); }
+    void CalendarToDoMarkButtonClick() { unbuiltCommand(__func__); }
+    void CalendarToDoDelDoneButtonClick() { unbuiltCommand(__func__); }
+    void CToDoPriorLowItemClick() { unbuiltCommand(__func__); }
+    void CToDoPriorNormItemClick() { unbuiltCommand(__func__); }
+    void CToDoPriorHiItemClick() { unbuiltCommand(__func__); }
+    void CalendarToDoRepButtonClick() { unbuiltCommand(__func__); }
+    void CalendarToDoMoveButtonClick() { unbuiltCommand(__func__); }
+    void SelectorTodayButtonClick() { unbuiltCommand(__func__); }
+    void SelectorPrevYButtonClick() { unbuiltCommand(__func__); }
+    void SelectorPrevMButtonClick() { unbuiltCommand(__func__); }
+    void SelectorNextMButtonClick() { unbuiltCommand(__func__); }
+    void SelectorNextYButtonClick() { unbuiltCommand(__func__); }
 };
 
 extern TCalendarForm *CalendarForm;

@@ -2,6 +2,8 @@
 
 // The Calls window: the members the main window's table events and close use.
 
+#include "mirobel/unbuilt.h"
+
 #include <QWidget>
 
 class QTextEdit;
@@ -21,6 +23,20 @@ public:
     QTextEdit *CallsDialerNoteMemo;
     QWidget *CallsRuler;
     QToolBar *CallsToolBar;
+
+    // Commands the main menu reaches; the window's own work fills each of them.
+    void CallsDialerGoButtonClick() { unbuiltCommand(__func__); }
+    void CallsDialerOuterButtonClick() { unbuiltCommand(__func__); }
+    void CallsDialerSaveButtonClick() { unbuiltCommand(__func__); }
+    void CallsDialerClearButtonClick() { unbuiltCommand(__func__); }
+    void CallsDeleteButtonClick() { unbuiltCommand(__func__); }
+    void CallsStatAbonentItemClick() { unbuiltCommand(__func__); }
+    void CallsStatNumberItemClick() { unbuiltCommand(__func__); }
+    void CallsSelectorTodayButtonClick() { unbuiltCommand(__func__); }
+    void CallsSelectorPrevYButtonClick() { unbuiltCommand(__func__); }
+    void CallsSelectorPrevMButtonClick() { unbuiltCommand(__func__); }
+    void CallsSelectorNextMButtonClick() { unbuiltCommand(__func__); }
+    void CallsSelectorNextYButtonClick() { unbuiltCommand(__func__); }
 };
 
 extern TCallsForm *CallsForm;

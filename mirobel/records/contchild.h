@@ -3,6 +3,8 @@
 // The Contacts window: the members the main window's table events and close use. The window's
 // own content is built by its own unit's later work on this class.
 
+#include "mirobel/unbuilt.h"
+
 #include <QWidget>
 
 class QAction;
@@ -21,6 +23,16 @@ public:
     QToolButton *ContactsDeleteContactButton, *ContactsReportButton, *ContactsCreateBookmarkButton;
     QAction *ContactsGridDeleteItem;
     QWidget *ContLeftPanel, *COverviewLPanel;
+
+    // Commands the main menu reaches; the window's own work fills each of them.
+    void ContNewFolderButtonClick() { unbuiltCommand(__func__); }
+    void ContDeleteFolderButtonClick() { unbuiltCommand(__func__); }
+    void ContactsNewContactButtonClick() { unbuiltCommand(__func__); }
+    void ContactsDeleteContactButtonClick() { unbuiltCommand(__func__); }
+    void ContMoveContButtonClick() { unbuiltCommand(__func__); }
+    void ContactsReportButtonClick() { unbuiltCommand(__func__); }
+    void ContactsCreateBookmarkButtonClick() { unbuiltCommand(__func__); }
+    void ContactsGotoBookmarkButtonClick() { unbuiltCommand(__func__); }
 };
 
 extern TContactsForm *ContactsForm;

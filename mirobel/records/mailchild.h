@@ -3,6 +3,8 @@
 // The Mail window: the members the main window's table events and close use, and
 // UpdateMailControls, which keeps its commands in step with the shown folder.
 
+#include "mirobel/unbuilt.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -28,6 +30,18 @@ public:
     QToolButton *MailDeleteButton, *MailClipButton, *MailHeaderButton;
     QToolBar *MailMemoToolBar;
     QPlainTextEdit *MailDBMemo;
+
+    // Commands the main menu reaches; the window's own work fills each of them.
+    void MailNewButtonClick() { unbuiltCommand(__func__); }
+    void MailDeleteButtonClick() { unbuiltCommand(__func__); }
+    void MailClipButtonClick() { unbuiltCommand(__func__); }
+    void MailHeaderButtonClick() { unbuiltCommand(__func__); }
+    void MailConnectButtonClick() { unbuiltCommand(__func__); }
+    void MailDisconnectButtonClick() { unbuiltCommand(__func__); }
+    void MailSummaryButtonClick() { unbuiltCommand(__func__); }
+    void MailDeliverButtonClick() { unbuiltCommand(__func__); }
+    void MailSendButtonClick() { unbuiltCommand(__func__); }
+    void MailGetButtonClick() { unbuiltCommand(__func__); }
 };
 
 extern TMailForm *MailForm;

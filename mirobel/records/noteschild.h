@@ -2,6 +2,8 @@
 
 // The Notes window: the members the main window's table events and close use.
 
+#include "mirobel/unbuilt.h"
+
 #include <QWidget>
 
 class QAction;
@@ -20,6 +22,15 @@ public:
     QTreeWidget *NotesTree;
     QToolButton *NotesDeleteNoteButton, *NotesCreateBookmarkButton;
     QAction *NotesGridDeleteItem;
+
+    // Commands the main menu reaches; the window's own work fills each of them.
+    void NoteNewFolderButtonClick() { unbuiltCommand(__func__); }
+    void NoteDeleteFolderButtonClick() { unbuiltCommand(__func__); }
+    void NotesNewNoteButtonClick() { unbuiltCommand(__func__); }
+    void NotesDeleteNoteButtonClick() { unbuiltCommand(__func__); }
+    void NotesMoveNoteButtonClick() { unbuiltCommand(__func__); }
+    void NotesCreateBookmarkButtonClick() { unbuiltCommand(__func__); }
+    void NotesGotoBookmarkButtonClick() { unbuiltCommand(__func__); }
 };
 
 extern TNotesForm *NotesForm;
