@@ -750,7 +750,7 @@ TEST_F(MainMenuTest, LaunchersStartTheProgramsOfTheBaseFolderAndAMissingOneShows
         while (!QFile::exists(marker) && !deadline.hasExpired())
             QThread::msleep(20);
         QThread::msleep(50);
-        EXPECT_EQ(fileBytes(marker), "0\n") << "started without arguments";
+        EXPECT_EQ(readFile(marker), "0\n") << "started without arguments";
     }
     QFile::remove(base.filePath("mrlhl"));
     MainForm->MMRunHL->trigger();
