@@ -1,7 +1,10 @@
 #pragma once
 
-// The Contacts window: the members the main window's table events and close use. The window's
-// own content is built by its own unit's later work on this class.
+// The Contacts window: the record-window frame with its grid of contacts, and the members the
+// main window's table events and close use. The window's own content is built by its own
+// unit's later work on this class.
+
+#include "mirobel/records/recordgrid.h"
 
 #include <QWidget>
 
@@ -18,9 +21,17 @@ public:
     explicit TContactsForm(QWidget *parent = nullptr);
 
     QTreeWidget *ContTree;
-    QToolButton *ContactsDeleteContactButton, *ContactsReportButton, *ContactsCreateBookmarkButton;
+    platform::ui::DBGrid *ContactsDBGrid;
+    QToolButton *ContactsNewContactButton, *ContactsDeleteContactButton, *ContactsReportButton,
+        *ContactsCreateBookmarkButton;
     QAction *ContactsGridDeleteItem;
     QWidget *ContLeftPanel, *COverviewLPanel;
+
+    // --- Frame handlers ---
+    void FormActivate();
+    platform::ui::SortMark ContactsDBGridGetBtnParams(platform::data::Field *field);
+    void ContactsDBGridTitleBtnClick(int column, platform::data::Field *field);
+    void ContactsDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
 };
 
 extern TContactsForm *ContactsForm;

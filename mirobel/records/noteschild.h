@@ -1,6 +1,9 @@
 #pragma once
 
-// The Notes window: the members the main window's table events and close use.
+// The Notes window: the record-window frame with its grid of note subjects, and the members
+// the main window's table events and close use.
+
+#include "mirobel/records/recordgrid.h"
 
 #include <QWidget>
 
@@ -18,8 +21,15 @@ public:
 
     QWidget *NotesLeftPanel;
     QTreeWidget *NotesTree;
-    QToolButton *NotesDeleteNoteButton, *NotesCreateBookmarkButton;
+    platform::ui::DBGrid *NotesDBGrid;
+    QToolButton *NotesNewNoteButton, *NotesDeleteNoteButton, *NotesCreateBookmarkButton;
     QAction *NotesGridDeleteItem;
+
+    // --- Frame handlers ---
+    void FormActivate();
+    platform::ui::SortMark NotesDBGridGetBtnParams(platform::data::Field *field);
+    void NotesDBGridTitleBtnClick(int column, platform::data::Field *field);
+    void NotesDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
 };
 
 extern TNotesForm *NotesForm;
