@@ -14,9 +14,12 @@
 #include "platform/data/datasource.h"
 #include "platform/os/broadcast.h"
 #include "platform/os/secretstore.h"
+#include "platform/richtext/richedit.h"
 #include "platform/ui/application.h"
+#include "platform/ui/clipboardmonitor.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/printer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,11 +75,10 @@ QIcon programIcon()
     return QIcon(pixmap);
 }
 
-QAction *menuAction(QObject *owner, const char *name, const QString &text, bool enabled = false)
+QAction *menuAction(QObject *owner, const char *name, const QString &text)
 {
     auto *action = new QAction(text, owner);
     action->setObjectName(QLatin1String(name));
-    action->setEnabled(enabled);
     return action;
 }
 
@@ -130,6 +132,10 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     applyPlacement();
     MMSplashPropItem->setChecked(Splash);
     MMTrayPropItem->setChecked(MinimizeToTray);
+    ClipboardMonitor = new platform::ui::ClipboardMonitor(this);
+    ClipboardMonitor->setObjectName("ClipboardMonitor");
+    connectGuarded(ClipboardMonitor, &platform::ui::ClipboardMonitor::OnChange, this,
+                   &TMainForm::ClipboardChange);
 }
 
 TMainForm::~TMainForm() = default;
@@ -151,8 +157,8 @@ void TMainForm::setupUi()
 
     TrayPopupMenu = new QMenu(this);
     TrayPopupMenu->setObjectName("TrayPopupMenu");
-    TrayMOpenItem = menuAction(TrayPopupMenu, "TrayMOpenItem", "&Open", true);
-    TrayMCloseItem = menuAction(TrayPopupMenu, "TrayMCloseItem", "E&xit", true);
+    TrayMOpenItem = menuAction(TrayPopupMenu, "TrayMOpenItem", "&Open");
+    TrayMCloseItem = menuAction(TrayPopupMenu, "TrayMCloseItem", "E&xit");
     TrayPopupMenu->addAction(TrayMOpenItem);
     TrayPopupMenu->addAction(TrayMCloseItem);
     TrayPopupMenu->setDefaultAction(TrayMOpenItem);
@@ -173,47 +179,18 @@ void TMainForm::setupUi()
     SplashTimer->setInterval(1000);
     connectGuarded(SplashTimer, &QTimer::timeout, this, &TMainForm::SplashTimerTimer);
 
-    MMFileItem = menuBar()->addMenu("&File");
-    MMFileItem->setObjectName("MMFileItem");
-    MMCfgItem = MMFileItem->addMenu("&Preferences");
-    MMCfgItem->setObjectName("MMCfgItem");
-    MMSplashPropItem = menuAction(this, "MMSplashPropItem", "&Splash", true);
-    MMSplashPropItem->setCheckable(true);
-    MMSplashPropItem->setStatusTip("Show splash screen on starup");
-    MMTrayPropItem = menuAction(this, "MMTrayPropItem", "Minimize to &tray", true);
-    MMTrayPropItem->setCheckable(true);
-    MMTrayPropItem->setStatusTip("Minimize Mirobel main window to system tray");
-    MMCfgItem->addAction(MMSplashPropItem);
-    MMCfgItem->addAction(MMTrayPropItem);
-    MMFileItem->addSeparator();
-    MMExitItem = menuAction(this, "MMExitItem", "E&xit", true);
-    MMExitItem->setStatusTip("Close Mirobel");
-    MMFileItem->addAction(MMExitItem);
-    connectGuarded(MMSplashPropItem, &QAction::triggered, this, &TMainForm::MMSplashPropItemClick);
-    connectGuarded(MMTrayPropItem, &QAction::triggered, this, &TMainForm::MMTrayPropItemClick);
-    connectGuarded(MMExitItem, &QAction::triggered, this, [this] { close(); });
+    setupMenus();
+    setupToolBar();
 
-    MMDeleteContactItem = menuAction(this, "MMDeleteContactItem", "&Delete contact");
-    MMPrintContactItem = menuAction(this, "MMPrintContactItem", "&Print");
-    MMCCreateBookmarkItem = menuAction(this, "MMCCreateBookmarkItem", "&Create bookmark");
-    MMDeleteNote = menuAction(this, "MMDeleteNote", "&Delete note");
-    MMNCreateBookmarkItem = menuAction(this, "MMNCreateBookmarkItem", "&Create bookmark");
-    MMPriorToDo = menuAction(this, "MMPriorToDo", "&Priority");
-    MMReportToDo = menuAction(this, "MMReportToDo", "&Print");
-    MMDeleteToDo = menuAction(this, "MMDeleteToDo", "&Delete");
-    MMMarkToDo = menuAction(this, "MMMarkToDo", "&Mark");
-    MMMoveToDo = menuAction(this, "MMMoveToDo", "M&ove...");
-    MMRepToDo = menuAction(this, "MMRepToDo", "&Recurring...");
-    MMPriorSchedule = menuAction(this, "MMPriorSchedule", "&Priority");
-    MMReportSchedule = menuAction(this, "MMReportSchedule", "&Print");
-    MMDeleteSchedule = menuAction(this, "MMDeleteSchedule", "&Delete");
-    MMMarkSchedule = menuAction(this, "MMMarkSchedule", "&Mark");
-    MMMoveSchedule = menuAction(this, "MMMoveSchedule", "M&ove...");
-    MMNotifySchedule = menuAction(this, "MMNotifySchedule", "&Notify");
-    MMRepSchedule = menuAction(this, "MMRepSchedule", "&Recurring...");
-    MMDeleteMailItem = menuAction(this, "MMDeleteMailItem", "&Delete");
-    MMClipItem = menuAction(this, "MMClipItem", "&Attachments...");
-    MMHeaderItem = menuAction(this, "MMHeaderItem", "&Header...");
+    FakeRichEdit = new platform::richtext::RichEdit(this);
+    FakeRichEdit->setObjectName("FakeRichEdit");
+    FakeRichEdit->setGeometry(-100, -100, 0, 0);
+    FakeRichEdit->setFocusPolicy(Qt::NoFocus);
+    FakeRichEdit->setUndoRedoEnabled(false);
+    FakeRichEdit->hide();
+
+    MainPSDialog = new PrinterSetupDialog(this);
+    MainPSDialog->setObjectName("MainPSDialog");
 
     createTables();
 }

@@ -14,7 +14,18 @@ class QMdiArea;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
+class QToolBar;
+class QToolButton;
 
+namespace platform::richtext {
+class RichEdit;
+}
+namespace platform::ui {
+class ClipboardMonitor;
+class ImageList;
+class MenuShortcuts;
+class PrinterSetupDialog;
+} // namespace platform::ui
 namespace platform::data {
 class ClientDataSet;
 class DataSource;
@@ -41,16 +52,54 @@ public:
     QAction *TrayMOpenItem, *TrayMCloseItem;
     QTimer *SplashTimer;
 
-    // Menu items this window and its table events switch (the menus themselves are laid out
-    // with the main menu).
+    // The main menu, one member a menu and an item (submenus are menus; their entry in the menu
+    // above is the menu's own action, named like it).
     QMenu *MMFileItem, *MMCfgItem;
-    QAction *MMSplashPropItem, *MMTrayPropItem, *MMExitItem;
-    QAction *MMDeleteContactItem, *MMPrintContactItem, *MMCCreateBookmarkItem;
-    QAction *MMDeleteNote, *MMNCreateBookmarkItem;
-    QAction *MMPriorToDo, *MMReportToDo, *MMDeleteToDo, *MMMarkToDo, *MMMoveToDo, *MMRepToDo;
-    QAction *MMPriorSchedule, *MMReportSchedule, *MMDeleteSchedule, *MMMarkSchedule,
-        *MMMoveSchedule, *MMNotifySchedule, *MMRepSchedule;
-    QAction *MMDeleteMailItem, *MMClipItem, *MMHeaderItem;
+    QAction *MMImportItem, *MMClearItem, *MMMailPropItem, *MMPhonePropItem, *MMSplashPropItem,
+        *MMTrayPropItem, *MMPrintersetupItem, *MMRunREM, *MMRunHL, *MMRunSynch, *MMRunPenvora,
+        *MMExitItem;
+    QMenu *MMContactsItem, *MMCBookmarkItem;
+    QAction *MMContNewFolderItem, *MMContDeleteFolderItem, *MMCreateContactItem,
+        *MMDeleteContactItem, *MMMoveContItem, *MMPrintContactItem, *MMCCreateBookmarkItem,
+        *MMCGotoBookmarkItem;
+    QMenu *MMNotesItem, *MMNBookmarkItem;
+    QAction *MMNoteNewFolderItem, *MMNoteDeleteFolderItem, *MMCreateNote, *MMDeleteNote,
+        *MMMoveNoteItem, *MMNCreateBookmarkItem, *MMNGotoBookmarkItem;
+    QMenu *MMCalendarItem, *ScheduleItem, *ToDoItem;
+    // MMPriorSchedule and MMPriorToDo are the entries of the priority submenus.
+    QAction *MMCreateSchedule, *MMDeleteSchedule, *MMReportSchedule, *MMMarkSchedule,
+        *MMDelDoneSchedule, *MMPriorSchedule, *MMCSchedulePriorLowItem, *MMCSchedulePriorNormItem,
+        *MMCSchedulePriorHiItem, *MMRepSchedule, *MMNotifySchedule, *MMMoveSchedule;
+    QAction *MMCreateToDo, *MMDeleteToDo, *MMReportToDo, *MMMarkToDo, *MMDelDoneToDo, *MMPriorToDo,
+        *MMCToDoPriorLowItem, *MMCToDoPriorNormItem, *MMCToDoPriorHiItem, *MMRepToDo, *MMMoveToDo;
+    QAction *MMSelectorToday, *MMSelectorPYear, *MMSelectorPMonth, *MMSelectorNMonth,
+        *MMSelectorNYear;
+    QMenu *MMCallsItem, *NumItem, *MMCallsStatItem;
+    QAction *MMCallsDialItem, *MMCallsOuterItem, *MMCallsSaveItem, *MMCallsClearItem,
+        *MMCallsDeleteItem, *MMCallsStatByAbonentItem, *MMCallsStatByNumberItem, *MMCallsTodayItem,
+        *MMCallsPrevYItem, *MMCallsPrevMItem, *MMCallsNextMItem, *MMCallsNextYItem;
+    QMenu *MMMailItem;
+    QAction *MMCreateMailItem, *MMDeleteMailItem, *MMClipItem, *MMHeaderItem, *MMConnectItem,
+        *MMDisconnectItem, *MMMailSummaryItem, *MMDeliverMailItem, *MMSendMailItem, *MMGetMailItem;
+    QMenu *MMToolsItem;
+    QAction *MMCalcItem, *MMTZItem, *MMSyncItem;
+    QMenu *MMModeItem;
+    QAction *MMContactsModeItem, *MMNotesModeItem, *MMCalendarModeItem, *MMCallsModeItem,
+        *MMMailModeItem, *MMTileItem, *MMCascadeItem, *MMMinimAllItem, *MMArrangeItem;
+    QMenu *MMHelpItem;
+    QAction *MMContentsItem, *MMAboutItem;
+
+    // The tool bar; its buttons are switched apart from the menu items.
+    QToolBar *MainToolBar;
+    QToolButton *MContactsButton, *MNotesButton, *MCalendarButton, *MCallsButton, *MMailButton,
+        *MTileButton, *MCascadeButton, *MCalcButton, *MTZButton, *MSyncButton, *MHelpButton;
+
+    // The glyphs of the menus and tool bars, by number.
+    platform::ui::ImageList *GlyphsImageList;
+    // Never shown: asked whether the clipboard holds something a rich-text pane can paste.
+    platform::richtext::RichEdit *FakeRichEdit;
+    platform::ui::ClipboardMonitor *ClipboardMonitor = nullptr;
+    platform::ui::PrinterSetupDialog *MainPSDialog;
 
     // The six tables, their data sources and the import twins of "Add data".
     DataSet *ContactsTable, *NotesTable, *CalendarToDoTable, *CalendarScheduleTable, *CallsTable,
@@ -80,6 +129,96 @@ public:
     void SplashTimerTimer();
     void MMSplashPropItemClick();
     void MMTrayPropItemClick();
+
+    // Menu and tool-bar commands.
+    void MMImportItemClick();
+    void MMClearItemClick();
+    void MMCfgItemClick();
+    void MMPhonePropItemClick();
+    void MMPrintersetupItemClick();
+    void MMRunREMClick();
+    void MMRunHLClick();
+    void MMRunSynchClick();
+    void MMRunPenvoraClick();
+    void MMExitItemClick();
+    void MMCalcItemClick();
+    void MMTZItemClick();
+    void MMSyncItemClick();
+    void MMContactsModeItemClick();
+    void MMNotesModeItemClick();
+    void MMCalendarModeItemClick();
+    void MMCallsModeItemClick();
+    void MMMailModeItemClick();
+    void MMTileItemClick();
+    void MMCascadeItemClick();
+    void MMMinimAllItemClick();
+    void MMArrangeItemClick();
+    void MMContentsItemClick();
+    void MMAboutItemClick();
+    // Enables the record windows' paste commands from what the clipboard holds.
+    void ClipboardChange();
+
+    // Forwarders: each calls the record window's command of the same menu item.
+    void MMCreateContactItemClick();
+    void MMDeleteContactItemClick();
+    void MMPrintContactItemClick();
+    void MMCCreateBookmarkItemClick();
+    void MMCGotoBookmarkItemClick();
+    void MMCreateNoteClick();
+    void MMDeleteNoteClick();
+    void MMNCreateBookmarkItemClick();
+    void MMNGotoBookmarkItemClick();
+    void MMNoteNewFolderItemClick();
+    void MMNoteDeleteFolderItemClick();
+    void MMMoveNoteItemClick();
+    void MMCreateScheduleClick();
+    void MMDeleteScheduleClick();
+    void MMReportScheduleClick();
+    void MMMarkScheduleClick();
+    void MMDelDoneScheduleClick();
+    void MMCSchedulePriorLowItemClick();
+    void MMCSchedulePriorNormItemClick();
+    void MMCSchedulePriorHiItemClick();
+    void MMRepScheduleClick();
+    void MMNotifyScheduleClick();
+    void MMMoveScheduleClick();
+    void MMCreateToDoClick();
+    void MMDeleteToDoClick();
+    void MMReportToDoClick();
+    void MMMarkToDoClick();
+    void MMDelDoneToDoClick();
+    void MMCToDoPriorLowItemClick();
+    void MMCToDoPriorNormItemClick();
+    void MMCToDoPriorHiItemClick();
+    void MMRepToDoClick();
+    void MMMoveToDoClick();
+    void MMSelectorTodayClick();
+    void MMSelectorPYearClick();
+    void MMSelectorPMonthClick();
+    void MMSelectorNMonthClick();
+    void MMSelectorNYearClick();
+    void MMCallsDialItemClick();
+    void MMCallsSaveItemClick();
+    void MMCallsClearItemClick();
+    void MMCallsOuterItemClick();
+    void MMCallsDeleteItemClick();
+    void MMCallsStatByAbonentItemClick();
+    void MMCallsStatByNumberItemClick();
+    void MMCallsTodayItemClick();
+    void MMCallsPrevYItemClick();
+    void MMCallsPrevMItemClick();
+    void MMCallsNextMItemClick();
+    void MMCallsNextYItemClick();
+    void MMCreateMailItemClick();
+    void MMDeleteMailItemClick();
+    void MMClipItemClick();
+    void MMHeaderItemClick();
+    void MMConnectItemClick();
+    void MMDisconnectItemClick();
+    void MMMailSummaryItemClick();
+    void MMDeliverMailItemClick();
+    void MMSendMailItemClick();
+    void MMGetMailItemClick();
 
     // Table events.
     void ContactsTableBeforePost(DataSet *);
@@ -111,6 +250,11 @@ protected:
 
 private:
     void setupUi();
+    void setupMenus();
+    void setupToolBar();
+    // Brings a record window to the front and presses its mode button alone.
+    void showMode(QWidget *form, QToolButton *button);
+    void launch(const char *program) const;
     void createTables();
     void loadTables();
     void applyIndexes();
@@ -118,6 +262,7 @@ private:
     void applyPlacement();
     SettingsLayout liveLayout() const;
 
+    platform::ui::MenuShortcuts *m_menuShortcuts = nullptr;
     bool m_closed = false;
     // The mail password as the secret store holds it, to write it only when it changed.
     QString m_storedMailPass;

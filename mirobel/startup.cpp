@@ -49,6 +49,8 @@ void createWindows(bool splash)
     createForm(CalendarForm);
     createForm(NotesForm);
     createForm(ContactsForm);
+    // The paste commands are right from the start.
+    MainForm->ClipboardChange();
     MainForm->show();
 }
 

@@ -117,7 +117,6 @@ TCalendarForm::TCalendarForm(QWidget *parent) : QWidget(parent), SelectedDate(QD
     layout->addWidget(CalendarLeftPanel);
     layout->addLayout(right);
 
-    CalendarToDoNewButton = namedButton(this, "CalendarToDoNewButton");
     CalendarToDoPriorButton = namedButton(this, "CalendarToDoPriorButton");
     CalendarToDoReportButton = namedButton(this, "CalendarToDoReportButton");
     CalendarToDoDeleteButton = namedButton(this, "CalendarToDoDeleteButton");
@@ -125,7 +124,6 @@ TCalendarForm::TCalendarForm(QWidget *parent) : QWidget(parent), SelectedDate(QD
     CalendarToDoMoveButton = namedButton(this, "CalendarToDoMoveButton");
     CalendarToDoRepButton = namedButton(this, "CalendarToDoRepButton");
     CalendarToDoGridDeleteItem = namedAction(this, "CalendarToDoGridDeleteItem", "&Delete");
-    CalendarScheduleNewButton = namedButton(this, "CalendarScheduleNewButton");
     CalendarSchedulePriorButton = namedButton(this, "CalendarSchedulePriorButton");
     CalendarScheduleReportButton = namedButton(this, "CalendarScheduleReportButton");
     CalendarScheduleDeleteButton = namedButton(this, "CalendarScheduleDeleteButton");
@@ -176,8 +174,9 @@ void TCalendarForm::CalendarToDoDBGridTitleBtnClick(int, Field *field)
 
 void TCalendarForm::CalendarToDoDBGridKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    editableGridKeys(CalendarToDoDBGrid, key, shift, CalendarToDoDeleteButton,
-                     CalendarToDoNewButton);
+    editableGridKeys(
+        CalendarToDoDBGrid, key, shift, CalendarToDoDeleteButton,
+        [this] { CalendarToDoDeleteButtonClick(); }, [this] { CalendarToDoNewButtonClick(); });
 }
 
 SortMark TCalendarForm::CalendarScheduleDBGridGetBtnParams(Field *field)
@@ -192,8 +191,10 @@ void TCalendarForm::CalendarScheduleDBGridTitleBtnClick(int, Field *field)
 
 void TCalendarForm::CalendarScheduleDBGridKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    editableGridKeys(CalendarScheduleDBGrid, key, shift, CalendarScheduleDeleteButton,
-                     CalendarScheduleNewButton);
+    editableGridKeys(
+        CalendarScheduleDBGrid, key, shift, CalendarScheduleDeleteButton,
+        [this] { CalendarScheduleDeleteButtonClick(); },
+        [this] { CalendarScheduleNewButtonClick(); });
 }
 
 } // namespace mirobel

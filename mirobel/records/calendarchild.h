@@ -5,6 +5,8 @@
 // before-post events stamp rows with SelectedDate unless KeepDate is set.
 
 #include "mirobel/records/recordgrid.h"
+#include "mirobel/unbuilt.h"
+
 #include <QDate>
 
 #include <QWidget>
@@ -27,13 +29,12 @@ public:
 
     QWidget *CalendarLeftPanel;
     platform::ui::DBGrid *CalendarToDoDBGrid, *CalendarScheduleDBGrid;
-    QToolButton *CalendarToDoNewButton, *CalendarToDoPriorButton, *CalendarToDoReportButton,
-        *CalendarToDoDeleteButton, *CalendarToDoMarkButton, *CalendarToDoMoveButton,
-        *CalendarToDoRepButton;
+    QToolButton *CalendarToDoPriorButton, *CalendarToDoReportButton, *CalendarToDoDeleteButton,
+        *CalendarToDoMarkButton, *CalendarToDoMoveButton, *CalendarToDoRepButton;
     QAction *CalendarToDoGridDeleteItem;
-    QToolButton *CalendarScheduleNewButton, *CalendarSchedulePriorButton,
-        *CalendarScheduleReportButton, *CalendarScheduleDeleteButton, *CalendarScheduleMarkButton,
-        *CalendarScheduleMoveButton, *CalendarScheduleNotifyButton, *CalendarScheduleRepButton;
+    QToolButton *CalendarSchedulePriorButton, *CalendarScheduleReportButton,
+        *CalendarScheduleDeleteButton, *CalendarScheduleMarkButton, *CalendarScheduleMoveButton,
+        *CalendarScheduleNotifyButton, *CalendarScheduleRepButton;
     QAction *CalendarScheduleGridDeleteItem;
 
     // --- Frame handlers ---
@@ -44,6 +45,34 @@ public:
     platform::ui::SortMark CalendarScheduleDBGridGetBtnParams(platform::data::Field *field);
     void CalendarScheduleDBGridTitleBtnClick(int column, platform::data::Field *field);
     void CalendarScheduleDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
+
+    // Commands the main menu reaches; the window's own work fills each of them.
+    void CalendarScheduleNewButtonClick() { unbuiltCommand(__func__); }
+    void CalendarScheduleDeleteButtonClick() { unbuiltCommand(__func__); }
+    void CalendarScheduleReportButtonClick() { unbuiltCommand(__func__); }
+    void CalendarScheduleMarkButtonClick() { unbuiltCommand(__func__); }
+    void CalendarScheduleDelDoneButtonClick() { unbuiltCommand(__func__); }
+    void CSchedulePriorLowItemClick() { unbuiltCommand(__func__); }
+    void CSchedulePriorNormItemClick() { unbuiltCommand(__func__); }
+    void CSchedulePriorHiItemClick() { unbuiltCommand(__func__); }
+    void CalendarScheduleRepButtonClick() { unbuiltCommand(__func__); }
+    void CalendarScheduleNotifyButtonClick() { unbuiltCommand(__func__); }
+    void CalendarScheduleMoveButtonClick() { unbuiltCommand(__func__); }
+    void CalendarToDoNewButtonClick() { unbuiltCommand(__func__); }
+    void CalendarToDoDeleteButtonClick() { unbuiltCommand(__func__); }
+    void CalendarToDoReportButtonClick() { unbuiltCommand(__func__); }
+    void CalendarToDoMarkButtonClick() { unbuiltCommand(__func__); }
+    void CalendarToDoDelDoneButtonClick() { unbuiltCommand(__func__); }
+    void CToDoPriorLowItemClick() { unbuiltCommand(__func__); }
+    void CToDoPriorNormItemClick() { unbuiltCommand(__func__); }
+    void CToDoPriorHiItemClick() { unbuiltCommand(__func__); }
+    void CalendarToDoRepButtonClick() { unbuiltCommand(__func__); }
+    void CalendarToDoMoveButtonClick() { unbuiltCommand(__func__); }
+    void SelectorTodayButtonClick() { unbuiltCommand(__func__); }
+    void SelectorPrevYButtonClick() { unbuiltCommand(__func__); }
+    void SelectorPrevMButtonClick() { unbuiltCommand(__func__); }
+    void SelectorNextMButtonClick() { unbuiltCommand(__func__); }
+    void SelectorNextYButtonClick() { unbuiltCommand(__func__); }
 };
 
 extern TCalendarForm *CalendarForm;

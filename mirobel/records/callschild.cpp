@@ -86,7 +86,7 @@ void TCallsForm::CallsDBGridTitleBtnClick(int, Field *field)
 
 void TCallsForm::CallsDBGridKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    listGridKeys(key, shift, CallsDeleteButton);
+    listGridKeys(key, shift, CallsDeleteButton, [this] { CallsDeleteButtonClick(); });
 }
 
 } // namespace mirobel

@@ -4,6 +4,7 @@
 // the main window's table events and close use.
 
 #include "mirobel/records/recordgrid.h"
+#include "mirobel/unbuilt.h"
 
 #include <QWidget>
 
@@ -32,6 +33,20 @@ public:
     platform::ui::SortMark CallsDBGridGetBtnParams(platform::data::Field *field);
     void CallsDBGridTitleBtnClick(int column, platform::data::Field *field);
     void CallsDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
+
+    // Commands the main menu reaches; the window's own work fills each of them.
+    void CallsDialerGoButtonClick() { unbuiltCommand(__func__); }
+    void CallsDialerOuterButtonClick() { unbuiltCommand(__func__); }
+    void CallsDialerSaveButtonClick() { unbuiltCommand(__func__); }
+    void CallsDialerClearButtonClick() { unbuiltCommand(__func__); }
+    void CallsDeleteButtonClick() { unbuiltCommand(__func__); }
+    void CallsStatAbonentItemClick() { unbuiltCommand(__func__); }
+    void CallsStatNumberItemClick() { unbuiltCommand(__func__); }
+    void CallsSelectorTodayButtonClick() { unbuiltCommand(__func__); }
+    void CallsSelectorPrevYButtonClick() { unbuiltCommand(__func__); }
+    void CallsSelectorPrevMButtonClick() { unbuiltCommand(__func__); }
+    void CallsSelectorNextMButtonClick() { unbuiltCommand(__func__); }
+    void CallsSelectorNextYButtonClick() { unbuiltCommand(__func__); }
 };
 
 extern TCallsForm *CallsForm;

@@ -76,7 +76,6 @@ TContactsForm::TContactsForm(QWidget *parent) : QWidget(parent)
     layout->addWidget(ContLeftPanel);
     layout->addWidget(COverviewLPanel);
 
-    ContactsNewContactButton = namedButton(this, "ContactsNewContactButton");
     ContactsDeleteContactButton = namedButton(this, "ContactsDeleteContactButton");
     ContactsReportButton = namedButton(this, "ContactsReportButton");
     ContactsCreateBookmarkButton = namedButton(this, "ContactsCreateBookmarkButton");
@@ -112,7 +111,9 @@ void TContactsForm::ContactsDBGridTitleBtnClick(int, Field *field)
 
 void TContactsForm::ContactsDBGridKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    listGridKeys(key, shift, ContactsDeleteContactButton, ContactsNewContactButton);
+    listGridKeys(
+        key, shift, ContactsDeleteContactButton, [this] { ContactsDeleteContactButtonClick(); },
+        [this] { ContactsNewContactButtonClick(); });
 }
 
 } // namespace mirobel

@@ -5,6 +5,7 @@
 // unit's later work on this class.
 
 #include "mirobel/records/recordgrid.h"
+#include "mirobel/unbuilt.h"
 
 #include <QWidget>
 
@@ -22,8 +23,7 @@ public:
 
     QTreeWidget *ContTree;
     platform::ui::DBGrid *ContactsDBGrid;
-    QToolButton *ContactsNewContactButton, *ContactsDeleteContactButton, *ContactsReportButton,
-        *ContactsCreateBookmarkButton;
+    QToolButton *ContactsDeleteContactButton, *ContactsReportButton, *ContactsCreateBookmarkButton;
     QAction *ContactsGridDeleteItem;
     QWidget *ContLeftPanel, *COverviewLPanel;
 
@@ -32,6 +32,16 @@ public:
     platform::ui::SortMark ContactsDBGridGetBtnParams(platform::data::Field *field);
     void ContactsDBGridTitleBtnClick(int column, platform::data::Field *field);
     void ContactsDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
+
+    // Commands the main menu reaches; the window's own work fills each of them.
+    void ContNewFolderButtonClick() { unbuiltCommand(__func__); }
+    void ContDeleteFolderButtonClick() { unbuiltCommand(__func__); }
+    void ContactsNewContactButtonClick() { unbuiltCommand(__func__); }
+    void ContactsDeleteContactButtonClick() { unbuiltCommand(__func__); }
+    void ContMoveContButtonClick() { unbuiltCommand(__func__); }
+    void ContactsReportButtonClick() { unbuiltCommand(__func__); }
+    void ContactsCreateBookmarkButtonClick() { unbuiltCommand(__func__); }
+    void ContactsGotoBookmarkButtonClick() { unbuiltCommand(__func__); }
 };
 
 extern TContactsForm *ContactsForm;

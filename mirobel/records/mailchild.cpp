@@ -58,7 +58,6 @@ TMailForm::TMailForm(QWidget *parent) : QWidget(parent)
     layout->addWidget(MailDBGrid);
     layout->addWidget(MailMemoToolBar);
     layout->addWidget(MailDBMemo);
-    MailNewButton = namedButton(this, "MailNewButton");
     MailDeleteButton = namedButton(this, "MailDeleteButton");
     MailClipButton = namedButton(this, "MailClipButton");
     MailHeaderButton = namedButton(this, "MailHeaderButton");
@@ -105,8 +104,11 @@ void TMailForm::MailDBGridTitleBtnClick(int, Field *field)
 void TMailForm::MailDBGridKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     // A new message comes by Shift+Insert only while the Outcoming folder is shown.
-    editableGridKeys(MailDBGrid, key, shift, MailDeleteButton,
-                     MailModeComboBox->currentIndex() == Outcoming ? MailNewButton : nullptr);
+    GridCommand newMessage;
+    if (MailModeComboBox->currentIndex() == Outcoming)
+        newMessage = [this] { MailNewButtonClick(); };
+    editableGridKeys(
+        MailDBGrid, key, shift, MailDeleteButton, [this] { MailDeleteButtonClick(); }, newMessage);
 }
 
 } // namespace mirobel

@@ -5,6 +5,7 @@
 // its commands in step with the shown folder.
 
 #include "mirobel/records/recordgrid.h"
+#include "mirobel/unbuilt.h"
 
 #include <QWidget>
 
@@ -30,7 +31,7 @@ public:
     // The folder list: "Incoming", "Outcoming", "Sent", "Deleted" (index = STATE).
     QComboBox *MailModeComboBox;
     platform::ui::DBGrid *MailDBGrid;
-    QToolButton *MailNewButton, *MailDeleteButton, *MailClipButton, *MailHeaderButton;
+    QToolButton *MailDeleteButton, *MailClipButton, *MailHeaderButton;
     QToolBar *MailMemoToolBar;
     QPlainTextEdit *MailDBMemo;
 
@@ -39,6 +40,18 @@ public:
     platform::ui::SortMark MailDBGridGetBtnParams(platform::data::Field *field);
     void MailDBGridTitleBtnClick(int column, platform::data::Field *field);
     void MailDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
+
+    // Commands the main menu reaches; the window's own work fills each of them.
+    void MailNewButtonClick() { unbuiltCommand(__func__); }
+    void MailDeleteButtonClick() { unbuiltCommand(__func__); }
+    void MailClipButtonClick() { unbuiltCommand(__func__); }
+    void MailHeaderButtonClick() { unbuiltCommand(__func__); }
+    void MailConnectButtonClick() { unbuiltCommand(__func__); }
+    void MailDisconnectButtonClick() { unbuiltCommand(__func__); }
+    void MailSummaryButtonClick() { unbuiltCommand(__func__); }
+    void MailDeliverButtonClick() { unbuiltCommand(__func__); }
+    void MailSendButtonClick() { unbuiltCommand(__func__); }
+    void MailGetButtonClick() { unbuiltCommand(__func__); }
 };
 
 extern TMailForm *MailForm;

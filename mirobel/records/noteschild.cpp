@@ -45,7 +45,6 @@ TNotesForm::TNotesForm(QWidget *parent) : QWidget(parent)
     layout->addWidget(NotesLeftPanel);
     layout->addStretch();
 
-    NotesNewNoteButton = namedButton(this, "NotesNewNoteButton");
     NotesDeleteNoteButton = namedButton(this, "NotesDeleteNoteButton");
     NotesCreateBookmarkButton = namedButton(this, "NotesCreateBookmarkButton");
     NotesGridDeleteItem = namedAction(this, "NotesGridDeleteItem", "&Delete");
@@ -80,7 +79,9 @@ void TNotesForm::NotesDBGridTitleBtnClick(int, Field *field)
 
 void TNotesForm::NotesDBGridKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    listGridKeys(key, shift, NotesDeleteNoteButton, NotesNewNoteButton);
+    listGridKeys(
+        key, shift, NotesDeleteNoteButton, [this] { NotesDeleteNoteButtonClick(); },
+        [this] { NotesNewNoteButtonClick(); });
 }
 
 } // namespace mirobel

@@ -4,6 +4,7 @@
 // the main window's table events and close use.
 
 #include "mirobel/records/recordgrid.h"
+#include "mirobel/unbuilt.h"
 
 #include <QWidget>
 
@@ -22,7 +23,7 @@ public:
     QWidget *NotesLeftPanel;
     QTreeWidget *NotesTree;
     platform::ui::DBGrid *NotesDBGrid;
-    QToolButton *NotesNewNoteButton, *NotesDeleteNoteButton, *NotesCreateBookmarkButton;
+    QToolButton *NotesDeleteNoteButton, *NotesCreateBookmarkButton;
     QAction *NotesGridDeleteItem;
 
     // --- Frame handlers ---
@@ -30,6 +31,15 @@ public:
     platform::ui::SortMark NotesDBGridGetBtnParams(platform::data::Field *field);
     void NotesDBGridTitleBtnClick(int column, platform::data::Field *field);
     void NotesDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
+
+    // Commands the main menu reaches; the window's own work fills each of them.
+    void NoteNewFolderButtonClick() { unbuiltCommand(__func__); }
+    void NoteDeleteFolderButtonClick() { unbuiltCommand(__func__); }
+    void NotesNewNoteButtonClick() { unbuiltCommand(__func__); }
+    void NotesDeleteNoteButtonClick() { unbuiltCommand(__func__); }
+    void NotesMoveNoteButtonClick() { unbuiltCommand(__func__); }
+    void NotesCreateBookmarkButtonClick() { unbuiltCommand(__func__); }
+    void NotesGotoBookmarkButtonClick() { unbuiltCommand(__func__); }
 };
 
 extern TNotesForm *NotesForm;

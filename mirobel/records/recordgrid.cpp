@@ -4,9 +4,9 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/field.h"
 
-#include <QAbstractButton>
 #include <QEvent>
 #include <QResizeEvent>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -118,38 +118,39 @@ bool isCtrlDelete(int key, Qt::KeyboardModifiers shift)
     return key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier);
 }
 
-void runIfEnabled(QAbstractButton *button)
+void runIfEnabled(const QWidget *button, const GridCommand &command)
 {
     if (button->isEnabled())
-        button->click();
+        command();
 }
 
 } // namespace
 
-void listGridKeys(int &key, Qt::KeyboardModifiers shift, QAbstractButton *deleteButton,
-                  QAbstractButton *newButton)
+void listGridKeys(int &key, Qt::KeyboardModifiers shift, const QWidget *deleteButton,
+                  const GridCommand &deleteCommand, const GridCommand &newCommand)
 {
     if (isCtrlDelete(key, shift)) {
-        runIfEnabled(deleteButton);
         key = 0;
-    } else if (newButton && key == Qt::Key_Insert && shift.testFlag(Qt::ControlModifier)) {
-        newButton->click();
+        runIfEnabled(deleteButton, deleteCommand);
+    } else if (newCommand && key == Qt::Key_Insert && shift.testFlag(Qt::ControlModifier)) {
         key = 0;
+        newCommand();
     }
 }
 
 void editableGridKeys(DBGrid *grid, int &key, Qt::KeyboardModifiers shift,
-                      QAbstractButton *deleteButton, QAbstractButton *newButton)
+                      const QWidget *deleteButton, const GridCommand &deleteCommand,
+                      const GridCommand &newCommand)
 {
     if (isCtrlDelete(key, shift)) {
-        grid->setReadOnly(true);
-        runIfEnabled(deleteButton);
         key = 0;
-    } else if (newButton && key == Qt::Key_Insert && shift.testFlag(Qt::ShiftModifier) &&
+        grid->setReadOnly(true);
+        runIfEnabled(deleteButton, deleteCommand);
+    } else if (newCommand && key == Qt::Key_Insert && shift.testFlag(Qt::ShiftModifier) &&
                !shift.testFlag(Qt::ControlModifier)) {
-        grid->setReadOnly(true);
-        newButton->click();
         key = 0;
+        grid->setReadOnly(true);
+        newCommand();
     } else {
         grid->setReadOnly(false);
     }

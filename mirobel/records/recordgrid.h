@@ -10,9 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <span>
-
-class QAbstractButton;
 
 namespace platform::data {
 class ClientDataSet;
@@ -88,19 +87,22 @@ platform::ui::GridOptions listOptions();
 // changes (a splitter moved, the window resized).
 void keepLastColumnStretched(platform::ui::DBGrid *grid, int constant);
 
+// A command of the window, run by a key of its grid.
+using GridCommand = std::function<void()>;
+
 // The keys of a read-only list (Contacts, Notes, Calls), before the grid acts on them:
-// Ctrl+Delete runs the Delete button's command when that button is enabled, Ctrl+Insert the
-// New button's command (where the list has one); the grid sees neither key. A command is run
-// as a click on its button runs it.
-void listGridKeys(int &key, Qt::KeyboardModifiers shift, QAbstractButton *deleteButton,
-                  QAbstractButton *newButton = nullptr);
+// Ctrl+Delete runs the delete command when the window's Delete button is enabled, Ctrl+Insert
+// the new-record command (where the list has one); the grid sees neither key.
+void listGridKeys(int &key, Qt::KeyboardModifiers shift, const QWidget *deleteButton,
+                  const GridCommand &deleteCommand, const GridCommand &newCommand = {});
 
 // The keys of an editable list (Calendar, Mail), whose own insert and delete keys are kept off
-// by making it read-only for them: Ctrl+Delete makes the grid read-only, then runs the Delete
-// button's command when that button is enabled; Shift+Insert without Ctrl makes it read-only,
-// then runs the New button's command (only while newButton is given); any other key makes the
-// grid editable again and reaches it.
+// by making it read-only for them: Ctrl+Delete makes the grid read-only, then runs the delete
+// command when the Delete button is enabled; Shift+Insert without Ctrl makes it read-only,
+// then runs the new-record command (while one is given); any other key makes the grid
+// editable again and reaches it.
 void editableGridKeys(platform::ui::DBGrid *grid, int &key, Qt::KeyboardModifiers shift,
-                      QAbstractButton *deleteButton, QAbstractButton *newButton);
+                      const QWidget *deleteButton, const GridCommand &deleteCommand,
+                      const GridCommand &newCommand);
 
 } // namespace mirobel::records

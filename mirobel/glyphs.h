@@ -1,0 +1,13 @@
+#pragma once
+
+// The glyphs of the main window's menus and tool bar and of the record windows' tool bars, at
+// their fixed numbers in GlyphsImageList.
+
+#include "platform/ui/imagelist.h"
+
+namespace mirobel {
+
+// 16 x 16 glyphs; numbers without a glyph stay empty.
+platform::ui::ImageList *createGlyphs(QObject *parent);
+
+} // namespace mirobel
