@@ -7,13 +7,13 @@
 #include "platform/data/clientdataset.h"
 #include "platform/ui/guard.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -47,14 +47,42 @@ private:
     QMdiSubWindow *m_window;
 };
 
-// The main window's controls of the five record windows, in the order of RecordKind.
-constexpr std::array<const char *, 5> TopMenus = {"MMContactsItem", "MMNotesItem", "MMCalendarItem",
-                                                  "MMMailItem", "MMCallsItem"};
-constexpr std::array<const char *, 5> ModeItems = {"MMContactsModeItem", "MMNotesModeItem",
-                                                   "MMCalendarModeItem", "MMMailModeItem",
-                                                   "MMCallsModeItem"};
-constexpr std::array<const char *, 5> ToolButtons = {
-    "MContactsButton", "MNotesButton", "MCalendarButton", "MMailButton", "MCallsButton"};
+// While the record windows are made and the main window first shows, bringing a window to the
+// front does not pass a maximised window's state on to it, so that each window keeps the
+// state stored for it; the frame's own way comes back once the event loop runs.
+void keepStoredStates(QMdiArea *area)
+{
+    constexpr auto option = QMdiArea::DontMaximizeSubWindowOnActivation;
+    static constexpr char Keeping[] = "keepingStoredStates";
+    if (area->property(Keeping).toBool())
+        return;
+    area->setProperty(Keeping, true);
+    const bool was = area->testOption(option);
+    area->setOption(option);
+    QTimer::singleShot(0, area, [area, was] {
+        area->setOption(option, was);
+        area->setProperty(Keeping, false);
+    });
+}
+
+// The main window's top menu, mode item and tool button of each record window, in the order
+// of RecordKind.
+struct ModeControls
+{
+    QMenu *menu;
+    QAction *modeItem;
+    QToolButton *button;
+};
+
+std::array<ModeControls, 5> modeControls()
+{
+    const TMainForm *m = MainForm;
+    return {{{m->MMContactsItem, m->MMContactsModeItem, m->MContactsButton},
+             {m->MMNotesItem, m->MMNotesModeItem, m->MNotesButton},
+             {m->MMCalendarItem, m->MMCalendarModeItem, m->MCalendarButton},
+             {m->MMMailItem, m->MMMailModeItem, m->MMailButton},
+             {m->MMCallsItem, m->MMCallsModeItem, m->MCallsButton}}};
+}
 
 QList<QObject *> objectsNamed(const QObject *owner, const char *name)
 {
@@ -74,25 +102,13 @@ void setEnabledOf(QObject *object, bool on)
     }
 }
 
-// Checked for an item, down for a tool button (a button that cannot stay checked is held down).
-void setCheckedOf(QObject *object, bool on)
-{
-    if (auto *action = qobject_cast<QAction *>(object)) {
-        action->setChecked(on);
-    } else if (auto *button = qobject_cast<QAbstractButton *>(object)) {
-        if (button->isCheckable())
-            button->setChecked(on);
-        else
-            button->setDown(on);
-    }
-}
-
 } // namespace
 
 QMdiSubWindow *placeRecordWindow(QWidget *form, const QSize &designSize, int state,
                                  const QRect &bounds, std::function<void()> activate)
 {
     QMdiArea *area = MainForm->MainMdiArea;
+    keepStoredStates(area);
     QMdiSubWindow *window = area->addSubWindow(form);
     window->setObjectName(form->objectName() + QStringLiteral("Window"));
     new MinimiseOnClose(window);
@@ -126,6 +142,7 @@ void activateRecordWindow(QWidget *form)
     if (!window)
         return;
     QMdiArea *area = window->mdiArea();
+    keepStoredStates(area);
     // Activation is announced once per change of the active window; a window that is already
     // active is announced again, as each activation of it is.
     if (area->activeSubWindow() == window)
@@ -136,20 +153,17 @@ void activateRecordWindow(QWidget *form)
 
 void announceRecordWindow(RecordKind kind, const QString &statusText)
 {
+    const auto controls = modeControls();
     const auto own = size_t(kind);
-    for (size_t i = 0; i < TopMenus.size(); ++i) {
-        for (QObject *menu : objectsNamed(MainForm, TopMenus[i]))
-            setEnabledOf(menu, i == own);
-        for (QObject *item : objectsNamed(MainForm, ModeItems[i]))
-            setCheckedOf(item, i == own);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        setEnabledOf(controls[i].menu, i == own);
+        controls[i].modeItem->setChecked(i == own);
     }
     MainForm->MainStatusBar->setPanelText(0, statusText);
-    for (size_t i = 0; i < ToolButtons.size(); ++i)
+    for (size_t i = 0; i < controls.size(); ++i)
         if (i != own)
-            for (QObject *button : objectsNamed(MainForm, ToolButtons[i]))
-                setCheckedOf(button, false);
-    for (QObject *button : objectsNamed(MainForm, ToolButtons[own]))
-        setCheckedOf(button, true);
+            controls[i].button->setChecked(false);
+    controls[own].button->setChecked(true);
 }
 
 QString countStatus(const QString &caption, const platform::data::ClientDataSet *table)

@@ -43,7 +43,8 @@ enum class RecordKind
 QMdiSubWindow *placeRecordWindow(QWidget *form, const QSize &designSize, int state,
                                  const QRect &bounds, std::function<void()> activate);
 
-// Makes the form's child window the active one, as its creation does (runs its activation).
+// Makes the form's child window the active one, as the end of its construction does (runs its
+// activation); the window keeps its state.
 void activateRecordWindow(QWidget *form);
 
 // The activation steps: the window's top menu enabled and the four others disabled, its mode
