@@ -41,6 +41,8 @@ TcalcForm::TcalcForm(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(dmEsCalc);
     setFixedSize(306, 191); // a dialog border: not resizable
+    if (MainForm)
+        MainForm->shareMenuKeys(this);
 }
 
 void TcalcForm::FormClose()

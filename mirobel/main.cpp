@@ -18,6 +18,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/clipboardmonitor.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/helpkey.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/printer.h"
 
@@ -146,6 +147,8 @@ void TMainForm::setupUi()
     setWindowTitle(ProgramTitle);
     setWindowIcon(programIcon());
     setGeometry(208, 163, 787, 511);
+    setHelpContext(this, 42);
+    installHelpKey();
 
     MainMdiArea = new QMdiArea(this);
     MainMdiArea->setObjectName("MainMdiArea");

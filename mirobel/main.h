@@ -130,6 +130,9 @@ public:
     void MMSplashPropItemClick();
     void MMTrayPropItemClick();
 
+    // The main menu's keys work in the window too (a tool window of the program).
+    void shareMenuKeys(QWidget *window);
+
     // Menu and tool-bar commands.
     void MMImportItemClick();
     void MMClearItemClick();

@@ -379,6 +379,11 @@ void TMainForm::setupMenus()
     m_menuShortcuts->claimShortcuts();
 }
 
+void TMainForm::shareMenuKeys(QWidget *window)
+{
+    m_menuShortcuts->addWindow(window);
+}
+
 void TMainForm::setupToolBar()
 {
     MainToolBar = new QToolBar(this);
@@ -387,6 +392,7 @@ void TMainForm::setupToolBar()
     MainToolBar->setFloatable(false);
     MainToolBar->setIconSize(GlyphsImageList->imageSize());
     MainToolBar->setContentsMargins(1, 1, 1, 1);
+    MainToolBar->setContextMenuPolicy(Qt::PreventContextMenu); // it is never hidden
     addToolBar(Qt::TopToolBarArea, MainToolBar);
 
     auto button = [this](const char *name, const char *hint, int image,
@@ -482,10 +488,9 @@ void TMainForm::MMArrangeItemClick()
 
 void TMainForm::MMMinimAllItemClick()
 {
-    for (QWidget *form : std::initializer_list<QWidget *>{ContactsForm, NotesForm, CalendarForm,
-                                                          CallsForm, MailForm})
-        if (QMdiSubWindow *window = frameWindow(form))
-            window->showMinimized();
+    minimizeSubWindows(MainMdiArea,
+                       {frameWindow(ContactsForm), frameWindow(NotesForm),
+                        frameWindow(CalendarForm), frameWindow(CallsForm), frameWindow(MailForm)});
 }
 
 // --- Tools, launchers, help, printer, exit ---

@@ -14,6 +14,10 @@ QStringList &reached()
 
 void unbuiltCommand(const char *handler)
 {
+    // Only the latest ones: a program that runs for long does not grow with every click.
+    constexpr qsizetype Kept = 64;
+    if (reached().size() >= Kept)
+        reached().removeFirst();
     reached().append(QLatin1String(handler));
 }
 

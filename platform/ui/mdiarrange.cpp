@@ -97,6 +97,16 @@ void cascadeSubWindows(QMdiArea *area)
     }
 }
 
+void minimizeSubWindows(QMdiArea *area, const QList<QMdiSubWindow *> &windows)
+{
+    const bool keep = area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    for (QMdiSubWindow *window : windows)
+        if (window)
+            window->showMinimized();
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, keep);
+}
+
 void arrangeIcons(QMdiArea *area)
 {
     const QList<QMdiSubWindow *> icons = minimisedWindows(area);

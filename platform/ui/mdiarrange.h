@@ -4,7 +4,10 @@
 // do, which QMdiArea does not offer: tiling in rows or columns, a cascade that steps by one
 // caption, and the icons of minimised children in rows along the bottom.
 
+#include <QList>
+
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace platform::ui {
 
@@ -26,6 +29,10 @@ void cascadeSubWindows(QMdiArea *area);
 
 // Lines up the minimised children from the bottom left, left to right, then row above row.
 void arrangeIcons(QMdiArea *area);
+
+// Minimises the children in the given order. A maximised child does not hand its maximised
+// state on to the next one the area activates, so all of them end up minimised.
+void minimizeSubWindows(QMdiArea *area, const QList<QMdiSubWindow *> &windows);
 
 // The step of a cascade: the caption height of a child window and its frame.
 int cascadeStep(const QMdiArea *area);

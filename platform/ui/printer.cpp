@@ -3,9 +3,11 @@
 #include "platform/ui/modalrunner.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 #include <memory>
 
@@ -40,6 +42,10 @@ bool PrinterSetupDialog::Execute()
     dialog->setObjectName(objectName());
     dialog->setWindowTitle(QStringLiteral("Print Setup"));
     dialog->setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    // It confirms settings; nothing is printed from here.
+    if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
     return runModal(dialog.get()) == QDialog::Accepted;
 }
 
