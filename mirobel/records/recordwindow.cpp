@@ -13,11 +13,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <array>
+#include <optional>
 
 namespace mirobel::records {
 
@@ -47,23 +47,65 @@ private:
     QMdiSubWindow *m_window;
 };
 
-// While the record windows are made and the main window first shows, bringing a window to the
-// front does not pass a maximised window's state on to it, so that each window keeps the
-// state stored for it; the frame's own way comes back once the event loop runs.
-void keepStoredStates(QMdiArea *area)
+// While a record window is made, and until the main window first shows, bringing a window to
+// the front does not pass a maximised window's state on to it, so that each window keeps the
+// state stored for it; afterwards the frame's own way comes back.
+constexpr auto KeepStatesOption = QMdiArea::DontMaximizeSubWindowOnActivation;
+constexpr char KeepingStates[] = "keepingStoredStates";
+
+// Gives the frame its way back once the main window shows (its children, the frame among them,
+// have shown by then).
+class StatesKeptUntilShown : public QObject
 {
-    constexpr auto option = QMdiArea::DontMaximizeSubWindowOnActivation;
-    static constexpr char Keeping[] = "keepingStoredStates";
-    if (area->property(Keeping).toBool())
-        return;
-    area->setProperty(Keeping, true);
-    const bool was = area->testOption(option);
-    area->setOption(option);
-    QTimer::singleShot(0, area, [area, was] {
-        area->setOption(option, was);
-        area->setProperty(Keeping, false);
-    });
-}
+public:
+    StatesKeptUntilShown(QMdiArea *area, bool was) : QObject(area), m_area(area), m_was(was)
+    {
+        area->setProperty(KeepingStates, true);
+        area->window()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_area->window() && event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            m_area->setOption(KeepStatesOption, m_was);
+            m_area->setProperty(KeepingStates, false);
+        }
+        return false;
+    }
+
+private:
+    QMdiArea *m_area;
+    bool m_was;
+};
+
+class KeepStoredStates
+{
+public:
+    explicit KeepStoredStates(QMdiArea *area) : m_area(area)
+    {
+        if (area->property(KeepingStates).toBool())
+            return;
+        const bool was = area->testOption(KeepStatesOption);
+        area->setOption(KeepStatesOption);
+        if (area->window()->isVisible())
+            m_restore = was;
+        else
+            new StatesKeptUntilShown(area, was);
+    }
+    ~KeepStoredStates()
+    {
+        if (m_restore)
+            m_area->setOption(KeepStatesOption, *m_restore);
+    }
+    KeepStoredStates(const KeepStoredStates &) = delete;
+    KeepStoredStates &operator=(const KeepStoredStates &) = delete;
+
+private:
+    QMdiArea *m_area;
+    std::optional<bool> m_restore;
+};
 
 // The main window's top menu, mode item and tool button of each record window, in the order
 // of RecordKind.
@@ -108,7 +150,7 @@ QMdiSubWindow *placeRecordWindow(QWidget *form, const QSize &designSize, int sta
                                  const QRect &bounds, std::function<void()> activate)
 {
     QMdiArea *area = MainForm->MainMdiArea;
-    keepStoredStates(area);
+    const KeepStoredStates keep(area);
     QMdiSubWindow *window = area->addSubWindow(form);
     window->setObjectName(form->objectName() + QStringLiteral("Window"));
     new MinimiseOnClose(window);
@@ -142,7 +184,7 @@ void activateRecordWindow(QWidget *form)
     if (!window)
         return;
     QMdiArea *area = window->mdiArea();
-    keepStoredStates(area);
+    const KeepStoredStates keep(area);
     // Activation is announced once per change of the active window; a window that is already
     // active is announced again, as each activation of it is.
     if (area->activeSubWindow() == window)

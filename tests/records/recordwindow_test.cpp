@@ -93,9 +93,6 @@ TEST_F(RecordWindowTest, EachWindowTakesItsStoredStateAndWritesItsRealStateBack)
                 break;
             case 1:
                 EXPECT_TRUE(window->isMinimized());
-                window->showNormal(); // the bounds were not applied
-                EXPECT_EQ(window->size(), Windows[w].designSize);
-                window->showMinimized();
                 break;
             case 2:
                 EXPECT_TRUE(window->isMaximized());
@@ -116,6 +113,13 @@ TEST_F(RecordWindowTest, EachWindowTakesItsStoredStateAndWritesItsRealStateBack)
                 EXPECT_EQ(readInteger(setting(Windows[w].prefix, "W")), storedBounds(w).width());
             }
         }
+        // A minimised window comes back at its designed size: the bounds were not applied.
+        MainForm->MainMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+        for (int w = 0; w < 5; ++w)
+            if (stateOf(w) == 1) {
+                frame(Windows[w].form())->showNormal();
+                EXPECT_EQ(frame(Windows[w].form())->size(), Windows[w].designSize);
+            }
         freeWindows();
     }
 }
