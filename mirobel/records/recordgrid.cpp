@@ -31,6 +31,17 @@ const SortColumn *findColumn(std::span<const SortColumn> columns,
     return found == columns.end() ? nullptr : &*found;
 }
 
+bool isCtrlDelete(int key, Qt::KeyboardModifiers shift)
+{
+    return key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier);
+}
+
+void runIfEnabled(const QWidget *button, const GridCommand &command)
+{
+    if (button->isEnabled())
+        command();
+}
+
 // Restretches the grid's last column whenever the grid's width changes.
 class LastColumnStretch : public QObject
 {
@@ -110,21 +121,6 @@ void keepLastColumnStretched(DBGrid *grid, int constant)
 {
     new LastColumnStretch(grid, constant);
 }
-
-namespace {
-
-bool isCtrlDelete(int key, Qt::KeyboardModifiers shift)
-{
-    return key == Qt::Key_Delete && shift.testFlag(Qt::ControlModifier);
-}
-
-void runIfEnabled(const QWidget *button, const GridCommand &command)
-{
-    if (button->isEnabled())
-        command();
-}
-
-} // namespace
 
 void listGridKeys(int &key, Qt::KeyboardModifiers shift, const QWidget *deleteButton,
                   const GridCommand &deleteCommand, const GridCommand &newCommand)
