@@ -1,9 +1,12 @@
 #pragma once
 
-// The Calendar window: the members the main window's table events and close use. The to-do and
-// schedule tables' before-post events stamp rows with SelectedDate unless KeepDate is set.
+// The Calendar window: the record-window frame with its to-do and schedule grids, and the
+// members the main window's table events and close use. The to-do and schedule tables'
+// before-post events stamp rows with SelectedDate unless KeepDate is set.
 
+#include "mirobel/records/recordgrid.h"
 #include "mirobel/unbuilt.h"
+
 #include <QDate>
 
 #include <QWidget>
@@ -24,7 +27,8 @@ public:
     // The day chosen in the month selector.
     QDate SelectedDate;
 
-    QWidget *CalendarLeftPanel, *CalendarScheduleDBGrid;
+    QWidget *CalendarLeftPanel;
+    platform::ui::DBGrid *CalendarToDoDBGrid, *CalendarScheduleDBGrid;
     QToolButton *CalendarToDoPriorButton, *CalendarToDoReportButton, *CalendarToDoDeleteButton,
         *CalendarToDoMarkButton, *CalendarToDoMoveButton, *CalendarToDoRepButton;
     QAction *CalendarToDoGridDeleteItem;
@@ -32,6 +36,15 @@ public:
         *CalendarScheduleDeleteButton, *CalendarScheduleMarkButton, *CalendarScheduleMoveButton,
         *CalendarScheduleNotifyButton, *CalendarScheduleRepButton;
     QAction *CalendarScheduleGridDeleteItem;
+
+    // --- Frame handlers ---
+    void FormActivate();
+    platform::ui::SortMark CalendarToDoDBGridGetBtnParams(platform::data::Field *field);
+    void CalendarToDoDBGridTitleBtnClick(int column, platform::data::Field *field);
+    void CalendarToDoDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
+    platform::ui::SortMark CalendarScheduleDBGridGetBtnParams(platform::data::Field *field);
+    void CalendarScheduleDBGridTitleBtnClick(int column, platform::data::Field *field);
+    void CalendarScheduleDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
 
     // Commands the main menu reaches; the window's own work fills each of them.
     void CalendarScheduleNewButtonClick() { unbuiltCommand(__func__); }

@@ -1,8 +1,10 @@
 #pragma once
 
-// The Contacts window: the members the main window's table events and close use. The window's
-// own content is built by its own unit's later work on this class.
+// The Contacts window: the record-window frame with its grid of contacts, and the members the
+// main window's table events and close use. The window's own content is built by its own
+// unit's later work on this class.
 
+#include "mirobel/records/recordgrid.h"
 #include "mirobel/unbuilt.h"
 
 #include <QWidget>
@@ -20,9 +22,16 @@ public:
     explicit TContactsForm(QWidget *parent = nullptr);
 
     QTreeWidget *ContTree;
+    platform::ui::DBGrid *ContactsDBGrid;
     QToolButton *ContactsDeleteContactButton, *ContactsReportButton, *ContactsCreateBookmarkButton;
     QAction *ContactsGridDeleteItem;
     QWidget *ContLeftPanel, *COverviewLPanel;
+
+    // --- Frame handlers ---
+    void FormActivate();
+    platform::ui::SortMark ContactsDBGridGetBtnParams(platform::data::Field *field);
+    void ContactsDBGridTitleBtnClick(int column, platform::data::Field *field);
+    void ContactsDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
 
     // Commands the main menu reaches; the window's own work fills each of them.
     void ContNewFolderButtonClick() { unbuiltCommand(__func__); }

@@ -1,7 +1,9 @@
 #pragma once
 
-// The Notes window: the members the main window's table events and close use.
+// The Notes window: the record-window frame with its grid of note subjects, and the members
+// the main window's table events and close use.
 
+#include "mirobel/records/recordgrid.h"
 #include "mirobel/unbuilt.h"
 
 #include <QWidget>
@@ -20,8 +22,15 @@ public:
 
     QWidget *NotesLeftPanel;
     QTreeWidget *NotesTree;
+    platform::ui::DBGrid *NotesDBGrid;
     QToolButton *NotesDeleteNoteButton, *NotesCreateBookmarkButton;
     QAction *NotesGridDeleteItem;
+
+    // --- Frame handlers ---
+    void FormActivate();
+    platform::ui::SortMark NotesDBGridGetBtnParams(platform::data::Field *field);
+    void NotesDBGridTitleBtnClick(int column, platform::data::Field *field);
+    void NotesDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
 
     // Commands the main menu reaches; the window's own work fills each of them.
     void NoteNewFolderButtonClick() { unbuiltCommand(__func__); }

@@ -166,8 +166,9 @@ const ItemCase Items[] = {
      "NotesNewNoteButtonClick"},
     {"MMNotesItem", "MMDeleteNote", "Delete no&te", "", "Delete selected note", 14, false,
      "NotesDeleteNoteButtonClick"},
-    {"MMNotesItem", "MMMoveNoteItem", "&Move...", "Ctrl+M", "Move note to another folder", 24, true,
-     "NotesMoveNoteButtonClick"},
+    // Off: the windows disable their record commands when their tables are empty at start.
+    {"MMNotesItem", "MMMoveNoteItem", "&Move...", "Ctrl+M", "Move note to another folder", 24,
+     false, "NotesMoveNoteButtonClick"},
     {"MMNotesItem", "MMNBookmarkItem", "&Bookmark", "", "Bookmark operations", -1, true, nullptr},
     {"MMNBookmarkItem", "MMNCreateBookmarkItem", "&New", "Shift+F1", "Create new bookmark", 17,
      false, "NotesCreateBookmarkButtonClick"},
@@ -241,9 +242,9 @@ const ItemCase Items[] = {
      "CallsDialerSaveButtonClick"},
     {"NumItem", "MMCallsClearItem", "&Clear", "", "Delete phone number information", -1, false,
      "CallsDialerClearButtonClick"},
-    {"MMCallsItem", "MMCallsDeleteItem", "&Delete call", "", "Delte selected calls", 14, true,
+    {"MMCallsItem", "MMCallsDeleteItem", "&Delete call", "", "Delte selected calls", 14, false,
      "CallsDeleteButtonClick"},
-    {"MMCallsItem", "MMCallsStatItem", "&Statistics", "", "Show statistics", 33, true, nullptr},
+    {"MMCallsItem", "MMCallsStatItem", "&Statistics", "", "Show statistics", 33, false, nullptr},
     {"MMCallsStatItem", "MMCallsStatByAbonentItem", "&Abonent...", "Ctrl+Alt+A",
      "Show statistics for specified abonent", -1, true, "CallsStatAbonentItemClick"},
     {"MMCallsStatItem", "MMCallsStatByNumberItem", "&Number...", "Ctrl+Alt+N",
@@ -316,11 +317,12 @@ bool sameImage(const QIcon &icon, const QPixmap &glyph)
 
 TEST_F(MainMenuTest, EveryItemHasItsCaptionShortcutHintAndGlyphAndReachesItsCommand)
 {
-    // The menu bar, in order, with the record-window menus off until their windows enable them.
+    // The menu bar, in order, with the record-window menus off but the one of the active window
+    // (Contacts, the last one made).
     QStringList bar;
     for (QAction *top : MainForm->menuBar()->actions())
         bar << top->objectName() + (top->isEnabled() ? "" : " off");
-    EXPECT_EQ(bar, QStringList({"MMFileItem", "MMContactsItem off", "MMNotesItem off",
+    EXPECT_EQ(bar, QStringList({"MMFileItem", "MMContactsItem", "MMNotesItem off",
                                 "MMCalendarItem off", "MMCallsItem off", "MMMailItem off",
                                 "MMToolsItem", "MMModeItem", "MMHelpItem"}));
     const QStringList titles = {"&File", "&Contacts", "&Notes",  "C&alendar", "Ca&lls",
@@ -627,6 +629,7 @@ TEST_F(MainMenuTest, CtrlAShowsTheCalculatorWithMarkAndButtonAndItsCloseBoxOnlyH
 TEST_F(MainMenuTest, ASharedShortcutGoesToTheFirstItemAndNowhereWhenItsMenuIsOff)
 {
     QTextEdit *editor = CallsForm->CallsDialerNoteMemo;
+    editor->setFocus(); // the Calls window is the active one from here on
     auto menus = [](bool contacts, bool notes, bool calendar) {
         MainForm->MMContactsItem->setEnabled(contacts);
         MainForm->MMNotesItem->setEnabled(notes);
@@ -708,6 +711,7 @@ TEST_F(MainMenuTest, ASharedShortcutGoesToTheFirstItemAndNowhereWhenItsMenuIsOff
 TEST_F(MainMenuTest, MenuShortcutsWorkFromAnEditorAndTheModeKeysSwitchWindows)
 {
     QTextEdit *editor = CallsForm->CallsDialerNoteMemo;
+    editor->setFocus(); // the Calls window is the active one from here on
     MainForm->MMMailItem->setEnabled(true);
     press(editor, Qt::Key_E, Qt::ControlModifier);
     press(editor, Qt::Key_L, Qt::ControlModifier);
