@@ -154,7 +154,7 @@ void TMainForm::setupMenus()
     MMExitItem =
         b.item(MMFileItem, "MMExitItem", "E&xit", "", "Close Mirobel", -1, &F::MMExitItemClick);
 
-    // Contacts. The commands the table events switch start disabled until they switch them.
+    // Contacts
     MMContactsItem = b.menu(bar, "MMContactsItem", "&Contacts", Off);
     MMContNewFolderItem =
         b.item(MMContactsItem, "MMContNewFolderItem", "New &folder", "", "Create new folder", 39,
@@ -166,17 +166,17 @@ void TMainForm::setupMenus()
     MMCreateContactItem = b.item(MMContactsItem, "MMCreateContactItem", "Ne&w contact", "",
                                  "Create new contact", 13, &F::MMCreateContactItemClick);
     MMDeleteContactItem = b.item(MMContactsItem, "MMDeleteContactItem", "Delete con&tact", "",
-                                 "Delete selected contact", 14, &F::MMDeleteContactItemClick, Off);
+                                 "Delete selected contact", 14, &F::MMDeleteContactItemClick);
     MMMoveContItem = b.item(MMContactsItem, "MMMoveContItem", "&Move...", "Ctrl+M",
                             "Move contact to another folder", 24,
                             [] { ContactsForm->ContMoveContButtonClick(); });
     MMPrintContactItem = b.item(MMContactsItem, "MMPrintContactItem", "&Print", "",
-                                "Print contact report", 2, &F::MMPrintContactItemClick, Off);
+                                "Print contact report", 2, &F::MMPrintContactItemClick);
     MMContactsItem->addSeparator();
     MMCBookmarkItem =
         b.submenu(MMContactsItem, "MMCBookmarkItem", "&Bookmark", "Bookmark operations");
     MMCCreateBookmarkItem = b.item(MMCBookmarkItem, "MMCCreateBookmarkItem", "&New", "Shift+F1",
-                                   "Create new bookmark", 17, &F::MMCCreateBookmarkItemClick, Off);
+                                   "Create new bookmark", 17, &F::MMCCreateBookmarkItemClick);
     MMCGotoBookmarkItem = b.item(MMCBookmarkItem, "MMCGotoBookmarkItem", "&Go to", "Shift+F2",
                                  "Go to existing bookmark", 18, &F::MMCGotoBookmarkItemClick, Off);
 
@@ -190,13 +190,13 @@ void TMainForm::setupMenus()
     MMCreateNote = b.item(MMNotesItem, "MMCreateNote", "Ne&w note", "", "Create new note", 13,
                           &F::MMCreateNoteClick);
     MMDeleteNote = b.item(MMNotesItem, "MMDeleteNote", "Delete no&te", "", "Delete selected note",
-                          14, &F::MMDeleteNoteClick, Off);
+                          14, &F::MMDeleteNoteClick);
     MMMoveNoteItem = b.item(MMNotesItem, "MMMoveNoteItem", "&Move...", "Ctrl+M",
                             "Move note to another folder", 24, &F::MMMoveNoteItemClick);
     MMNotesItem->addSeparator();
     MMNBookmarkItem = b.submenu(MMNotesItem, "MMNBookmarkItem", "&Bookmark", "Bookmark operations");
     MMNCreateBookmarkItem = b.item(MMNBookmarkItem, "MMNCreateBookmarkItem", "&New", "Shift+F1",
-                                   "Create new bookmark", 17, &F::MMNCreateBookmarkItemClick, Off);
+                                   "Create new bookmark", 17, &F::MMNCreateBookmarkItemClick);
     MMNGotoBookmarkItem = b.item(MMNBookmarkItem, "MMNGotoBookmarkItem", "&Go to", "Shift+F2",
                                  "Go to existing bookmark", 18, &F::MMNGotoBookmarkItemClick, Off);
 
@@ -206,17 +206,16 @@ void TMainForm::setupMenus()
     MMCreateSchedule = b.item(ScheduleItem, "MMCreateSchedule", "&New event", "",
                               "Create new event", 13, &F::MMCreateScheduleClick);
     MMDeleteSchedule = b.item(ScheduleItem, "MMDeleteSchedule", "&Delete event", "",
-                              "Delete selected event", 14, &F::MMDeleteScheduleClick, Off);
+                              "Delete selected event", 14, &F::MMDeleteScheduleClick);
     MMReportSchedule = b.item(ScheduleItem, "MMReportSchedule", "&Print", "", "Print schedule", 2,
-                              &F::MMReportScheduleClick, Off);
+                              &F::MMReportScheduleClick);
     MMMarkSchedule = b.item(ScheduleItem, "MMMarkSchedule", "Done/&Undone", "",
-                            "Mark event as Done/Undone", 19, &F::MMMarkScheduleClick, Off);
+                            "Mark event as Done/Undone", 19, &F::MMMarkScheduleClick);
     MMDelDoneSchedule = b.item(ScheduleItem, "MMDelDoneSchedule", "Delete all &finished", "",
                                "Delete all finished events", 20, &F::MMDelDoneScheduleClick);
     QMenu *priorSchedule =
         b.submenu(ScheduleItem, "MMPriorSchedule", "Pr&iority", "Set event's priority", 21);
     MMPriorSchedule = priorSchedule->menuAction();
-    MMPriorSchedule->setEnabled(Off);
     MMCSchedulePriorLowItem = b.item(priorSchedule, "MMCSchedulePriorLowItem", "&Low", "",
                                      "Low priority", 38, &F::MMCSchedulePriorLowItemClick);
     MMCSchedulePriorNormItem = b.item(priorSchedule, "MMCSchedulePriorNormItem", "&Normal", "",
@@ -224,25 +223,24 @@ void TMainForm::setupMenus()
     MMCSchedulePriorHiItem = b.item(priorSchedule, "MMCSchedulePriorHiItem", "&High", "",
                                     "High priority", 21, &F::MMCSchedulePriorHiItemClick);
     MMRepSchedule = b.item(ScheduleItem, "MMRepSchedule", "&Recurring...", "Ctrl+R",
-                           "Adjust event's recurrance", 22, &F::MMRepScheduleClick, Off);
+                           "Adjust event's recurrance", 22, &F::MMRepScheduleClick);
     MMNotifySchedule = b.item(ScheduleItem, "MMNotifySchedule", "No&tification", "",
-                              "Notification mode", 23, &F::MMNotifyScheduleClick, Off);
+                              "Notification mode", 23, &F::MMNotifyScheduleClick);
     MMMoveSchedule = b.item(ScheduleItem, "MMMoveSchedule", "&Move", "Ctrl+M",
-                            "Change event's date", 24, &F::MMMoveScheduleClick, Off);
+                            "Change event's date", 24, &F::MMMoveScheduleClick);
     ToDoItem = b.submenu(MMCalendarItem, "ToDoItem", "To-&do list", "To Do list operation");
     MMCreateToDo = b.item(ToDoItem, "MMCreateToDo", "New event", "", "Create new event", 13,
                           &F::MMCreateToDoClick);
     MMDeleteToDo = b.item(ToDoItem, "MMDeleteToDo", "Delete event", "", "Delete selected event", 14,
-                          &F::MMDeleteToDoClick, Off);
-    MMReportToDo = b.item(ToDoItem, "MMReportToDo", "Print", "", "Print To Do list", 2,
-                          &F::MMReportToDoClick, Off);
+                          &F::MMDeleteToDoClick);
+    MMReportToDo =
+        b.item(ToDoItem, "MMReportToDo", "Print", "", "Print To Do list", 2, &F::MMReportToDoClick);
     MMMarkToDo = b.item(ToDoItem, "MMMarkToDo", "Done/Undone", "", "Mark event as Done/Undone", 19,
-                        &F::MMMarkToDoClick, Off);
+                        &F::MMMarkToDoClick);
     MMDelDoneToDo = b.item(ToDoItem, "MMDelDoneToDo", "Delete all finished", "",
                            "Delete all finished events", 20, &F::MMDelDoneToDoClick);
     QMenu *priorToDo = b.submenu(ToDoItem, "MMPriorToDo", "Priority", "Set event's priority", 21);
     MMPriorToDo = priorToDo->menuAction();
-    MMPriorToDo->setEnabled(Off);
     MMCToDoPriorLowItem = b.item(priorToDo, "MMCToDoPriorLowItem", "Low", "", "Low priority", 38,
                                  &F::MMCToDoPriorLowItemClick);
     MMCToDoPriorNormItem = b.item(priorToDo, "MMCToDoPriorNormItem", "Normal", "",
@@ -250,9 +248,9 @@ void TMainForm::setupMenus()
     MMCToDoPriorHiItem = b.item(priorToDo, "MMCToDoPriorHiItem", "High", "", "High priority", 21,
                                 &F::MMCToDoPriorHiItemClick);
     MMRepToDo = b.item(ToDoItem, "MMRepToDo", "Recurring...", "Ctrl+R", "Adjust event's recurrance",
-                       22, &F::MMRepToDoClick, Off);
+                       22, &F::MMRepToDoClick);
     MMMoveToDo = b.item(ToDoItem, "MMMoveToDo", "Move...", "Ctrl+M", "Change event's date", 24,
-                        &F::MMMoveToDoClick, Off);
+                        &F::MMMoveToDoClick);
     MMCalendarItem->addSeparator();
     MMSelectorToday = b.item(MMCalendarItem, "MMSelectorToday", "&Today", "",
                              "Переход к сегоднящней дате", -1, &F::MMSelectorTodayClick);
@@ -305,12 +303,12 @@ void TMainForm::setupMenus()
     MMCreateMailItem = b.item(MMMailItem, "MMCreateMailItem", "&New message", "",
                               "Create new message", 13, &F::MMCreateMailItemClick);
     MMDeleteMailItem = b.item(MMMailItem, "MMDeleteMailItem", "&Delete message", "",
-                              "Delete selected message", 14, &F::MMDeleteMailItemClick, Off);
+                              "Delete selected message", 14, &F::MMDeleteMailItemClick);
     MMMailItem->addSeparator();
     MMClipItem = b.item(MMMailItem, "MMClipItem", "A&ttachments...", "", "Show attachments", 25,
-                        &F::MMClipItemClick, Off);
+                        &F::MMClipItemClick);
     MMHeaderItem = b.item(MMMailItem, "MMHeaderItem", "&Header...", "", "Show message's header", 26,
-                          &F::MMHeaderItemClick, Off);
+                          &F::MMHeaderItemClick);
     MMMailItem->addSeparator();
     MMConnectItem = b.item(MMMailItem, "MMConnectItem", "&Connect", "Ctrl+E", "Connect to server",
                            27, &F::MMConnectItemClick);

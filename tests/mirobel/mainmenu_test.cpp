@@ -195,7 +195,7 @@ const ItemCase Items[] = {
     {"MMPriorSchedule", "MMCSchedulePriorHiItem", "&High", "", "High priority", 21, true,
      "CSchedulePriorHiItemClick"},
     {"ScheduleItem", "MMRepSchedule", "&Recurring...", "Ctrl+R", "Adjust event's recurrance", 22,
-     false, "CalendarScheduleRepButtonClick"},
+     true, "CalendarScheduleRepButtonClick"},
     {"ScheduleItem", "MMNotifySchedule", "No&tification", "", "Notification mode", 23, false,
      "CalendarScheduleNotifyButtonClick"},
     {"ScheduleItem", "MMMoveSchedule", "&Move", "Ctrl+M", "Change event's date", 24, false,
@@ -218,7 +218,7 @@ const ItemCase Items[] = {
      "CToDoPriorNormItemClick"},
     {"MMPriorToDo", "MMCToDoPriorHiItem", "High", "", "High priority", 21, true,
      "CToDoPriorHiItemClick"},
-    {"ToDoItem", "MMRepToDo", "Recurring...", "Ctrl+R", "Adjust event's recurrance", 22, false,
+    {"ToDoItem", "MMRepToDo", "Recurring...", "Ctrl+R", "Adjust event's recurrance", 22, true,
      "CalendarToDoRepButtonClick"},
     {"ToDoItem", "MMMoveToDo", "Move...", "Ctrl+M", "Change event's date", 24, false,
      "CalendarToDoMoveButtonClick"},
@@ -647,6 +647,7 @@ TEST_F(MainMenuTest, ASharedShortcutGoesToTheFirstItemAndNowhereWhenItsMenuIsOff
     MainForm->MMRepToDo->setEnabled(true);
     MainForm->MMCCreateBookmarkItem->setEnabled(true);
     MainForm->MMNCreateBookmarkItem->setEnabled(true);
+    MainForm->MMRepSchedule->setEnabled(false); // a recurring row is current
     const Case cases[] = {
         {"Contacts active: its Move",
          true,
