@@ -1,4 +1,5 @@
 // Loading a 1 MB Rich Text document of mixed formatting into the rich edit, and writing it back.
+#include "bench/benchmain.h"
 #include "platform/richtext/richedit.h"
 #include "platform/richtext/rtfreader.h"
 
@@ -120,11 +121,5 @@ BENCHMARK(WriteBack)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // shown, and the close sequence that writes everything back, measured on the real program;
 // the same two steps in this process for a closer look.
 
+#include "bench/benchmain.h"
 #include "mirobel/main.h"
 #include "mirobel/settings.h"
 #include "mirobel/startup.h"
@@ -225,10 +226,5 @@ BENCHMARK(BM_CloseSequence)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // rich-text note each: load and save against plain file I/O of the same bytes, a change of
 // index, a change of filter, find-nearest, and the memory a loaded table takes.
 
+#include "bench/benchmain.h"
 #include "platform/data/clientdataset.h"
 #include "platform/os/codepage.h"
 
@@ -221,9 +222,5 @@ BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+// The main of the benchmarks that need an application object: widgets run offscreen unless the
+// caller chose a platform.
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+inline int runBenchmarks(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
