@@ -115,11 +115,11 @@ CalculatorPad::CalculatorPad(QWidget *parent)
 void CalculatorPad::addKeys()
 {
     auto *layout = static_cast<QGridLayout *>(this->layout());
-    for (const KeySpec &spec : keySpecs) {
+    for (const KeySpec &keyDef : keySpecs) {
         auto *button = new QPushButton(this);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setText(spec.key == Key::Point ? decimalPoint()
-                                               : QString::fromLatin1(spec.caption));
+        button->setObjectName(QString::fromLatin1(keyDef.name));
+        button->setText(keyDef.key == Key::Point ? decimalPoint()
+                                                 : QString::fromLatin1(keyDef.caption));
         // The keys go where the keyboard goes: to the pad, so Enter is "=" and never a click on
         // whichever key was last used.
         button->setFocusPolicy(Qt::NoFocus);
@@ -127,13 +127,13 @@ void CalculatorPad::addKeys()
         // The grid shares the pad's size out evenly, whatever the captions ask for.
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         button->setMinimumSize(16, 12);
-        layout->addWidget(button, spec.row, spec.column, 1, spec.columnSpan);
-        const Key key = spec.key;
+        layout->addWidget(button, keyDef.row, keyDef.column, 1, keyDef.columnSpan);
+        const Key key = keyDef.key;
         connect(button, &QPushButton::clicked, this, [this, key] {
             setFocus(Qt::MouseFocusReason);
             press(key);
         });
-        m_keys.append({button, spec.key, spec.group});
+        m_keys.append({button, keyDef.key, keyDef.group});
         colourKey(m_keys.last());
     }
 }
