@@ -460,7 +460,10 @@ void TMainForm::AppMinimize()
 void TMainForm::MrlTrayIconDblClick()
 {
     MrlTrayIcon->hide();
-    showNormal();
+    // Back to the state it was minimised from: a maximised window comes back maximised, and
+    // is stored as such at close.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
 }

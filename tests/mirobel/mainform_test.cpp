@@ -454,6 +454,21 @@ TEST_F(MainFormTest, MinimiseToTrayKeepsTheWindowWhenThereIsNoNotificationArea)
     EXPECT_FALSE(MainForm->MrlTrayIcon->isVisible());
 }
 
+TEST_F(MainFormTest, OpenFromTheTrayRestoresTheStateTheWindowWasMinimisedFrom)
+{
+    start();
+    for (const Qt::WindowState before : {Qt::WindowMaximized, Qt::WindowNoState}) {
+        MainForm->setWindowState(before);
+        // As minimised to the tray: the state keeps what the window was before.
+        MainForm->setWindowState(MainForm->windowState() | Qt::WindowMinimized);
+        MainForm->hide();
+        MainForm->MrlTrayIconDblClick();
+        EXPECT_TRUE(MainForm->isVisible());
+        EXPECT_FALSE(MainForm->isMinimized());
+        EXPECT_EQ(MainForm->isMaximized(), before == Qt::WindowMaximized);
+    }
+}
+
 TEST_F(MainFormTest, TrayExitWhileHiddenRunsTheWholeClose)
 {
     start();
