@@ -133,7 +133,8 @@ void TMainForm::CalendarScheduleTableAfterScroll(DataSet *)
 
 void TMainForm::CallsTableAfterScroll(DataSet *)
 {
-    if (!CallsForm)
+    // The note editor is made last of the three.
+    if (!CallsForm || !CallsForm->CallsDialerNoteMemo)
         return;
     const bool noCall = CallsTable->isEmpty();
     CallsForm->CallsDialerNoteMemo->setReadOnly(noCall);

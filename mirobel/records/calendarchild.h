@@ -27,15 +27,18 @@ public:
     // The day chosen in the month selector.
     QDate SelectedDate;
 
-    QWidget *CalendarLeftPanel;
-    platform::ui::DBGrid *CalendarToDoDBGrid, *CalendarScheduleDBGrid;
-    QToolButton *CalendarToDoPriorButton, *CalendarToDoReportButton, *CalendarToDoDeleteButton,
-        *CalendarToDoMarkButton, *CalendarToDoMoveButton, *CalendarToDoRepButton;
-    QAction *CalendarToDoGridDeleteItem;
-    QToolButton *CalendarSchedulePriorButton, *CalendarScheduleReportButton,
-        *CalendarScheduleDeleteButton, *CalendarScheduleMarkButton, *CalendarScheduleMoveButton,
-        *CalendarScheduleNotifyButton, *CalendarScheduleRepButton;
-    QAction *CalendarScheduleGridDeleteItem;
+    // Null until the constructor makes them: the table events test them while it runs.
+    QWidget *CalendarLeftPanel = nullptr;
+    platform::ui::DBGrid *CalendarToDoDBGrid = nullptr, *CalendarScheduleDBGrid = nullptr;
+    QToolButton *CalendarToDoPriorButton = nullptr, *CalendarToDoReportButton = nullptr,
+                *CalendarToDoDeleteButton = nullptr, *CalendarToDoMarkButton = nullptr,
+                *CalendarToDoMoveButton = nullptr, *CalendarToDoRepButton = nullptr;
+    QAction *CalendarToDoGridDeleteItem = nullptr;
+    QToolButton *CalendarSchedulePriorButton = nullptr, *CalendarScheduleReportButton = nullptr,
+                *CalendarScheduleDeleteButton = nullptr, *CalendarScheduleMarkButton = nullptr,
+                *CalendarScheduleMoveButton = nullptr, *CalendarScheduleNotifyButton = nullptr,
+                *CalendarScheduleRepButton = nullptr;
+    QAction *CalendarScheduleGridDeleteItem = nullptr;
 
     // --- Frame handlers ---
     void FormActivate();

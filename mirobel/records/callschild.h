@@ -20,13 +20,14 @@ class TCallsForm : public QWidget
 public:
     explicit TCallsForm(QWidget *parent = nullptr);
 
-    platform::ui::DBGrid *CallsDBGrid;
-    QToolButton *CallsDeleteButton;
+    platform::ui::DBGrid *CallsDBGrid = nullptr;
+    QToolButton *CallsDeleteButton = nullptr;
     // The call note's editor with its ruler and tool bar; read-only and without them on a day
-    // without calls.
-    QTextEdit *CallsDialerNoteMemo;
-    QWidget *CallsRuler;
-    QToolBar *CallsToolBar;
+    // without calls. Null until the constructor makes them: the table events test them while
+    // it runs.
+    QTextEdit *CallsDialerNoteMemo = nullptr;
+    QWidget *CallsRuler = nullptr;
+    QToolBar *CallsToolBar = nullptr;
 
     // --- Frame handlers ---
     void FormActivate();
