@@ -21,11 +21,12 @@ class TContactsForm : public QWidget
 public:
     explicit TContactsForm(QWidget *parent = nullptr);
 
-    QTreeWidget *ContTree;
-    platform::ui::DBGrid *ContactsDBGrid;
-    QToolButton *ContactsDeleteContactButton, *ContactsReportButton, *ContactsCreateBookmarkButton;
-    QAction *ContactsGridDeleteItem;
-    QWidget *ContLeftPanel, *COverviewLPanel;
+    QTreeWidget *ContTree = nullptr;
+    platform::ui::DBGrid *ContactsDBGrid = nullptr;
+    QToolButton *ContactsDeleteContactButton = nullptr, *ContactsReportButton = nullptr,
+                *ContactsCreateBookmarkButton = nullptr;
+    QAction *ContactsGridDeleteItem = nullptr;
+    QWidget *ContLeftPanel = nullptr, *COverviewLPanel = nullptr;
 
     // --- Frame handlers ---
     void FormActivate();

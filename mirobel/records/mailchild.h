@@ -29,11 +29,11 @@ public:
     QString MailStatusText;
 
     // The folder list: "Incoming", "Outcoming", "Sent", "Deleted" (index = STATE).
-    QComboBox *MailModeComboBox;
-    platform::ui::DBGrid *MailDBGrid;
-    QToolButton *MailDeleteButton, *MailClipButton, *MailHeaderButton;
-    QToolBar *MailMemoToolBar;
-    QPlainTextEdit *MailDBMemo;
+    QComboBox *MailModeComboBox = nullptr;
+    platform::ui::DBGrid *MailDBGrid = nullptr;
+    QToolButton *MailDeleteButton = nullptr, *MailClipButton = nullptr, *MailHeaderButton = nullptr;
+    QToolBar *MailMemoToolBar = nullptr;
+    QPlainTextEdit *MailDBMemo = nullptr;
 
     // --- Frame handlers ---
     void FormActivate();

@@ -20,11 +20,11 @@ class TNotesForm : public QWidget
 public:
     explicit TNotesForm(QWidget *parent = nullptr);
 
-    QWidget *NotesLeftPanel;
-    QTreeWidget *NotesTree;
-    platform::ui::DBGrid *NotesDBGrid;
-    QToolButton *NotesDeleteNoteButton, *NotesCreateBookmarkButton;
-    QAction *NotesGridDeleteItem;
+    QWidget *NotesLeftPanel = nullptr;
+    QTreeWidget *NotesTree = nullptr;
+    platform::ui::DBGrid *NotesDBGrid = nullptr;
+    QToolButton *NotesDeleteNoteButton = nullptr, *NotesCreateBookmarkButton = nullptr;
+    QAction *NotesGridDeleteItem = nullptr;
 
     // --- Frame handlers ---
     void FormActivate();
