@@ -278,6 +278,9 @@ Packet packetFromXml(QByteArrayView xml)
         if (name == QLatin1String("DATAPACKET")) {
             sawPacket = true;
         } else if (name == QLatin1String("FIELD")) {
+            // The rows read so far are laid out without it.
+            if (!packet.rows.empty())
+                bad(QStringLiteral("a field after the rows"));
             FieldDef def;
             def.name = attrs.value(QLatin1String("attrname")).toString();
             if (def.name.isEmpty())
