@@ -1,6 +1,6 @@
 // The table file reader under libFuzzer: any bytes give a table or a DatabaseError, never a
 // crash, a hang or a huge allocation. What reads back is also written, viewed as XML and
-// loaded into a data set.
+// loaded into a data set; the same bytes read as XML are written as a table.
 
 #include "platform/data/clientdataset.h"
 #include "platform/data/datapacket.h"
@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const DatabaseError &) {
     }
     try {
-        (void)packetFromXml(bytes);
+        // Written back too: rows that do not fit the fields show only when they are read.
+        const Packet packet = packetFromXml(bytes);
+        (void)writePacket(packet.fields, packet.layout, packet.rows, packet.autoIncValue);
     } catch (const DatabaseError &) {
     }
     return 0;

@@ -527,6 +527,18 @@ void ClientDataSet::loadFromPacket(const QByteArray &bytes)
             sameLayout = false;
     }
 
+    // The filter before the rows: a refusal must not leave rows without an owner.
+    std::unique_ptr<FilterExpression> filter;
+    if (!m_filterText.isEmpty()) {
+        try {
+            filter = FilterExpression::parse(m_filterText, own);
+        } catch (const DatabaseError &) {
+            if (!adopt)
+                throw;
+            m_filterText.clear(); // a table of other fields: its old filter cannot apply
+        }
+    }
+
     RowLayout layout(own);
     std::vector<Row *> rows;
     if (sameLayout) {
@@ -553,17 +565,6 @@ void ClientDataSet::loadFromPacket(const QByteArray &bytes)
         for (const Row *r : rows)
             if (!layout.isNull(r, i))
                 next = std::max(next, layout.integer(r, i) + 1);
-    }
-
-    std::unique_ptr<FilterExpression> filter;
-    if (!m_filterText.isEmpty()) {
-        try {
-            filter = FilterExpression::parse(m_filterText, own);
-        } catch (const DatabaseError &) {
-            if (!adopt)
-                throw;
-            m_filterText.clear(); // a table of other fields: its old filter cannot apply
-        }
     }
 
     // Nothing can fail from here on: replace the table.

@@ -278,10 +278,16 @@ Packet packetFromXml(QByteArrayView xml)
         if (name == QLatin1String("DATAPACKET")) {
             sawPacket = true;
         } else if (name == QLatin1String("FIELD")) {
+            // The rows read so far are laid out without it.
+            if (!packet.rows.empty())
+                bad(QStringLiteral("a field after the rows"));
             FieldDef def;
             def.name = attrs.value(QLatin1String("attrname")).toString();
             if (def.name.isEmpty())
                 bad(QStringLiteral("a field without a name"));
+            for (const FieldDef &other : packet.fields)
+                if (other.name.compare(def.name, Qt::CaseInsensitive) == 0)
+                    bad(QStringLiteral("field '%1' occurs twice").arg(def.name));
             const QString type = attrs.value(QLatin1String("fieldtype")).toString();
             const QString subType = attrs.value(QLatin1String("SUBTYPE")).toString();
             def.size = attrs.value(QLatin1String("WIDTH")).toInt();

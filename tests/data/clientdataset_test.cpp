@@ -521,6 +521,22 @@ TEST_F(DataSetTest, AMissingAutoIncValueDoesNotReuseIds)
     EXPECT_EQ(other->fieldByName(QStringLiteral("ID"))->asInteger(), 3);
 }
 
+TEST_F(DataSetTest, AFilterThatNoLongerFitsRefusesTheLoadWithoutLeakingItsRows)
+{
+    // The filter was set for fields the table no longer has: loading is refused, and the rows
+    // read so far are freed (a leak shows in the sanitizer build).
+    add(*t, QStringLiteral("a"), 3);
+    add(*t, QStringLiteral("b"), 3);
+    const QByteArray packet = t->saveToPacket();
+    auto u = makeTable();
+    u->setFilter(QStringLiteral("FOLDER=3"));
+    ClientDataSet narrow(QStringLiteral("narrow"));
+    narrow.addFields({{"NAME", FieldType::String, 20}});
+    u->copyDefinitionFrom(narrow);
+    EXPECT_THROW(u->loadFromPacket(packet), DatabaseError);
+    EXPECT_FALSE(u->active());
+}
+
 TEST(ClosedDataSet, RefusesWorkUntilOpenedOrLoaded)
 {
     auto t = makeTable(QStringLiteral("ImpToDoDS"));

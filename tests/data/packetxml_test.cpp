@@ -70,7 +70,18 @@ TEST(PacketXml, DocumentsThatAreNoPacketAreRefused)
           "</METADATA><ROWDATA><ROW X=\"abc\"/></ROWDATA></DATAPACKET>",
           "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"S\" fieldtype=\"string\"/></FIELDS>"
           "</METADATA></DATAPACKET>",
-          "<DATAPACKET><ROWDATA><ROW Y=\"1\"/></ROWDATA></DATAPACKET>"})
+          "<DATAPACKET><ROWDATA><ROW Y=\"1\"/></ROWDATA></DATAPACKET>",
+          // Two fields of one name: the binary form would be refused when read.
+          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"X\" fieldtype=\"i4\"/>"
+          "<FIELD attrname=\"x\" fieldtype=\"i2\"/></FIELDS></METADATA></DATAPACKET>",
+          // A field after rows were read: those rows do not have it.
+          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"X\" fieldtype=\"i4\"/></FIELDS>"
+          "</METADATA><ROWDATA><ROW X=\"1\"/></ROWDATA>"
+          "<FIELD attrname=\"S\" fieldtype=\"string\" WIDTH=\"9\"/></DATAPACKET>",
+          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"X\" fieldtype=\"i4\"/></FIELDS>"
+          "</METADATA><ROWDATA><ROW X=\"1\"/></ROWDATA><FIELD attrname=\"S\" "
+          "fieldtype=\"string\" WIDTH=\"9\"/><ROWDATA><ROW X=\"2\" S=\"a\"/></ROWDATA>"
+          "</DATAPACKET>"})
         EXPECT_THROW(packetFromXml(QByteArray(bad)), DatabaseError) << bad;
 }
 
