@@ -94,11 +94,6 @@ QPixmap markBitmap(int width, int height, const std::function<void(QPainter &)> 
     return pixmap;
 }
 
-bool editing(const ClientDataSet *table)
-{
-    return table->state() == DataSetState::Edit || table->state() == DataSetState::Insert;
-}
-
 } // namespace
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
@@ -380,7 +375,7 @@ void TMainForm::FormClose()
 {
     for (DataSet *table : {ContactsTable, NotesTable, CalendarToDoTable, CalendarScheduleTable,
                            MailTable, CallsTable}) {
-        if (editing(table))
+        if (table->editing())
             table->post();
     }
 
