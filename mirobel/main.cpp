@@ -38,7 +38,6 @@ namespace mirobel {
 TMainForm *MainForm = nullptr;
 
 using platform::data::ClientDataSet;
-using platform::data::DataSetState;
 using platform::data::DataSource;
 using namespace platform::ui;
 
