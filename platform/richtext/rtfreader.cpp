@@ -566,6 +566,7 @@ void Reader::closeGroup()
     const Group closing = stack.back();
     stack.pop_back();
     Group &parent = top();
+    parent.fresh = false; // it held a group, so a destination word after it is not its first
     if (closing.dest == Dest::Pict && parent.dest != Dest::Pict) {
         finishPict();
     } else if (closing.dest == Dest::Object && parent.dest != Dest::Object && inObject) {

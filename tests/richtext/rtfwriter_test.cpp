@@ -232,3 +232,16 @@ TEST(RtfWriter, EmptyDocumentAndTrailingEmptyParagraphs)
         EXPECT_EQ(back.toPlainText(), doc.toPlainText()) << plain;
     }
 }
+
+TEST(RtfWriter, APictureAfterADamagedGroupIsNotWrittenBackAsItCame)
+{
+    // The picture's group held another group before \pict, one with a broken hexadecimal
+    // character: only an undamaged group that holds nothing but the picture may be kept whole.
+    const QByteArray damaged = "{\\rtf1\\ansi {{x\\'zz}\\pict\\wmetafile8\\picw10\\pich10 0100}}";
+    QTextDocument doc;
+    EXPECT_TRUE(readRtf(damaged, &doc).damaged);
+    const QByteArray written = write(doc, 1252);
+    QTextDocument back;
+    const RtfReadResult r = readRtf(written, &back);
+    EXPECT_FALSE(r.damaged) << r.problem.toStdString() << "\n" << written.toStdString();
+}
