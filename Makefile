@@ -6,6 +6,9 @@ FUZZ_BUILD  ?= build/fuzz
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 PROGRAM_DIR := $(BUILD)/Mirobel
+# A compiler cache speeds up rebuilds where one is installed; the build does not need it.
+CCACHE      := $(shell command -v ccache 2>/dev/null)
+CMAKE_FLAGS := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 SHELL       := /bin/bash
 
 # Debian packages the build, the programs and the tests need.
@@ -31,7 +34,7 @@ deps:
 	fi
 
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
 configure: deps $(BUILD)/CMakeCache.txt
 
@@ -54,7 +57,7 @@ test-main: stage
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Asan
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Asan $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
@@ -64,7 +67,7 @@ test-asan: deps
 # Every reader of outside input under libFuzzer, for a bounded time each.
 fuzz: deps
 	@if ls fuzz/*_fuzzer.cpp >/dev/null 2>&1; then \
-	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROBEL_FUZZ=ON && \
+	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROBEL_FUZZ=ON $(CMAKE_FLAGS) && \
 	  cmake --build $(FUZZ_BUILD) -j $(JOBS) && \
 	  for src in fuzz/*_fuzzer.cpp; do \
 	    name=$$(basename $$src .cpp); corpus=$(FUZZ_BUILD)/corpus/$$name; \
