@@ -136,6 +136,7 @@ bool DovecotServer::start(QString *error)
                 "ssl = no\n"
                 "disable_plaintext_auth = no\n"
                 "auth_mechanisms = plain\n"
+                "auth_failure_delay = 0\n"
                 "default_internal_user = %2\n"
                 "default_internal_group = %3\n"
                 "default_login_user = %2\n"

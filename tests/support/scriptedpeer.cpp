@@ -37,6 +37,12 @@ ScriptedPeer &ScriptedPeer::expect(const QByteArray &line)
     return *this;
 }
 
+ScriptedPeer &ScriptedPeer::expectData()
+{
+    m_steps.append({Kind::Data, {}});
+    return *this;
+}
+
 ScriptedPeer &ScriptedPeer::hangUp()
 {
     m_steps.append({Kind::HangUp, {}});
@@ -63,7 +69,7 @@ void ScriptedPeer::run()
 {
     while (m_client && m_next < m_steps.size()) {
         const Step &step = m_steps.at(m_next);
-        if (step.kind == Kind::Expect)
+        if (step.kind == Kind::Expect || step.kind == Kind::Data)
             return;
         ++m_next;
         if (step.kind == Kind::Say) {
@@ -85,7 +91,17 @@ void ScriptedPeer::readClient()
     while ((eol = m_pending.indexOf("\r\n")) >= 0) {
         const QByteArray line = m_pending.left(eol);
         m_pending.remove(0, eol + 2);
-        if (m_next < m_steps.size() && m_steps.at(m_next).kind == Kind::Expect) {
+        if (m_next < m_steps.size() && m_steps.at(m_next).kind == Kind::Data) {
+            if (!m_inData)
+                m_data.append(QByteArray());
+            m_inData = line != ".";
+            if (m_inData) {
+                m_data.last() += line + "\r\n";
+            } else {
+                ++m_next;
+                run();
+            }
+        } else if (m_next < m_steps.size() && m_steps.at(m_next).kind == Kind::Expect) {
             if (line != m_steps.at(m_next).bytes)
                 m_mismatches.append(QStringLiteral("expected \"%1\", got \"%2\"")
                                         .arg(QString::fromLatin1(m_steps.at(m_next).bytes),

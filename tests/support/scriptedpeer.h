@@ -31,11 +31,13 @@ public:
     quint16 port() const;
 
     // The script, in order. say() sends a line (CR LF added); sayRaw() sends bytes as they are;
-    // expect() waits for the client's next line (without its CR LF); hangUp() closes the
-    // connection. After the last step the peer stays connected and silent.
+    // expect() waits for the client's next line (without its CR LF); expectData() takes the
+    // client's lines up to a line holding "." (an SMTP DATA block, kept as sent); hangUp()
+    // closes the connection. After the last step the peer stays connected and silent.
     ScriptedPeer &say(const QByteArray &line);
     ScriptedPeer &sayRaw(const QByteArray &bytes);
     ScriptedPeer &expect(const QByteArray &line);
+    ScriptedPeer &expectData();
     ScriptedPeer &hangUp();
 
     // Whether every step has run.
@@ -44,12 +46,16 @@ public:
     QStringList mismatches() const { return m_mismatches; }
     // Everything the client sent.
     QByteArray received() const { return m_received; }
+    // The DATA blocks taken by expectData(), each with its lines' CR LF and without the "."
+    // line.
+    QList<QByteArray> dataBlocks() const { return m_data; }
 
 private:
     enum class Kind
     {
         Say,
         Expect,
+        Data,
         HangUp
     };
     struct Step
@@ -69,6 +75,8 @@ private:
     QByteArray m_pending;
     QByteArray m_received;
     QStringList m_mismatches;
+    QList<QByteArray> m_data;
+    bool m_inData = false;
 };
 
 // While it lives, every socket of the programs goes through it: a routed host name connects
