@@ -6,6 +6,9 @@
 #include "platform/net/pop3client.h"
 #include "platform/net/smtpclient.h"
 
+#include "tests/support/mailservers.h"
+#include "tests/support/scriptedpeer.h"
+
 #include <QStringList>
 #include <QTest>
 
@@ -68,3 +71,15 @@ public:
 private:
     void add(const QString &event) { events.append(event); }
 };
+
+// Hosts for the failure tables: one that no lookup finds, one where nobody listens.
+inline QString unknownHost(testsupport::FakeNetwork &, testsupport::ScriptedPeer &)
+{
+    return QStringLiteral("nowhere.invalid");
+}
+
+inline QString closedPort(testsupport::FakeNetwork &network, testsupport::ScriptedPeer &)
+{
+    network.route(QStringLiteral("closed.example.test"), testsupport::freePort());
+    return QStringLiteral("closed.example.test");
+}

@@ -6,6 +6,7 @@
 #include "tests/support/scriptedpeer.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -189,19 +190,8 @@ TEST(Pop3Client, FailuresGiveTheirSignalsInOrder)
     const QStringList openingFailed{"connectionFailed", "failed"};
     const QStringList requestLost{"connected", "failed", "disconnected"};
     const Case cases[] = {
-        {"unresolvable host",
-         [](FakeNetwork &, ScriptedPeer &) { return QStringLiteral("nowhere.invalid"); },
-         {},
-         {"invalidHost", "failed"},
-         "host not found"},
-        {"refused port",
-         [](FakeNetwork &network, ScriptedPeer &) {
-             network.route("closed.example.test", testsupport::freePort());
-             return QStringLiteral("closed.example.test");
-         },
-         {},
-         openingFailed,
-         "refused"},
+        {"unresolvable host", unknownHost, {}, {"invalidHost", "failed"}, "host not found"},
+        {"refused port", closedPort, {}, openingFailed, "refused"},
         {"refused greeting",
          [&](FakeNetwork &network, ScriptedPeer &peer) {
              peer.say("-ERR go away");
@@ -265,6 +255,17 @@ TEST(Pop3Client, FailuresGiveTheirSignalsInOrder)
              return routed(network, peer);
          },
          retrieveOne, requestLost, "no answer within 300 ms"},
+        {"disconnect while RETR runs",
+         [&](FakeNetwork &network, ScriptedPeer &peer) {
+             login(peer);
+             peer.expect("RETR 1").say("+OK").say("Subject: slow");
+             return routed(network, peer);
+         },
+         [](Pop3Client &pop3) {
+             pop3.retrieve(1);
+             QTimer::singleShot(50, &pop3, [&pop3] { pop3.disconnectFromServer(); });
+         },
+         requestLost, "closed before the server answered"},
         {"garbage in LIST",
          [&](FakeNetwork &network, ScriptedPeer &peer) {
              login(peer);
@@ -311,6 +312,7 @@ TEST(Pop3Client, FailuresGiveTheirSignalsInOrder)
             << log.errors[0].toStdString();
         EXPECT_TRUE(log.errors[0].contains(QString::fromUtf8(c.error), Qt::CaseInsensitive))
             << log.errors[0].toStdString();
+        EXPECT_FALSE(peer.received().contains("QUIT")); // the server keeps what was marked
         // A refusal leaves the session open; anything else ends it.
         EXPECT_EQ(pop3->isConnected(),
                   c.events.first() == "connected" && !c.events.contains("disconnected"));

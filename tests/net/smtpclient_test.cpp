@@ -191,19 +191,8 @@ TEST(SmtpClient, FailuresGiveTheirSignalsInOrder)
     };
     const QStringList refusedLocally{"connected", "failed"};
     const Case cases[] = {
-        {"unresolvable host",
-         [](FakeNetwork &, ScriptedPeer &) { return QStringLiteral("nowhere.invalid"); },
-         {},
-         {"invalidHost", "failed"},
-         "host not found"},
-        {"refused port",
-         [](FakeNetwork &network, ScriptedPeer &) {
-             network.route("closed.example.test", testsupport::freePort());
-             return QStringLiteral("closed.example.test");
-         },
-         {},
-         {"connectionFailed", "failed"},
-         "refused"},
+        {"unresolvable host", unknownHost, {}, {"invalidHost", "failed"}, "host not found"},
+        {"refused port", closedPort, {}, {"connectionFailed", "failed"}, "refused"},
         {"refused greeting",
          [&](FakeNetwork &network, ScriptedPeer &peer) {
              peer.say("554 no service for you");
