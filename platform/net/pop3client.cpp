@@ -48,11 +48,7 @@ void Pop3Client::sessionEnded()
 
 bool Pop3Client::startRequest(int message)
 {
-    if (!isConnected() || isBusy()) {
-        beginRequest(); // reports why not
-        return false;
-    }
-    if (message < 1 || message > m_count) {
+    if (isConnected() && !isBusy() && (message < 1 || message > m_count)) {
         postFailure(errorText(QStringLiteral("there is no message %1").arg(message)));
         return false;
     }

@@ -105,10 +105,8 @@ void SmtpClient::sessionEnded()
 
 void SmtpClient::send(const OutgoingMail &mail)
 {
-    if (!isConnected() || isBusy()) {
-        beginRequest(); // reports why not
+    if (!beginRequest())
         return;
-    }
     auto file = std::make_unique<QTemporaryFile>();
     OutgoingCheck check;
     if (!file->open())
@@ -117,6 +115,7 @@ void SmtpClient::send(const OutgoingMail &mail)
     else
         check = writeOutgoing(mail, *file);
     if (!check.ok()) {
+        endRequest();
         // Posted, as every other end of a request is.
         const OutgoingProblem problem = check.problem;
         QMetaObject::invokeMethod(
@@ -133,7 +132,6 @@ void SmtpClient::send(const OutgoingMail &mail)
             Qt::QueuedConnection);
         return;
     }
-    beginRequest();
     m_message = std::move(file);
     m_recipients = outgoingRecipients(mail);
     m_nextRecipient = 0;
