@@ -88,10 +88,11 @@ QString numberedAttachmentName(const QString &name, int number)
     return joinWithin(stem, QStringLiteral("(%1)").arg(number), extension);
 }
 
-int createAttachmentFile(int folderFd, const QString &name, QString *usedName, QString *error)
+int createAttachmentFile(int folderFd, const QString &name, int *number, QString *usedName,
+                         QString *error)
 {
-    for (int number = 0; number < MaxVariants; ++number) {
-        const QString candidate = number == 0 ? name : numberedAttachmentName(name, number);
+    for (int tries = 0; tries < MaxVariants; ++tries, ++*number) {
+        const QString candidate = *number == 0 ? name : numberedAttachmentName(name, *number);
         const QByteArray native = QFile::encodeName(candidate);
         const int fd = ::openat(folderFd, native.constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

@@ -20,8 +20,11 @@ QString safeAttachmentName(const QString &suggested, const QString &fallback);
 QString numberedAttachmentName(const QString &name, int number);
 
 // Creates a new file in the folder open as `folderFd`: `name`, or its first numbered variant
-// that does not exist yet. O_EXCL and O_NOFOLLOW, mode 0600. Returns the open descriptor and
-// the name used, or -1 with *error set.
-int createAttachmentFile(int folderFd, const QString &name, QString *usedName, QString *error);
+// that does not exist yet, trying from variant *number on (0 is the name itself; a caller
+// storing several files of one name passes the number after the last one used). O_EXCL and
+// O_NOFOLLOW, mode 0600. Returns the open descriptor, with the name and number used, or -1
+// with *error set.
+int createAttachmentFile(int folderFd, const QString &name, int *number, QString *usedName,
+                         QString *error);
 
 } // namespace platform::net

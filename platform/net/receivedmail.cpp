@@ -6,6 +6,7 @@
 #include "platform/os/codepage.h"
 
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QMimeDatabase>
 #include <QSet>
@@ -333,9 +334,12 @@ std::optional<MailRow> receiveMail(const QByteArray &message, const QString &fol
         for (const QString &name : std::as_const(row.attachments))
             ::unlinkat(dir.fd, QFile::encodeName(name).constData(), 0);
     };
+    QHash<QString, int> nextNumber; // so many files of one name are not searched anew each
     for (int i = 0; i < mail.attachmentCount(); ++i) {
         QString used;
-        Fd file{createAttachmentFile(dir.fd, mail.attachmentName(i), &used, error)};
+        int &number = nextNumber[mail.attachmentName(i)];
+        Fd file{createAttachmentFile(dir.fd, mail.attachmentName(i), &number, &used, error)};
+        ++number;
         if (file.fd < 0) {
             removeStored();
             return std::nullopt;
