@@ -42,8 +42,15 @@ struct Account
     gid_t gid = 0;
 };
 
-bool nobody(Account *account)
+// The user the server runs as: "nobody" when the tests run as root (as CI does), else the
+// user running them.
+bool serverAccount(Account *account)
 {
+    if (::getuid() != 0) {
+        account->uid = ::getuid();
+        account->gid = ::getgid();
+        return true;
+    }
     const passwd *pw = ::getpwnam("nobody");
     if (!pw)
         return false;
@@ -113,8 +120,8 @@ void DovecotServer::stop()
 bool DovecotServer::start(QString *error)
 {
     Account account;
-    if (!m_dir.isValid() || !nobody(&account)) {
-        *error = QStringLiteral("no temporary folder or no user nobody");
+    if (!m_dir.isValid() || !serverAccount(&account)) {
+        *error = QStringLiteral("no temporary folder or no user to run the server as");
         return false;
     }
     const QDir dir(m_dir.path());
@@ -151,10 +158,15 @@ bool DovecotServer::start(QString *error)
         writeText(dir.filePath("dovecot.conf"), config.toUtf8());
         giveTo(m_dir.path(), account.uid, account.gid);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("setpriv"),
-                        {QStringLiteral("--reuid=%1").arg(account.uid),
-                         QStringLiteral("--regid=%1").arg(account.gid), "--clear-groups", "dovecot",
-                         "-F", "-c", dir.filePath("dovecot.conf")});
+        const QStringList dovecot{"/usr/sbin/dovecot", "-F", "-c", dir.filePath("dovecot.conf")};
+        if (::getuid() == 0)
+            m_process.start(QStringLiteral("/usr/bin/setpriv"),
+                            QStringList{QStringLiteral("--reuid=%1").arg(account.uid),
+                                        QStringLiteral("--regid=%1").arg(account.gid),
+                                        "--clear-groups"} +
+                                dovecot);
+        else
+            m_process.start(dovecot.first(), dovecot.mid(1));
         if (!m_process.waitForStarted(StartTimeoutMs)) {
             *error = QStringLiteral("cannot start dovecot: %1").arg(m_process.errorString());
             return false;
@@ -174,7 +186,7 @@ bool DovecotServer::start(QString *error)
 bool DovecotServer::deliver(const QByteArray &message)
 {
     Account account;
-    nobody(&account);
+    serverAccount(&account);
     // Maildir names that sort in delivery order, written in tmp/ and moved into new/.
     const QString name = QStringLiteral("%1.M%2P1.mirobel-test")
                              .arg(1000000000 + m_delivered)

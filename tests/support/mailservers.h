@@ -2,8 +2,9 @@
 
 // Real mail servers on loopback for tests and benchmarks, each started by the test itself in a
 // temporary folder of its own and stopped when the object goes:
-// - DovecotServer: POP3 with plain-text login for one user over a Maildir, run as the
-//   unprivileged user "nobody" (dovecot -F -c CONFIG, never the system service);
+// - DovecotServer: POP3 with plain-text login for one user over a Maildir (dovecot -F -c
+//   CONFIG, never the system service), run through setpriv as the unprivileged user "nobody"
+//   when the tests run as root;
 // - SmtpSink: aiosmtpd storing every message it accepts in a Maildir.
 // Nothing here uses GoogleTest, so the benchmarks can use it too; start() says why it failed.
 
