@@ -2,6 +2,7 @@
 
 #include "platform/net/socketmaker.h"
 
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 

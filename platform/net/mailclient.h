@@ -13,7 +13,6 @@
 // client, from any of these signals.
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 class QTcpSocket;
@@ -45,7 +44,8 @@ public:
     void connectToServer();
     // Ends the session politely with QUIT (which makes a POP3 server delete what was marked),
     // then disconnected(). The command is written at once, so it reaches the server even when
-    // the event loop ends right after. A request still running fails first.
+    // the event loop ends right after. While a request still runs its reply could not be told
+    // from QUIT's, so the line is dropped as abort() drops it (the request fails first).
     void disconnectFromServer();
     // Drops the connection without QUIT: a POP3 server then keeps every message. Emits
     // disconnected() when a session was open.
