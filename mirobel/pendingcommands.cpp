@@ -15,27 +15,12 @@ void TMainForm::MMClearItemClick()
     unbuiltCommand(__func__);
 }
 
-void TMainForm::MMCfgItemClick()
-{
-    unbuiltCommand(__func__);
-}
-
-void TMainForm::MMPhonePropItemClick()
-{
-    unbuiltCommand(__func__);
-}
-
 void TMainForm::MMTZItemClick()
 {
     unbuiltCommand(__func__);
 }
 
 void TMainForm::MMSyncItemClick()
-{
-    unbuiltCommand(__func__);
-}
-
-void TMainForm::MMAboutItemClick()
 {
     unbuiltCommand(__func__);
 }

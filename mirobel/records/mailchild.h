@@ -52,6 +52,15 @@ public:
     void MailDeliverButtonClick() { unbuiltCommand(__func__); }
     void MailSendButtonClick() { unbuiltCommand(__func__); }
     void MailGetButtonClick() { unbuiltCommand(__func__); }
+
+    // The time-out of the window's POP3 and SMTP clients (MailReciever, MailSender), in
+    // milliseconds. The window does not hold its clients yet: until it does, the value is only
+    // kept here, for them to take.
+    void setClientTimeOut(int milliseconds) { m_clientTimeOut = milliseconds; }
+    int clientTimeOut() const { return m_clientTimeOut; }
+
+private:
+    int m_clientTimeOut = 0;
 };
 
 extern TMailForm *MailForm;

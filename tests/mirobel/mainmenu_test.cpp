@@ -123,9 +123,9 @@ const ItemCase Items[] = {
      "MMClearItemClick"},
     {"MMFileItem", "MMCfgItem", "&Preferences", "", "Adjust Mirobel parameters", -1, true, nullptr},
     {"MMCfgItem", "MMMailPropItem", "&Mail...", "", "Adjust mail servers connection properties", -1,
-     true, "MMCfgItemClick"},
+     true, nullptr},
     {"MMCfgItem", "MMPhonePropItem", "&Phone...", "", "Adjust phone number dialing properties", -1,
-     true, "MMPhonePropItemClick"},
+     true, nullptr},
     {"MMCfgItem", "MMSplashPropItem", "&Splash", "", "Show splash screen on starup", -1, true,
      nullptr},
     {"MMCfgItem", "MMTrayPropItem", "Minimize to &tray", "",
@@ -305,7 +305,7 @@ const ItemCase Items[] = {
     {"MMHelpItem", "MMContentsItem", "&Contents", "", "Display the help contents page for Mirobel",
      51, true, nullptr},
     {"MMHelpItem", "MMAboutItem", "&About...", "", "Display general information about Mirobel", -1,
-     true, "MMAboutItemClick"},
+     true, nullptr},
 };
 
 bool sameImage(const QIcon &icon, const QPixmap &glyph)
