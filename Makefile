@@ -17,6 +17,8 @@ PACKAGES := g++ make cmake clang pkg-config \
 	libgmime-3.0-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev \
 	dbus dbus-x11 xdg-utils gnome-keyring libsecret-tools fonts-dejavu-core \
 	libreoffice-writer-nogui
+# The time client's tests read the same answers with rdate.
+PACKAGES += rdate
 
 export QT_QPA_PLATFORM ?= offscreen
 
