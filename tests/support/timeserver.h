@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -33,9 +34,18 @@ public:
         return QByteArray(bytes, 4);
     }
 
-    TimeServer()
+    // highestPort: for settings windows that take only low ports, a free port up to it (from
+    // 1024 on, or from 1 when it is below that).
+    explicit TimeServer(int highestPort = 65535)
     {
-        listen(QHostAddress::LocalHost, 0);
+        if (highestPort >= 65535) {
+            listen(QHostAddress::LocalHost, 0);
+        } else {
+            const int lowest = highestPort > 2048 ? 1024 : 1;
+            for (int i = 0; i < 1000 && !isListening(); ++i)
+                listen(QHostAddress::LocalHost,
+                       quint16(lowest + QRandomGenerator::global()->bounded(highestPort - lowest)));
+        }
         connect(this, &QTcpServer::newConnection, this, &TimeServer::take);
     }
 
