@@ -31,6 +31,9 @@ class RealClock : public SystemClock
 public:
     QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
     QTimeZone zone() const override { return QTimeZone::systemTimeZone(); }
+    // Through the C library: building the system's QTimeZone reads the zone file each time,
+    // too dear for clocks that ask every second.
+    QDateTime localNow() const override { return QDateTime::currentDateTime(); }
 
     void set(const QDateTime &instant, QObject *context, SetDone done) override
     {
@@ -102,8 +105,7 @@ SystemClock *setSystemClock(SystemClock *clock)
 
 QDateTime localNow()
 {
-    const SystemClock &clock = systemClock();
-    return clock.now().toTimeZone(clock.zone());
+    return systemClock().localNow();
 }
 
 bool canSetClockDirectly()

@@ -24,6 +24,8 @@ public:
     virtual QDateTime now() const = 0;
     // The local time zone.
     virtual QTimeZone zone() const = 0;
+    // The local date and time: now() in zone(), or the same read more cheaply.
+    virtual QDateTime localNow() const { return now().toTimeZone(zone()); }
 
     // Gets whether the clock was set (false: refused).
     using SetDone = std::function<void(bool set)>;

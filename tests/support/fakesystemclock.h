@@ -29,7 +29,7 @@ public:
 
     // Every instant a set asked for, refused ones included.
     const QList<QDateTime> &sets() const { return m_sets; }
-    QDateTime localNow() const { return m_now.toTimeZone(m_zone); }
+    QDateTime localNow() const override { return m_now.toTimeZone(m_zone); }
 
     QDateTime now() const override { return m_now; }
     QTimeZone zone() const override { return m_zone; }
