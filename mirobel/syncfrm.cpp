@@ -4,21 +4,19 @@
 #include "mirobel/main.h"
 #include "platform/net/clocksync.h"
 #include "platform/net/timeclient.h"
-#include "platform/net/timeservers.h"
 #include "platform/os/help.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/helpkey.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/modalrunner.h"
+#include "platform/ui/timeserverbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -61,21 +59,14 @@ void TSyncForm::setupUi()
     CloseButton = button("CloseButton", "Close");
     syncHelpButton = button("syncHelpButton", "Help");
 
-    SyncGroupBox = new QGroupBox("Connection", this);
+    const platform::ui::TimeServerBox box = platform::ui::makeTimeServerBox(this, 9999, 10);
+    SyncGroupBox = box.group;
     SyncGroupBox->setObjectName("SyncGroupBox");
-    SyncHostComboBox = new QComboBox(SyncGroupBox);
-    SyncHostComboBox->setObjectName("SyncHostComboBox");
-    SyncHostComboBox->setEditable(true);
-    SyncHostComboBox->setInsertPolicy(QComboBox::NoInsert);
-    for (const char *host : platform::net::TimeServerPresets)
-        SyncHostComboBox->addItem(QString::fromLatin1(host));
-    SyncPortEdit = new QSpinBox(SyncGroupBox);
-    SyncPortEdit->setObjectName("SyncPortEdit");
-    SyncPortEdit->setRange(0, 9999);
+    SyncHostComboBox = box.host;
+    SyncHostComboBox->setMinimumWidth(180);
+    SyncPortEdit = box.port;
     SyncPortEdit->setValue(37);
-    SyncTOutEdit = new QSpinBox(SyncGroupBox);
-    SyncTOutEdit->setObjectName("SyncTOutEdit");
-    SyncTOutEdit->setRange(1, 10);
+    SyncTOutEdit = box.timeOut;
     SyncTOutEdit->setValue(3);
     SynchBreakRCCheckBox = new QCheckBox("Brea&k remote connection", this);
     SynchBreakRCCheckBox->setObjectName("SynchBreakRCCheckBox");
@@ -83,22 +74,6 @@ void TSyncForm::setupUi()
     TimeSyncer = new platform::net::TimeClient(this);
     TimeSyncer->setObjectName("TimeSyncer");
     TimeSyncer->setPort(37);
-
-    auto label = [this](const char *caption, QWidget *buddy) {
-        auto *l = new QLabel(QString::fromLatin1(caption), SyncGroupBox);
-        l->setBuddy(buddy);
-        return l;
-    };
-    auto *fields = new QGridLayout(SyncGroupBox);
-    fields->addWidget(label("&Host", SyncHostComboBox), 0, 0);
-    fields->addWidget(SyncHostComboBox, 0, 1, 1, 3);
-    fields->addWidget(label("&Port", SyncPortEdit), 1, 0);
-    fields->addWidget(SyncPortEdit, 1, 1);
-    fields->addWidget(label("&TimeOut", SyncTOutEdit), 2, 0);
-    fields->addWidget(SyncTOutEdit, 2, 1);
-    fields->addWidget(new QLabel("min.", SyncGroupBox), 2, 2);
-    fields->setColumnStretch(3, 1);
-    SyncHostComboBox->setMinimumWidth(180);
 
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(GoButton);

@@ -12,6 +12,7 @@
 #include "platform/ui/helpkey.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/systemtray.h"
+#include "platform/ui/timeserverbox.h"
 #include "synchroniser/datevalue.h"
 
 #include <QAction>
@@ -19,11 +20,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -131,34 +130,12 @@ void TMainForm::setupUi()
     platform::ui::setHelpContext(this, HelpContext);
     platform::ui::installHelpKey();
 
-    ConnectionGroupBox = new QGroupBox("Connection", this);
+    const platform::ui::TimeServerBox box = platform::ui::makeTimeServerBox(this, 500, 5);
+    ConnectionGroupBox = box.group;
     ConnectionGroupBox->setObjectName("ConnectionGroupBox");
-    SyncHostComboBox = new QComboBox(ConnectionGroupBox);
-    SyncHostComboBox->setObjectName("SyncHostComboBox");
-    SyncHostComboBox->setEditable(true);
-    SyncHostComboBox->setInsertPolicy(QComboBox::NoInsert);
-    for (const char *host : platform::net::TimeServerPresets)
-        SyncHostComboBox->addItem(QString::fromLatin1(host));
-    SyncPortEdit = new QSpinBox(ConnectionGroupBox);
-    SyncPortEdit->setObjectName("SyncPortEdit");
-    SyncPortEdit->setRange(0, 500);
-    SyncTOutEdit = new QSpinBox(ConnectionGroupBox);
-    SyncTOutEdit->setObjectName("SyncTOutEdit");
-    SyncTOutEdit->setRange(1, 5);
-    auto label = [](const char *caption, QWidget *buddy) {
-        auto *l = new QLabel(QString::fromLatin1(caption), buddy->parentWidget());
-        l->setBuddy(buddy);
-        return l;
-    };
-    auto *connection = new QGridLayout(ConnectionGroupBox);
-    connection->addWidget(label("&Host", SyncHostComboBox), 0, 0);
-    connection->addWidget(SyncHostComboBox, 0, 1, 1, 3);
-    connection->addWidget(label("&Port", SyncPortEdit), 1, 0);
-    connection->addWidget(SyncPortEdit, 1, 1);
-    connection->addWidget(label("&TimeOut", SyncTOutEdit), 2, 0);
-    connection->addWidget(SyncTOutEdit, 2, 1);
-    connection->addWidget(new QLabel("min.", ConnectionGroupBox), 2, 2);
-    connection->setColumnStretch(3, 1);
+    SyncHostComboBox = box.host;
+    SyncPortEdit = box.port;
+    SyncTOutEdit = box.timeOut;
 
     SynchronizationGroupBox = new QGroupBox("Synchronization", this);
     SynchronizationGroupBox->setObjectName("SynchronizationGroupBox");
@@ -289,14 +266,7 @@ void TMainForm::LoadSyncSettings()
             // The first missing or mistyped value ends the reading; the rest keep defaults.
         }
     } else if (registry.createKey(key) && registry.openKey(key, false)) {
-        try {
-            registry.writeString("Host", Host);
-            registry.writeInteger("Port", Port);
-            registry.writeInteger("TOut", TOut);
-            registry.writeInteger("Mode", Mode);
-            registry.writeBool("BreakRC", BreakRC);
-        } catch (const std::exception &) {
-        }
+        writeFields(registry, false);
     } else {
         platform::ui::messageBox("Error in system registry", "Synchronizer",
                                  platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
@@ -311,21 +281,27 @@ void TMainForm::SaveSyncSettings()
     registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
     const QString key = QLatin1String(SettingsKey);
     if (registry.openKey(key, false) || (registry.createKey(key) && registry.openKey(key, false))) {
-        try {
-            registry.writeString("Host", Host);
-            registry.writeInteger("Port", Port);
-            registry.writeInteger("TOut", TOut);
-            registry.writeInteger("Mode", Mode);
-            registry.writeBinaryData("Date", dateTimeBytes(Date));
-            registry.writeBool("BreakRC", BreakRC);
-        } catch (const std::exception &) {
-            // A failing write ends the writing silently.
-        }
+        writeFields(registry, true);
     } else {
         platform::ui::messageBox("Error in system registry", "Synchronizer",
                                  platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
     }
     SettingsRegistry = nullptr;
+}
+
+void TMainForm::writeFields(platform::Registry &registry, bool withDate) const
+{
+    try {
+        registry.writeString("Host", Host);
+        registry.writeInteger("Port", Port);
+        registry.writeInteger("TOut", TOut);
+        registry.writeInteger("Mode", Mode);
+        if (withDate)
+            registry.writeBinaryData("Date", dateTimeBytes(Date));
+        registry.writeBool("BreakRC", BreakRC);
+    } catch (const std::exception &) {
+        // A failing write ends the writing silently.
+    }
 }
 
 void TMainForm::CheckDue()

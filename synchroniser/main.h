@@ -98,6 +98,8 @@ private:
     void setupUi();
     void setupTray();
     void showFields();
+    // The fields into the open subkey, in order; "Date" only when asked.
+    void writeFields(platform::Registry &registry, bool withDate) const;
     // Out of the way: hidden when the icon can bring it back, else minimised.
     void putAway();
     bool isPutAway() const;

@@ -1,0 +1,47 @@
+#include "platform/ui/timeserverbox.h"
+
+#include "platform/net/timeservers.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSpinBox>
+
+namespace platform::ui {
+
+TimeServerBox makeTimeServerBox(QWidget *parent, int highestPort, int longestTimeOut)
+{
+    TimeServerBox box;
+    box.group = new QGroupBox("Connection", parent);
+    box.host = new QComboBox(box.group);
+    box.host->setObjectName("SyncHostComboBox");
+    box.host->setEditable(true);
+    box.host->setInsertPolicy(QComboBox::NoInsert);
+    for (const char *host : net::TimeServerPresets)
+        box.host->addItem(QString::fromLatin1(host));
+    box.port = new QSpinBox(box.group);
+    box.port->setObjectName("SyncPortEdit");
+    box.port->setRange(0, highestPort);
+    box.timeOut = new QSpinBox(box.group);
+    box.timeOut->setObjectName("SyncTOutEdit");
+    box.timeOut->setRange(1, longestTimeOut);
+
+    auto label = [&box](const char *caption, QWidget *buddy) {
+        auto *l = new QLabel(QString::fromLatin1(caption), box.group);
+        l->setBuddy(buddy);
+        return l;
+    };
+    auto *fields = new QGridLayout(box.group);
+    fields->addWidget(label("&Host", box.host), 0, 0);
+    fields->addWidget(box.host, 0, 1, 1, 3);
+    fields->addWidget(label("&Port", box.port), 1, 0);
+    fields->addWidget(box.port, 1, 1);
+    fields->addWidget(label("&TimeOut", box.timeOut), 2, 0);
+    fields->addWidget(box.timeOut, 2, 1);
+    fields->addWidget(new QLabel("min.", box.group), 2, 2);
+    fields->setColumnStretch(3, 1);
+    return box;
+}
+
+} // namespace platform::ui
