@@ -169,14 +169,18 @@ void TMainForm::setupUi()
     HelpButton = button("HelpButton", "Help");
 
     auto *groups = new QHBoxLayout;
-    groups->addWidget(ConnectionGroupBox, 3);
-    groups->addWidget(SynchronizationGroupBox, 2);
+    groups->setSpacing(6);
+    groups->addWidget(ConnectionGroupBox, 1);
+    groups->addWidget(SynchronizationGroupBox, 0);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKButton);
     buttons->addWidget(CancelButton);
     buttons->addWidget(HelpButton);
+    // Tight margins: the window's client area is fixed at 315 x 214.
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
     layout->addLayout(groups);
     layout->addWidget(BreakRCCheckBox);
     layout->addStretch();

@@ -33,14 +33,18 @@ TimeServerBox makeTimeServerBox(QWidget *parent, int highestPort, int longestTim
         return l;
     };
     auto *fields = new QGridLayout(box.group);
-    fields->addWidget(label("&Host", box.host), 0, 0);
-    fields->addWidget(box.host, 0, 1, 1, 3);
-    fields->addWidget(label("&Port", box.port), 1, 0);
-    fields->addWidget(box.port, 1, 1);
-    fields->addWidget(label("&TimeOut", box.timeOut), 2, 0);
-    fields->addWidget(box.timeOut, 2, 1);
-    fields->addWidget(new QLabel("min.", box.group), 2, 2);
+    fields->setContentsMargins(6, 6, 6, 6);
+    fields->setSpacing(4);
+    // The host above its list, which takes the group's whole width.
+    fields->addWidget(label("&Host", box.host), 0, 0, 1, 4);
+    fields->addWidget(box.host, 1, 0, 1, 4);
+    fields->addWidget(label("&Port", box.port), 2, 0);
+    fields->addWidget(box.port, 2, 1);
+    fields->addWidget(label("&TimeOut", box.timeOut), 3, 0);
+    fields->addWidget(box.timeOut, 3, 1);
+    fields->addWidget(new QLabel("min.", box.group), 3, 2);
     fields->setColumnStretch(3, 1);
+    box.host->setMinimumContentsLength(13); // "time.nist.gov" whole
     return box;
 }
 
