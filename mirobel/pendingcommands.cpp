@@ -30,11 +30,6 @@ void TMainForm::MMTZItemClick()
     unbuiltCommand(__func__);
 }
 
-void TMainForm::MMSyncItemClick()
-{
-    unbuiltCommand(__func__);
-}
-
 void TMainForm::MMAboutItemClick()
 {
     unbuiltCommand(__func__);

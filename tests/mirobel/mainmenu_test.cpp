@@ -286,7 +286,7 @@ const ItemCase Items[] = {
     {"MMToolsItem", "MMTZItem", "Time &zones", "Ctrl+T", "Showor hide time zones window", 50, true,
      "MMTZItemClick"},
     {"MMToolsItem", "MMSyncItem", "Time &synchronization...", "Ctrl+S", "Synchronize system time",
-     49, true, "MMSyncItemClick"},
+     49, true, nullptr},
 
     {"MMModeItem", "MMContactsModeItem", "&Contacts", "Ctrl+F1", "Open Contacts window", 41, true,
      nullptr},
@@ -422,9 +422,8 @@ TEST_F(MainMenuTest, ToolBarButtonsAreTheirOwnObjectsWithHintsAndGlyphs)
     // A disabled menu item leaves its button alone.
     MainForm->MMCalcItem->setEnabled(false);
     EXPECT_TRUE(MainForm->MCalcButton->isEnabled());
-    MainForm->MSyncButton->click();
     MainForm->MTZButton->click();
-    EXPECT_EQ(takeUnbuiltCommands(), QStringList({"MMSyncItemClick", "MMTZItemClick"}));
+    EXPECT_EQ(takeUnbuiltCommands(), QStringList({"MMTZItemClick"}));
 }
 
 TEST_F(MainMenuTest, HintsOfItemsAndButtonsGoToTheRightPanelOnly)
@@ -716,9 +715,14 @@ TEST_F(MainMenuTest, MenuShortcutsWorkFromAnEditorAndTheModeKeysSwitchWindows)
     MainForm->MMMailItem->setEnabled(true);
     press(editor, Qt::Key_E, Qt::ControlModifier);
     press(editor, Qt::Key_L, Qt::ControlModifier);
-    press(editor, Qt::Key_S, Qt::ControlModifier);
+    {
+        testsupport::ModalScripter user;
+        user.thenReject();
+        press(editor, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(user.shown(), QStringList({"SyncForm"}));
+    }
     EXPECT_EQ(takeUnbuiltCommands(),
-              QStringList({"MailConnectButtonClick", "MailDeliverButtonClick", "MMSyncItemClick"}));
+              QStringList({"MailConnectButtonClick", "MailDeliverButtonClick"}));
     press(editor, Qt::Key_F2, Qt::ControlModifier);
     EXPECT_EQ(MainForm->MainMdiArea->activeSubWindow(), frameOf(NotesForm));
     EXPECT_TRUE(MainForm->MNotesButton->isChecked());
