@@ -1,5 +1,6 @@
 #include "mirobel/records/recordwindow.h"
 
+#include "mirobel/component.h"
 #include "mirobel/main.h"
 #include "mirobel/records/foldertree.h"
 #include "mirobel/statusbar.h"
@@ -126,11 +127,6 @@ std::array<ModeControls, 5> modeControls()
              {m->MMCallsItem, m->MMCallsModeItem, m->MCallsButton}}};
 }
 
-QList<QObject *> objectsNamed(const QObject *owner, const char *name)
-{
-    return owner->findChildren<QObject *>(QLatin1String(name));
-}
-
 // A menu is switched with its entry in the menu bar, which is an action of its own.
 void setEnabledOf(QObject *object, bool on)
 {
@@ -139,6 +135,8 @@ void setEnabledOf(QObject *object, bool on)
         menu->menuAction()->setEnabled(on);
     } else if (auto *action = qobject_cast<QAction *>(object)) {
         action->setEnabled(on);
+        if (QMenu *menu = action->menu()) // the entry of a submenu
+            menu->setEnabled(on);
     } else if (auto *widget = qobject_cast<QWidget *>(object)) {
         widget->setEnabled(on);
     }
@@ -213,18 +211,10 @@ QString countStatus(const QString &caption, const platform::data::ClientDataSet 
     return QStringLiteral("%1: %2 rec.").arg(caption).arg(table->recordCount());
 }
 
-void disableWhenEmpty(const platform::data::ClientDataSet *table, QWidget *form,
-                      std::initializer_list<const char *> names)
+void setCommandsEnabled(std::initializer_list<QObject *> commands, bool enabled)
 {
-    if (!table->isEmpty())
-        return;
-    for (const char *name : names) {
-        QList<QObject *> found = objectsNamed(form, name);
-        if (found.isEmpty())
-            found = objectsNamed(MainForm, name);
-        for (QObject *object : found)
-            setEnabledOf(object, false);
-    }
+    for (QObject *command : commands)
+        setEnabledOf(command, enabled);
 }
 
 WindowPlacement recordPlacement(const QWidget *form)
@@ -236,46 +226,21 @@ WindowPlacement recordPlacement(const QWidget *form)
     return placement;
 }
 
-QToolButton *namedButton(QWidget *form, const char *name)
+FolderPanel makeFolderPanel(QWidget *form, const char *panelName, const char *treeName)
 {
-    auto *button = new QToolButton(form);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-QAction *namedAction(QWidget *form, const char *name, const QString &text)
-{
-    auto *action = new QAction(text, form);
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
-
-FolderPanel folderPanel(QWidget *form, const char *panelName, const char *treeName,
-                        const char *folderFile)
-{
-    auto *panel = new QWidget(form);
-    panel->setObjectName(QLatin1String(panelName));
+    auto *panel = makeComponent<QWidget>(panelName, form);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *tree = new QTreeWidget(panel);
-    tree->setObjectName(QLatin1String(treeName));
+    auto *tree = makeComponent<QTreeWidget>(treeName, panel);
     tree->setHeaderHidden(true);
     layout->addWidget(tree);
-    loadFolderFile(tree, tables::dataFilePath(MainForm->Path, folderFile));
-    tree->setCurrentItem(tree->topLevelItem(0));
     return {panel, tree, layout};
 }
 
-int controlHeight(const QWidget *form, const char *name, int fallback)
+void loadFolderTree(QTreeWidget *tree, const char *folderFile)
 {
-    const auto *control = form ? form->findChild<QWidget *>(QLatin1String(name)) : nullptr;
-    return control ? control->height() : fallback;
-}
-
-int controlWidth(const QWidget *form, const char *name, int fallback)
-{
-    const auto *control = form ? form->findChild<QWidget *>(QLatin1String(name)) : nullptr;
-    return control ? control->width() : fallback;
+    loadFolderFile(tree, tables::dataFilePath(MainForm->Path, folderFile));
+    tree->setCurrentItem(tree->topLevelItem(0));
 }
 
 } // namespace mirobel::records
