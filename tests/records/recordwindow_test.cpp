@@ -259,6 +259,58 @@ TEST_F(RecordWindowTest, AnEmptyTableDisablesTheWindowsRecordCommandsAtConstruct
     EXPECT_FALSE(ContactsForm->ContactsDeleteContactButton->isEnabled());
 }
 
+// One record command of each table: the window's own control and the main menu's item.
+struct StateCase
+{
+    const char *what;
+    ClientDataSet *TMainForm::*table;
+    QObject *(*control)();
+    QAction *TMainForm::*item;
+};
+
+const StateCase StateCases[] = {
+    {"contacts", &TMainForm::ContactsTable,
+     [] { return (QObject *)ContactsForm->ContactsReportButton; }, &TMainForm::MMPrintContactItem},
+    {"notes", &TMainForm::NotesTable, [] { return (QObject *)NotesForm->NotesMoveNoteButton; },
+     &TMainForm::MMMoveNoteItem},
+    {"to-do", &TMainForm::CalendarToDoTable,
+     [] { return (QObject *)CalendarForm->CalendarToDoMarkButton; }, &TMainForm::MMMarkToDo},
+    {"schedule", &TMainForm::CalendarScheduleTable,
+     [] { return (QObject *)CalendarForm->CalendarScheduleNotifyButton; },
+     &TMainForm::MMNotifySchedule},
+    {"calls", &TMainForm::CallsTable, [] { return (QObject *)CallsForm->CallsGridDeleteItem; },
+     &TMainForm::MMCallsDeleteItem},
+    {"mail", &TMainForm::MailTable, [] { return (QObject *)MailForm->MailHeaderButton; },
+     &TMainForm::MMHeaderItem},
+};
+
+TEST_F(RecordWindowTest, TheRecordCommandsFollowTheirTableThroughInsertsPostsAndDeletes)
+{
+    start();
+    for (const StateCase &c : StateCases) {
+        SCOPED_TRACE(c.what);
+        ClientDataSet *table = MainForm->*c.table;
+        auto enabled = [&] {
+            const bool control = c.control()->property("enabled").toBool();
+            EXPECT_EQ((MainForm->*c.item)->isEnabled(), control) << "the window and the menu agree";
+            return control;
+        };
+        EXPECT_FALSE(enabled());
+        table->append();
+        EXPECT_TRUE(enabled()) << "a new row";
+        table->cancel();
+        addRows(table, 2);
+        (MainForm->*c.item)->setEnabled(false); // whatever set it, the next change decides
+        table->edit();
+        table->post();
+        EXPECT_TRUE(enabled()) << "posted";
+        table->remove();
+        EXPECT_TRUE(enabled()) << "one row left";
+        table->remove();
+        EXPECT_FALSE(enabled()) << "the last row deleted";
+    }
+}
+
 // The names of a window's components, sorted (Qt's own inner widgets left out).
 std::string componentNames(const QWidget *form)
 {
