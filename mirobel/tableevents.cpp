@@ -109,7 +109,9 @@ void TMainForm::CallsTableAfterScroll(DataSet *)
     if (!CallsForm)
         return;
     const bool noCall = CallsTable->isEmpty();
-    CallsForm->CallsDialerNoteMemo->setReadOnly(noCall);
+    // Every move of the cursor comes here: an editor already in the state is left alone.
+    if (CallsForm->CallsDialerNoteMemo->isReadOnly() != noCall)
+        CallsForm->CallsDialerNoteMemo->setReadOnly(noCall);
     CallsForm->CallsRuler->setVisible(!noCall);
     CallsForm->CallsToolBar->setVisible(!noCall);
     CallsForm->updateCommandState();

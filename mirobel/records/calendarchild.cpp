@@ -108,9 +108,8 @@ const Command<F> CalendarCommands[] = {
 };
 
 // A row that already belongs to a recurring group cannot be made recurring again.
-bool currentRowRecurring(const platform::data::ClientDataSet *table)
+bool recurring(const platform::data::Field *rep)
 {
-    const auto *rep = table->fieldByName("REP");
     return !rep->isNull() && rep->asBoolean();
 }
 
@@ -134,6 +133,8 @@ TCalendarForm::TCalendarForm(QWidget *parent) : QWidget(parent), SelectedDate(QD
 
 void TCalendarForm::setupUi()
 {
+    m_toDoRep = MainForm->CalendarToDoTable->fieldByName("REP");
+    m_scheduleRep = MainForm->CalendarScheduleTable->fieldByName("REP");
     setObjectName("CalendarForm");
     setWindowTitle("Calendar");
     auto *layout = new QHBoxLayout(this);
@@ -205,10 +206,8 @@ void TCalendarForm::updateCommandState()
                         CalendarScheduleMarkButton, CalendarScheduleMoveButton, m->MMMoveSchedule,
                         CalendarScheduleNotifyButton, m->MMNotifySchedule},
                        !m->CalendarScheduleTable->isEmpty());
-    setCommandsEnabled({CalendarToDoRepButton, m->MMRepToDo},
-                       !currentRowRecurring(m->CalendarToDoTable));
-    setCommandsEnabled({CalendarScheduleRepButton, m->MMRepSchedule},
-                       !currentRowRecurring(m->CalendarScheduleTable));
+    setCommandsEnabled({CalendarToDoRepButton, m->MMRepToDo}, !recurring(m_toDoRep));
+    setCommandsEnabled({CalendarScheduleRepButton, m->MMRepSchedule}, !recurring(m_scheduleRep));
     setCommandsEnabled({CalendarNotesPasteButton, CalendarNotesPasteItem}, m->ClipboardHasRichText);
 }
 

@@ -90,6 +90,9 @@ public:
 private:
     void setupUi();
     void connectHandlers();
+
+    // The recurring marks of the current to-do and schedule rows.
+    platform::data::Field *m_toDoRep, *m_scheduleRep;
 };
 
 extern TCalendarForm *CalendarForm;

@@ -127,21 +127,6 @@ std::array<ModeControls, 5> modeControls()
              {m->MMCallsItem, m->MMCallsModeItem, m->MCallsButton}}};
 }
 
-// A menu is switched with its entry in the menu bar, which is an action of its own.
-void setEnabledOf(QObject *object, bool on)
-{
-    if (auto *menu = qobject_cast<QMenu *>(object)) {
-        menu->setEnabled(on);
-        menu->menuAction()->setEnabled(on);
-    } else if (auto *action = qobject_cast<QAction *>(object)) {
-        action->setEnabled(on);
-        if (QMenu *menu = action->menu()) // the entry of a submenu
-            menu->setEnabled(on);
-    } else if (auto *widget = qobject_cast<QWidget *>(object)) {
-        widget->setEnabled(on);
-    }
-}
-
 } // namespace
 
 QMdiSubWindow *placeRecordWindow(QWidget *form, const QSize &designSize, int state,
@@ -196,7 +181,7 @@ void announceRecordWindow(RecordKind kind, const QString &statusText)
     const auto controls = modeControls();
     const auto own = size_t(kind);
     for (size_t i = 0; i < controls.size(); ++i) {
-        setEnabledOf(controls[i].menu, i == own);
+        CommandControl(controls[i].menu).setEnabled(i == own);
         controls[i].modeItem->setChecked(i == own);
     }
     MainForm->MainStatusBar->setPanelText(0, statusText);
@@ -211,10 +196,28 @@ QString countStatus(const QString &caption, const platform::data::ClientDataSet 
     return QStringLiteral("%1: %2 rec.").arg(caption).arg(table->recordCount());
 }
 
-void setCommandsEnabled(std::initializer_list<QObject *> commands, bool enabled)
+void CommandControl::setEnabled(bool enabled) const
 {
-    for (QObject *command : commands)
-        setEnabledOf(command, enabled);
+    if (m_widget) {
+        if (m_widget->testAttribute(Qt::WA_ForceDisabled) == enabled)
+            m_widget->setEnabled(enabled);
+    } else if (m_item) {
+        if (m_item->isEnabled() == enabled)
+            return;
+        m_item->setEnabled(enabled);
+        if (QMenu *menu = m_item->menu()) // the entry of a submenu
+            menu->setEnabled(enabled);
+    } else {
+        if (m_menu->testAttribute(Qt::WA_ForceDisabled) == enabled)
+            m_menu->setEnabled(enabled);
+        m_menu->menuAction()->setEnabled(enabled);
+    }
+}
+
+void setCommandsEnabled(std::initializer_list<CommandControl> controls, bool enabled)
+{
+    for (const CommandControl &control : controls)
+        control.setEnabled(enabled);
 }
 
 WindowPlacement recordPlacement(const QWidget *form)

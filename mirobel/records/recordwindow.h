@@ -25,7 +25,7 @@
 
 class QAction;
 class QMdiSubWindow;
-class QObject;
+class QMenu;
 class QToolButton;
 class QTreeWidget;
 class QVBoxLayout;
@@ -79,9 +79,26 @@ void announceRecordWindow(RecordKind kind, const QString &statusText);
 // "<caption>: <rows the table shows> rec."
 QString countStatus(const QString &caption, const platform::data::ClientDataSet *table);
 
-// Enables or disables each command: a button, an item, or a menu together with its entry in
-// the menu above it.
-void setCommandsEnabled(std::initializer_list<QObject *> commands, bool enabled);
+// A control of a command: a button (any widget), an item, or a menu, which is switched together
+// with its entry in the menu above it. Its kind is known from its type, so switching one costs
+// no look-up: the table events of scrolling switch them all on every move.
+class CommandControl
+{
+public:
+    CommandControl(QWidget *widget) : m_widget(widget) {}
+    CommandControl(QAction *item) : m_item(item) {}
+    CommandControl(QMenu *menu) : m_menu(menu) {}
+
+    void setEnabled(bool enabled) const;
+
+private:
+    QWidget *m_widget = nullptr;
+    QAction *m_item = nullptr;
+    QMenu *m_menu = nullptr;
+};
+
+// Enables or disables each of the commands' controls.
+void setCommandsEnabled(std::initializer_list<CommandControl> controls, bool enabled);
 
 // The live placement of a record window (its child window's state and bounds).
 WindowPlacement recordPlacement(const QWidget *form);
