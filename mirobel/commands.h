@@ -5,8 +5,6 @@
 // started (a button, an item, a shortcut, a key of a grid), runs through runCommand() inside
 // the error guard. Tests replace the runner to see which handler a component reaches.
 
-#include <QString>
-
 #include <functional>
 #include <span>
 
@@ -23,20 +21,14 @@ struct CommandHandler
     explicit operator bool() const { return bool(run); }
 };
 
+// clang-format off
 // The handler `handler` of the window `form` (a pointer the caller holds, `this` among them).
-#define MIROBEL_HANDLER(form, handler)                                                             \
-    ::mirobel::CommandHandler                                                                      \
-    {                                                                                              \
-#handler, [form] { form->handler(); }                                                      \
-    }
+#define MIROBEL_HANDLER(form, handler) ::mirobel::CommandHandler{#handler, [form] { form->handler(); }}
 
 // The handler `handler` of the window whose global is `global`, read when the command runs:
 // the main menu reaches the record windows' commands so.
-#define MIROBEL_FORWARD(global, handler)                                                           \
-    ::mirobel::CommandHandler                                                                      \
-    {                                                                                              \
-#handler, [] { global->handler(); }                                                        \
-    }
+#define MIROBEL_FORWARD(global, handler) ::mirobel::CommandHandler{#handler, [] { global->handler(); }}
+// clang-format on
 
 // Runs the command through the runner in force: by default inside the error guard.
 void runCommand(const CommandHandler &command);
