@@ -248,11 +248,15 @@ void TMainForm::connectTableEvents()
     ImpMailDS->afterInsert = bind(&TMainForm::MailTableAfterInsert);
     ImpMailDS->beforePost = bind(&TMainForm::MailTableAfterPost);
 
+    // After a post, and after the scroll that ends every delete (the data set runs its delete
+    // event while its cursor still stands on the deleted row), the table's record window sets
+    // its command state; where a table has events of its own for these, they do so already.
     for (DataSet *table : {ContactsTable, NotesTable, CalendarToDoTable, CalendarScheduleTable,
                            CallsTable, MailTable}) {
         if (!table->afterPost)
             table->afterPost = bind(&TMainForm::recordsChanged);
-        table->afterDelete = bind(&TMainForm::recordsChanged);
+        if (!table->afterScroll)
+            table->afterScroll = bind(&TMainForm::recordsChanged);
     }
 }
 

@@ -203,7 +203,8 @@ private:
     void connectMenus();
     void connectToolBar();
     void connectTableEvents();
-    // After a post or a delete: the table's record window sets its command state.
+    // After a post or a delete (see connectTableEvents): the table's record window sets its
+    // command state.
     void recordsChanged(DataSet *table);
     // Brings a record window to the front and presses its mode button alone.
     void showMode(QWidget *form, QToolButton *button);
