@@ -18,6 +18,8 @@ PACKAGES := g++ make cmake clang pkg-config \
 	dbus dbus-x11 xdg-utils gnome-keyring libsecret-tools fonts-dejavu-core \
 	libreoffice-writer-nogui \
 	dovecot-pop3d python3-aiosmtpd
+# The time client's tests read the same answers with rdate.
+PACKAGES += rdate
 
 export QT_QPA_PLATFORM ?= offscreen
 
