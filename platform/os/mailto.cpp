@@ -1,0 +1,35 @@
+#include "platform/os/mailto.h"
+
+#include <QPointer>
+#include <QProcess>
+
+namespace platform::mailto {
+
+void sendAttachment(const QString &path, QObject *context, std::function<void(bool sent)> done)
+{
+    auto *process = new QProcess(context);
+    process->setProgram(QStringLiteral("xdg-email"));
+    process->setArguments({QStringLiteral("--attach"), path});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    // Exactly one report: a start failure raises errorOccurred only, an end raises finished.
+    auto report = [process, done = std::move(done)](bool sent) {
+        process->disconnect();
+        process->deleteLater();
+        if (done)
+            done(sent);
+    };
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, report](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart)
+                             report(false);
+                     });
+    QObject::connect(process, &QProcess::finished, process,
+                     [report](int code, QProcess::ExitStatus status) {
+                         report(status == QProcess::NormalExit && code == 0);
+                     });
+    process->start();
+}
+
+} // namespace platform::mailto

@@ -1,0 +1,60 @@
+#include "platform/ui/trayicon.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace platform::ui {
+
+namespace {
+
+std::optional<bool> &forced()
+{
+    static std::optional<bool> value;
+    return value;
+}
+
+} // namespace
+
+TrayIcon::TrayIcon(const QIcon &icon, QObject *parent)
+    : QObject(parent), m_icon(new QSystemTrayIcon(icon, this))
+{
+    connect(m_icon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::DoubleClick)
+                    emit OnDblClick();
+            });
+}
+
+void TrayIcon::setActive(bool active)
+{
+    m_active = active;
+    m_icon->setVisible(active);
+}
+
+QString TrayIcon::hint() const
+{
+    return m_icon->toolTip();
+}
+
+void TrayIcon::setHint(const QString &hint)
+{
+    m_icon->setToolTip(hint);
+}
+
+void TrayIcon::setPopupMenu(QMenu *menu)
+{
+    m_popup = menu;
+    m_icon->setContextMenu(menu);
+}
+
+bool TrayIcon::available()
+{
+    return forced().value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void TrayIcon::forceAvailable(std::optional<bool> available)
+{
+    forced() = available;
+}
+
+} // namespace platform::ui
