@@ -90,7 +90,8 @@ void TMainForm::setupUi()
     setObjectName("MainForm");
     setWindowTitle(ProgramTitle);
     setWindowIcon(programIcon());
-    setGeometry(DesignBounds);
+    move(DesignBounds.topLeft());
+    resize(DesignBounds.size());
     setHelpContext(this, 51);
     installHelpKey();
 
@@ -295,10 +296,15 @@ void TMainForm::AppHint()
 void TMainForm::AppMinimize()
 {
     // Hidden only where a notification area can bring the window back.
-    if (!MinimizeToTray || !TrayIcon::available() || !isMinimized())
+    if (!MinimizeToTray || !TrayIcon::available())
         return;
-    hide();
-    PNVTrayIcon->setActive(true);
+    // Hidden once the minimising is over: a show that comes with it would undo the hide.
+    QTimer::singleShot(0, this, [this] {
+        if (!isMinimized() || !isVisible())
+            return;
+        hide();
+        PNVTrayIcon->setActive(true);
+    });
 }
 
 void TMainForm::PNVTrayIconDblClick()
