@@ -373,8 +373,6 @@ void TMainForm::setupDialogs()
     OpenPictureDialog->setFileMode(QFileDialog::ExistingFile);
 
     FontDialog = new platform::ui::FontDialog(this);
-    PrintDialog = new QPrintDialog(&Printer(), this);
-    PrintDialog->setObjectName("PrintDialog");
     PSDialog = new PrinterSetupDialog(this);
     PSDialog->setObjectName("PSDialog");
 }
@@ -473,9 +471,12 @@ void TMainForm::PrintToolButtonClick()
     TMDIChild *child = activeChild();
     if (!child)
         return;
-    if (runModal(PrintDialog) != QDialog::Accepted)
-        return;
     QPrinter &printer = Printer();
+    // Made for each use: the dialog takes the printer's settings when it is made.
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName("PrintDialog");
+    if (runModal(&dialog) != QDialog::Accepted)
+        return;
     if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty())
         throw std::runtime_error("There is no default printer currently selected");
     child->ChildEdit->printContent(&printer);

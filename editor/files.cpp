@@ -236,9 +236,12 @@ void TMainForm::SendItemClick()
     // Each copy lies in a folder of its own inside one private folder of this run, which goes
     // when the program ends: the mail program may read the file after xdg-email returns.
     if (!m_sendFolder) {
-        m_sendFolder =
-            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/penvora-XXXXXX"));
-        if (!m_sendFolder->isValid()) {
+        // Qt gives an empty path for a TMPDIR that is no folder: never the root folder then.
+        const QString temp = QDir::tempPath();
+        if (!temp.isEmpty() && QFileInfo(temp).isDir())
+            m_sendFolder =
+                std::make_unique<QTemporaryDir>(temp + QStringLiteral("/penvora-XXXXXX"));
+        if (!m_sendFolder || !m_sendFolder->isValid()) {
             m_sendFolder.reset();
             showError("Unable to save document");
             return;

@@ -19,7 +19,6 @@ class QFileDialog;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-class QPrintDialog;
 class QTemporaryDir;
 class QToolBar;
 class QToolButton;
@@ -74,7 +73,6 @@ public:
         *MarkerToolButton, *SuperSToolButton, *SubSToolButton;
     QFileDialog *OpenDialog, *SaveDialog, *OpenPictureDialog;
     platform::ui::FontDialog *FontDialog;
-    QPrintDialog *PrintDialog;
     platform::ui::PrinterSetupDialog *PSDialog;
     QMenu *ColorMenu, *BackgroundMenu;
     QActionGroup *ColorGroup, *BackgroundGroup;
