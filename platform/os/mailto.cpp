@@ -1,5 +1,6 @@
 #include "platform/os/mailto.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
 
@@ -7,17 +8,19 @@ namespace platform::mailto {
 
 void sendAttachment(const QString &path, QObject *context, std::function<void(bool sent)> done)
 {
-    auto *process = new QProcess(context);
+    // Not the context's child: a window that closes does not end the mail program's start.
+    auto *process = new QProcess(QCoreApplication::instance());
+    QPointer<QObject> receiver(context);
     process->setProgram(QStringLiteral("xdg-email"));
     process->setArguments({QStringLiteral("--attach"), path});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     // Exactly one report: a start failure raises errorOccurred only, an end raises finished.
-    auto report = [process, done = std::move(done)](bool sent) {
+    auto report = [process, receiver, done = std::move(done)](bool sent) {
         process->disconnect();
         process->deleteLater();
-        if (done)
+        if (receiver && done)
             done(sent);
     };
     QObject::connect(process, &QProcess::errorOccurred, process,

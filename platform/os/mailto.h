@@ -14,7 +14,8 @@ namespace platform::mailto {
 
 // Starts `xdg-email --attach <path>` with an argument vector (no shell) and returns at once.
 // `done(true)` runs on the event loop when it ended with 0, `done(false)` when it could not be
-// started, crashed or ended with another code. Nothing runs once `context` is destroyed.
+// started, crashed or ended with another code. Once `context` is destroyed nothing is reported; the
+// program still runs to its end.
 void sendAttachment(const QString &path, QObject *context, std::function<void(bool sent)> done);
 
 } // namespace platform::mailto

@@ -27,7 +27,8 @@ public:
             testsupport::writeScript(
                 m_dir.filePath("xdg-email"),
                 "#!/bin/sh\n"
-                "d=\"" + m_dir.path().toUtf8() +
+                "d=\"" +
+                    m_dir.path().toUtf8() +
                     "\"\n"
                     "printf '%s\\n' \"$@\" >> \"$d/log\"\n"
                     "stat -c %a \"$(dirname \"$(dirname \"$2\")\")\" >> \"$d/log\"\n"
@@ -38,7 +39,10 @@ public:
     }
     ~FakeXdgEmail() { qputenv("PATH", m_oldPath); }
 
-    void setExitCode(int code) { testsupport::writeFile(m_dir.filePath("code"), QByteArray::number(code)); }
+    void setExitCode(int code)
+    {
+        testsupport::writeFile(m_dir.filePath("code"), QByteArray::number(code));
+    }
     QStringList log() const
     {
         return QString::fromUtf8(testsupport::readFile(m_dir.filePath("log")))
@@ -57,8 +61,7 @@ private:
 // Waits until the hand-off started by Send has ended.
 void waitForSend()
 {
-    EXPECT_TRUE(QTest::qWaitFor([] { return MainForm->findChildren<QProcess *>().isEmpty(); },
-                                10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return qApp->findChildren<QProcess *>().isEmpty(); }, 10000));
     QApplication::processEvents();
 }
 
@@ -181,8 +184,8 @@ TEST_F(EditorTest, PrintWritesEveryPageWithAnEmptyTitle)
     ASSERT_TRUE(info.waitForFinished(30000));
     const QString details = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_FALSE(details.contains("stale title"));
-    const auto title = QRegularExpression("^Title:(.*)$", QRegularExpression::MultilineOption)
-                           .match(details);
+    const auto title =
+        QRegularExpression("^Title:(.*)$", QRegularExpression::MultilineOption).match(details);
     ASSERT_TRUE(title.hasMatch()) << details.toStdString();
     EXPECT_EQ(title.captured(1).trimmed(), "");
 
