@@ -235,3 +235,32 @@ TEST_F(EditorTest, TheTypeChosenInSaveAsSetsTheExtensionAndTheType)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorTest, DamagedBinaryAndEmptyFilesOpenWithWhatCanBeRead)
+{
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.append(char((i * 7919) & 0xff));
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"cut.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 kept text\\b bold{\\pict\\pngblip 89504e"},
+        {"unbalanced.rtf", "{\\rtf1 one}}}}\\par two{{{{"},
+        {"binary.rtf", binary},
+        {"empty.txt", ""},
+    };
+    start();
+    for (const auto &[name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        testsupport::writeFile(file(name), bytes);
+        MainForm->OpenDocument(file(name));
+        ASSERT_NE(active(), nullptr);
+        EXPECT_EQ(active()->caption(), file(name));
+        EXPECT_FALSE(edit()->modified());
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(MainForm->documentWindows().size(), 4);
+    EXPECT_TRUE(MainForm->documentWindows()[0]->ChildEdit->text().startsWith("kept text"));
+}
+
+} // namespace
