@@ -192,7 +192,7 @@ void TMDIChild::ChildEditChange()
 
 void TMDIChild::ChildEditSelectionChange()
 {
-    m_main->updateMenuActionState();
+    // The Clear, Cut and Copy commands follow in UpdateStatus, which also runs on a failure.
     Updating = true;
     // A failure here leaves the rest of the tool bar as it was.
     try {
@@ -219,9 +219,9 @@ void TMDIChild::ChildEditSelectionChange()
         m_main->FontComboBox->setFontName(attributes.name());
         m_main->FontSizeEdit->setValue(attributes.size());
         m_main->setAlignmentButton(paragraph.alignment());
-        UpdateStatus();
     } catch (const std::exception &) {
     }
+    UpdateStatus();
     Updating = false;
 }
 
