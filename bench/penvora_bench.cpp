@@ -183,16 +183,22 @@ void Keystroke(benchmark::State &state)
 }
 BENCHMARK(Keystroke)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// Paging through a bare rich edit of the same size, for what the edit itself costs.
-void PageThroughBareEdit(benchmark::State &state)
+// The document in a rich edit of its own, shown about as large as in the editor.
+void loadBare(platform::richtext::RichEdit &edit)
 {
-    fixture();
-    platform::richtext::RichEdit edit;
     edit.resize(980, 600);
     edit.show();
     QFile file(fixture().path);
     file.open(QIODevice::ReadOnly);
     edit.loadFromData(file.readAll());
+}
+
+// Paging through a bare rich edit of the same size, for what the edit itself costs.
+void PageThroughBareEdit(benchmark::State &state)
+{
+    fixture();
+    platform::richtext::RichEdit edit;
+    loadBare(edit);
     QApplication::processEvents();
     int pages = 0;
     for (auto _ : state) {
@@ -213,11 +219,7 @@ void KeystrokeBareEdit(benchmark::State &state)
 {
     fixture();
     platform::richtext::RichEdit edit;
-    edit.resize(980, 600);
-    edit.show();
-    QFile file(fixture().path);
-    file.open(QIODevice::ReadOnly);
-    edit.loadFromData(file.readAll());
+    loadBare(edit);
     edit.setSelection(int(edit.document()->characterCount() / 2), 0);
     QApplication::processEvents();
     for (auto _ : state) {

@@ -335,16 +335,21 @@ void TMainForm::MarkerToolButtonClick()
                                                        : ParaAttributes::Numbering::None);
 }
 
+void TMainForm::applyScriptButtons()
+{
+    const SubscriptStyle style = SuperSToolButton->isChecked() ? SubscriptStyle::Superscript
+                                 : SubSToolButton->isChecked() ? SubscriptStyle::Subscript
+                                                               : SubscriptStyle::None;
+    CurrentAttributes().setSubscriptStyle(style);
+}
+
 void TMainForm::SuperSToolButtonClick()
 {
     if (updating() || !activeChild())
         return;
     if (SuperSToolButton->isChecked())
         SubSToolButton->setChecked(false);
-    CurrentAttributes().setSubscriptStyle(SuperSToolButton->isChecked()
-                                              ? SubscriptStyle::Superscript
-                                          : SubSToolButton->isChecked() ? SubscriptStyle::Subscript
-                                                                        : SubscriptStyle::None);
+    applyScriptButtons();
 }
 
 void TMainForm::SubSToolButtonClick()
@@ -353,10 +358,7 @@ void TMainForm::SubSToolButtonClick()
         return;
     if (SubSToolButton->isChecked())
         SuperSToolButton->setChecked(false);
-    CurrentAttributes().setSubscriptStyle(SuperSToolButton->isChecked()
-                                              ? SubscriptStyle::Superscript
-                                          : SubSToolButton->isChecked() ? SubscriptStyle::Subscript
-                                                                        : SubscriptStyle::None);
+    applyScriptButtons();
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/mrumanager.h"
 #include "platform/ui/panelstatusbar.h"
+#include "platform/ui/placement.h"
+#include "platform/ui/programicon.h"
 #include "platform/ui/trayicon.h"
 
 #include <QAction>
@@ -17,7 +19,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -36,6 +37,17 @@ const QString ProgramTitle = QStringLiteral("Penvora");
 // The window as the form description places it.
 const QRect DesignBounds(194, 148, 776, 505);
 
+// Opens the key when it exists; a store that cannot be read counts as no key.
+bool openExisting(platform::Registry &registry, const QString &key)
+{
+    registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+    try {
+        return registry.openKey(key, false);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 void registryError()
 {
     messageBox(QStringLiteral("Error in system registry"), ProgramTitle, MB_OK | MB_ICONSTOP);
@@ -43,20 +55,7 @@ void registryError()
 
 QIcon programIcon()
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x20, 0x70, 0x50));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(1, 1, 30, 30, 6, 6);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(22);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("P"));
-    return QIcon(pixmap);
+    return platform::ui::programIcon(u'P', QColor(0x20, 0x70, 0x50));
 }
 
 } // namespace
@@ -137,13 +136,7 @@ void TMainForm::setupTray()
 
 void TMainForm::applyPlacement()
 {
-    if (WinState == 0) {
-        setWindowState(Qt::WindowNoState);
-        move(WinL, WinT);
-        resize(WinW, WinH);
-    } else if (WinState == 2) {
-        setWindowState(Qt::WindowMaximized);
-    }
+    platform::ui::applyPlacement(this, WinState, QRect(WinL, WinT, WinW, WinH));
 }
 
 // --- Document windows ---
@@ -194,12 +187,7 @@ void TMainForm::LoadEditorSettings()
     WinH = 400;
     const QString key = QLatin1String(EditorKey);
     platform::Registry registry;
-    registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
-    bool opened = false;
-    try {
-        opened = registry.openKey(key, false);
-    } catch (const std::exception &) {
-    }
+    const bool opened = openExisting(registry, key);
     if (opened) {
         // The first missing or mistyped value ends the reading; the recent list then stays
         // empty.
@@ -258,12 +246,7 @@ void TMainForm::SaveEditorSettings()
     WinState = isMaximized() ? 2 : 0;
     const QString key = QLatin1String(EditorKey);
     platform::Registry registry;
-    registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
-    bool opened = false;
-    try {
-        opened = registry.openKey(key, false);
-    } catch (const std::exception &) {
-    }
+    const bool opened = openExisting(registry, key);
     if (!opened) {
         registryError();
         return;

@@ -202,6 +202,8 @@ private:
     bool updating() const;
     // The window made by the last CreateMDIChild.
     TMDIChild *createChild(const QString &name, bool load, bool &loaded);
+    // The subscript style of the Superscript and Subscript buttons, to the text.
+    void applyScriptButtons();
     // Sets an alignment button from code.
     void setAlignmentButton(platform::richtext::Alignment alignment);
 

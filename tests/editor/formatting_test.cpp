@@ -363,8 +363,9 @@ TEST_F(FormattingTest, InsertPictureLoadsKnownFormatsAtTheCaretThroughTheClipboa
         MainForm->InsPicItem->trigger();
         EXPECT_EQ(imageCount(edit()->document()), before + (c.inserted ? 1 : 0));
         EXPECT_EQ(QApplication::clipboard()->image().isNull(), !c.inserted);
-        if (c.inserted)
+        if (c.inserted) {
             EXPECT_EQ(edit()->document()->characterAt(1), QChar::ObjectReplacementCharacter);
+        }
         EXPECT_TRUE(boxes.boxes().empty());
     }
     EXPECT_EQ(edit()->text().remove(QChar::ObjectReplacementCharacter), "ab");

@@ -86,8 +86,9 @@ TEST_F(EditorTest, StoredPlacementAndRecentListAreReadInOrder)
         start();
         EXPECT_EQ(MainForm->isMaximized(), c.maximized);
         EXPECT_EQ(MainForm->normalGeometry().size(), c.normal);
-        if (!c.maximized)
+        if (!c.maximized) {
             EXPECT_EQ(MainForm->pos(), c.state == 0 ? QPoint(31, 42) : QPoint(194, 148));
+        }
         EXPECT_EQ(MainForm->MRU->strings(),
                   QStringList({"/docs/new.rtf", "/docs/Old & odd.txt", "/docs/oldest.rtf"}));
         QStringList captions;

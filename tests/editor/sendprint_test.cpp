@@ -143,8 +143,9 @@ TEST_F(EditorTest, SendFailures)
         EXPECT_EQ(boxes.boxes()[0].icon, platform::ui::MessageIcon::Stop);
         // The copy is gone whatever failed.
         const QStringList log = mail.log();
-        if (!log.isEmpty())
+        if (!log.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(log[1]));
+        }
         EXPECT_TRUE(edit()->modified());
         edit()->setModified(false);
         boxes.clear();
