@@ -5,6 +5,7 @@
 #include "platform/richtext/plaintext.h"
 #include "platform/richtext/richedit.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/mdiarrange.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/mrumanager.h"
@@ -49,8 +50,16 @@ TMDIChild *TMainForm::createChild(const QString &name, bool load, bool &loaded)
         return nullptr;
     auto *child = new TMDIChild(this);
     child->setCaption(name);
+    const int before = int(MainMdiArea->subWindowList().size());
     QMdiSubWindow *window = MainMdiArea->addSubWindow(child);
     window->resize(571, 319);
+    // Each new window a caption further down and right, as the desktop places them, starting
+    // again at the top left when the next one would leave the area.
+    const int step = platform::ui::cascadeStep(MainMdiArea);
+    const QSize area = MainMdiArea->viewport()->size();
+    const int room = std::min(area.width() - window->width(), area.height() - window->height());
+    const int places = step > 0 ? std::max(1, room / step + 1) : 1;
+    window->move(step * (before % places), step * (before % places));
     window->show();
     MainMdiArea->setActiveSubWindow(window);
     if (load) {
