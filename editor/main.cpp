@@ -82,6 +82,9 @@ TMainForm::~TMainForm()
     // A window destroyed without being closed still writes its settings.
     if (!m_destroyed)
         guard([this] { FormDestroy(); });
+    // The documents go while this window is whole: their handlers reach into it.
+    MainMdiArea->disconnect(this);
+    qDeleteAll(MainMdiArea->subWindowList());
 }
 
 void TMainForm::setupUi()

@@ -265,6 +265,23 @@ TEST_F(EditorTest, OpeningAMissingFileMakesNoWindow)
     EXPECT_FALSE(commandState().save);
 }
 
+TEST_F(EditorTest, WindowMenuListsTheDocumentsAndBringsOneToTheFront)
+{
+    start();
+    newDocument();
+    TMDIChild *first = active();
+    newDocument();
+    active()->setCaption("R&D notes");
+    emit MainForm->Window1->aboutToShow();
+    QStringList entries;
+    for (const QAction *a : MainForm->Window1->actions())
+        if (a->objectName().startsWith("WindowItem"))
+            entries << a->text() + (a->isChecked() ? " *" : "");
+    EXPECT_EQ(entries, QStringList({"&1 Untitled1", "&2 R&&D notes *"}));
+    MainForm->Window1->actions()[MainForm->Window1->actions().size() - 2]->trigger();
+    EXPECT_EQ(active(), first);
+}
+
 // --- Keys ---
 
 TEST_F(EditorTest, MenuKeysReachTheCommandsInsideTheEditAndDelOnlyWhileClearIsOn)
