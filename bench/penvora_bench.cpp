@@ -102,6 +102,8 @@ void closeAll()
         child->ChildEdit->setModified(false);
         child->frame()->close();
     }
+    // Closed windows are freed by the event loop, which a benchmark does not run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
 }
 
@@ -170,6 +172,8 @@ BENCHMARK(PageThrough)->Unit(benchmark::kMillisecond)->Iterations(2);
 void Keystroke(benchmark::State &state)
 {
     fixture();
+    for (int other = 0; other < state.range(0); ++other)
+        open();
     TMDIChild *child = open();
     platform::richtext::RichEdit *edit = child->ChildEdit;
     edit->setSelection(int(edit->document()->characterCount() / 2), 0);
@@ -181,7 +185,8 @@ void Keystroke(benchmark::State &state)
     }
     closeAll();
 }
-BENCHMARK(Keystroke)->Unit(benchmark::kMillisecond)->Iterations(50);
+// The argument: how many other copies of the document are open beside it.
+BENCHMARK(Keystroke)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // The document in a rich edit of its own, shown about as large as in the editor.
 void loadBare(platform::richtext::RichEdit &edit)
