@@ -12,6 +12,7 @@
 #include "platform/ui/panelstatusbar.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/programicon.h"
+#include "platform/ui/systemtray.h"
 #include "platform/ui/trayicon.h"
 
 #include <QAction>
@@ -282,7 +283,7 @@ void TMainForm::AppHint()
 void TMainForm::AppMinimize()
 {
     // Hidden only where a notification area can bring the window back.
-    if (!MinimizeToTray || !TrayIcon::available())
+    if (!MinimizeToTray || !systemTrayAvailable())
         return;
     // Hidden once the minimising is over: a show that comes with it would undo the hide.
     QTimer::singleShot(0, this, [this] {

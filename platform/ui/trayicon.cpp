@@ -5,16 +5,6 @@
 
 namespace platform::ui {
 
-namespace {
-
-std::optional<bool> &forced()
-{
-    static std::optional<bool> value;
-    return value;
-}
-
-} // namespace
-
 TrayIcon::TrayIcon(const QIcon &icon, QObject *parent)
     : QObject(parent), m_icon(new QSystemTrayIcon(icon, this))
 {
@@ -45,16 +35,6 @@ void TrayIcon::setPopupMenu(QMenu *menu)
 {
     m_popup = menu;
     m_icon->setContextMenu(menu);
-}
-
-bool TrayIcon::available()
-{
-    return forced().value_or(QSystemTrayIcon::isSystemTrayAvailable());
-}
-
-void TrayIcon::forceAvailable(std::optional<bool> available)
-{
-    forced() = available;
 }
 
 } // namespace platform::ui

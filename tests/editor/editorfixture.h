@@ -14,6 +14,7 @@
 #include "platform/ui/mrumanager.h"
 #include "platform/ui/panelstatusbar.h"
 #include "platform/ui/spinedit.h"
+#include "platform/ui/systemtray.h"
 #include "platform/ui/trayicon.h"
 #include "tests/support/files.h"
 #include "tests/support/messagerecorder.h"
@@ -49,7 +50,7 @@ class EditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform::ui::TrayIcon::forceAvailable(false);
+        platform::ui::setSystemTrayCheck([] { return false; });
         platform::ui::setBeepHandler([this] { ++beeps; });
         QApplication::clipboard()->clear();
     }
@@ -57,7 +58,7 @@ protected:
     {
         stop();
         platform::ui::setBeepHandler({});
-        platform::ui::TrayIcon::forceAvailable(std::nullopt);
+        platform::ui::setSystemTrayCheck({});
     }
 
     // Makes and shows the main window; the command line opens once events run.

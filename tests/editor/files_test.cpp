@@ -244,7 +244,8 @@ TEST_F(EditorTest, DamagedBinaryAndEmptyFilesOpenWithWhatCanBeRead)
     for (int i = 0; i < 4096; ++i)
         binary.append(char((i * 7919) & 0xff));
     const std::pair<const char *, QByteArray> cases[] = {
-        {"cut.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 kept text\\b bold{\\pict\\pngblip 89504e"},
+        {"cut.rtf",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 kept text\\b bold{\\pict\\pngblip 89504e"},
         {"unbalanced.rtf", "{\\rtf1 one}}}}\\par two{{{{"},
         {"binary.rtf", binary},
         {"empty.txt", ""},

@@ -25,12 +25,12 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", dir.path());
         office.setProcessEnvironment(env);
-        office.start(QStandardPaths::findExecutable("soffice"),
-                     QStringList{"-env:UserInstallation=file://" + dir.filePath("profile"),
-                                 "--headless", "--norestore"} +
-                         extra +
-                         QStringList{"--convert-to", format, "--outdir", dir.filePath("out"),
-                                     input});
+        office.start(
+            QStandardPaths::findExecutable("soffice"),
+            QStringList{"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless",
+                        "--norestore"} +
+                extra +
+                QStringList{"--convert-to", format, "--outdir", dir.filePath("out"), input});
         if (!office.waitForFinished(180000)) {
             office.kill();
             office.waitForFinished();
@@ -77,8 +77,8 @@ TEST_F(LibreOfficeTest, ADocumentSavedHereGivesItsTextThere)
     MainForm->FileSaveAsItem->trigger();
     ASSERT_TRUE(testsupport::readFile(file("saved.rtf")).contains("\\pngblip"));
 
-    const QString text =
-        QString::fromUtf8(convert(file("saved.rtf"), "txt:Text (encoded):UTF8")).remove(QChar(0xfeff));
+    const QString text = QString::fromUtf8(convert(file("saved.rtf"), "txt:Text (encoded):UTF8"))
+                             .remove(QChar(0xfeff));
     const QStringList lines = text.split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 4) << text.toStdString();
     EXPECT_EQ(lines[0], QString::fromUtf8("Привет, мир! bold words"));
@@ -97,8 +97,8 @@ TEST_F(LibreOfficeTest, AnRtfWrittenThereOpensHereWithItsTextAndBold)
                                              "<p>Hello <b>bold</b> world</p><p>Привет мир</p>"
                                              "</body></html>")
                                .toUtf8());
-    const QByteArray rtf = convert(file("page.html"), "rtf:Rich Text Format",
-                                   {"--infilter=HTML (StarWriter)"});
+    const QByteArray rtf =
+        convert(file("page.html"), "rtf:Rich Text Format", {"--infilter=HTML (StarWriter)"});
     ASSERT_TRUE(rtf.startsWith("{\\rtf"));
     testsupport::writeFile(file("office.rtf"), rtf);
     start();

@@ -157,7 +157,7 @@ TEST_F(EditorTest, MinimizingHidesIntoTheTrayOnlyWhereThereIsOne)
                    editor::MainProgramKey);
     for (const bool available : {true, false}) {
         SCOPED_TRACE(available);
-        platform::ui::TrayIcon::forceAvailable(available);
+        platform::ui::setSystemTrayCheck([=] { return available; });
         start();
         ASSERT_TRUE(MainForm->MinimizeToTray);
         MainForm->showMinimized();
@@ -392,7 +392,7 @@ TEST_F(EditorTest, ClosingAsksTheFrontDocumentFirstAndCancelKeepsBothOpen)
 
 TEST_F(EditorTest, ACloseCancelledAfterTrayExitShowsTheWindowAgain)
 {
-    platform::ui::TrayIcon::forceAvailable(true);
+    platform::ui::setSystemTrayCheck([] { return true; });
     writeEditorKey([](platform::Registry &r) { r.writeBool("MinimizeToTray", true); },
                    editor::MainProgramKey);
     start();

@@ -73,7 +73,8 @@ TEST_F(ProgramTest, CommandLineDocumentsReachTheRecentListAsAbsolutePaths)
     startEditor(editor, {"a.rtf", "b.txt"});
     endEditor(editor);
     const QStringList lines = values();
-    EXPECT_TRUE(lines.contains("\"Item_0\"=\"" + work() + "/b.txt\"")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("\"Item_0\"=\"" + work() + "/b.txt\""))
+        << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("\"Item_1\"=\"" + work() + "/a.rtf\""));
 }
 
