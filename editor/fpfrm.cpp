@@ -4,6 +4,7 @@
 #include "platform/richtext/richedit.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/helpkey.h"
+#include "platform/ui/screencentre.h"
 #include "platform/ui/spinedit.h"
 
 #include <QFrame>
@@ -118,6 +119,7 @@ TFPForm::TFPForm(const ParaAttributes &paragraph, QWidget *owner) : QDialog(owne
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
     resize(306, 293);
+    platform::ui::centreWhenShown(this);
 
     LeftIndent->setValue(paragraph.leftIndent());
     RightIndent->setValue(paragraph.rightIndent());

@@ -3,10 +3,11 @@
 #include "platform/os/shell.h"
 #include "platform/os/sysinfo.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/linklabel.h"
+#include "platform/ui/screencentre.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,23 +15,6 @@
 namespace platform::ui {
 
 namespace {
-
-// A label that reports a click of the left button.
-class LinkLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-    std::function<void()> onClick;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-            onClick)
-            onClick();
-        QLabel::mouseReleaseEvent(event);
-    }
-};
 
 QPixmap banner(const QString &program)
 {
@@ -61,7 +45,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
 
 QString TAboutForm::webAddress()
 {
-    return QStringLiteral("https://mirobel.example.org/");
+    return QStringLiteral("https://mirobel.example/");
 }
 
 TAboutForm::TAboutForm(const QString &program, QWidget *owner) : QDialog(owner)
@@ -81,17 +65,10 @@ TAboutForm::TAboutForm(const QString &program, QWidget *owner) : QDialog(owner)
     ProcInfoLabel = makeLabel(this, "ProcInfoLabel", sysinfo::processorLine());
     MemInfoLabel = makeLabel(this, "MemInfoLabel", sysinfo::memoryLine());
 
-    auto *link = new LinkLabel(webAddress(), this);
-    link->setObjectName(QStringLiteral("MailMeLabel"));
-    link->setCursor(Qt::PointingHandCursor);
-    QFont underlined = link->font();
-    underlined.setUnderline(true);
-    link->setFont(underlined);
-    QPalette palette = link->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
-    link->setPalette(palette);
-    link->onClick = [this] { guard([this] { MailMeLabelClick(); }); };
-    MailMeLabel = link;
+    MailMeLabel = new LinkLabel(this);
+    MailMeLabel->setObjectName(QStringLiteral("MailMeLabel"));
+    MailMeLabel->setText(webAddress());
+    connectGuarded(MailMeLabel, &LinkLabel::clicked, this, &TAboutForm::MailMeLabelClick);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKButton"));
@@ -108,6 +85,7 @@ TAboutForm::TAboutForm(const QString &program, QWidget *owner) : QDialog(owner)
     layout->addWidget(MailMeLabel);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    centreWhenShown(this);
 }
 
 void TAboutForm::MailMeLabelClick()

@@ -1,11 +1,16 @@
 #pragma once
 
-// The About box the programs share: a banner, the program's name and version, three lines of
-// system information and a link to the maker's web site, opened on a click.
+// The editor's About box: a banner, the program's name and version, three lines of system
+// information and a link to the maker's web site, opened on a click. (The main program's box
+// has its own banner and product line.)
 
 #include <QDialog>
 
 class QLabel;
+
+namespace platform::ui {
+class LinkLabel;
+}
 
 namespace platform::ui {
 
@@ -20,7 +25,7 @@ public:
     QLabel *OSInfoLabel;
     QLabel *ProcInfoLabel;
     QLabel *MemInfoLabel;
-    QLabel *MailMeLabel;
+    LinkLabel *MailMeLabel;
 
     void MailMeLabelClick();
 

@@ -6,6 +6,7 @@
 #include "platform/os/help.h"
 #include "platform/os/sysinfo.h"
 #include "platform/ui/aboutform.h"
+#include "platform/ui/linklabel.h"
 #include "platform/ui/mrumanager.h"
 #include "platform/ui/panelstatusbar.h"
 
