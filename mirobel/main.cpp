@@ -416,11 +416,16 @@ void TMainForm::FormClose()
     SaveLayout();
 }
 
+bool TMainForm::saveAll()
+{
+    return guard([this] { FormClose(); });
+}
+
 bool TMainForm::closeSequence()
 {
     if (m_closed)
         return true;
-    if (!guard([this] { FormClose(); }))
+    if (!saveAll())
         return false;
     m_closed = true;
     return true;

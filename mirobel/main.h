@@ -185,8 +185,11 @@ public:
     void SaveOptions();
     void SaveLayout();
 
-    // Runs the close sequence unless it has run; returns false when it was refused (a pending
-    // edit could not be posted). Every way of ending the program comes through here.
+    // Runs the close sequence (FormClose) inside the error guard; returns false when it was
+    // refused (a pending edit could not be posted). The program goes on either way.
+    bool saveAll();
+    // Runs the close sequence unless the program has closed; returns false when it was refused.
+    // Every way of ending the program comes through here.
     bool closeSequence();
 
 protected:

@@ -488,6 +488,46 @@ TEST_F(MainFormTest, TrayExitWhileHiddenRunsTheWholeClose)
     EXPECT_FALSE(QFile::exists(data("notes.fld")));
 }
 
+TEST_F(MainFormTest, SessionSavesWriteEverythingAndLeaveLaterClosesTheirWholeSequence)
+{
+    start();
+    auto subjectsInFile = [&] {
+        ClientDataSet notes;
+        tables::defineNotes(notes);
+        notes.loadFromFile(data("notes.dat"));
+        QStringList subjects;
+        for (int row = 0; row < notes.recordCount(); ++row)
+            subjects << notes.valueAt(row, notes.fieldByName("SUBJECT")->index()).toString();
+        subjects.sort();
+        return subjects;
+    };
+    auto addNote = [&](const QString &subject) {
+        appendRow(MainForm->NotesTable,
+                  [&](ClientDataSet *t) { t->fieldByName("SUBJECT")->setAsString(subject); });
+    };
+
+    addNote("1 before the logout");
+    saveForSession();
+    EXPECT_EQ(subjectsInFile(), QStringList({"1 before the logout"}));
+    EXPECT_TRUE(registryFile.contents().contains("\"CWinState\""));
+    EXPECT_TRUE(MainForm->isVisible()) << "the program goes on";
+
+    // The logout was cancelled and the work goes on: a second save, then the close, each
+    // write what changed since.
+    addNote("2 after the cancelled logout");
+    MainForm->SSIndex = "INDEX_TIMEDESC";
+    saveForSession();
+    EXPECT_EQ(subjectsInFile(),
+              QStringList({"1 before the logout", "2 after the cancelled logout"}));
+    EXPECT_TRUE(registryFile.contents().contains("\"SSIndex\"=\"INDEX_TIMEDESC\""));
+    addNote("3 before the exit");
+    QFile::remove(data("notes.fld"));
+    EXPECT_TRUE(MainForm->close());
+    EXPECT_EQ(subjectsInFile().size(), 3);
+    EXPECT_EQ(readFile(data("notes.fld")), "All\r\n");
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
 TEST_F(MainFormTest, StoredPlacementIsAppliedOnlyForANormalWindow)
 {
     writeSettings([](platform::Registry &r) {
