@@ -26,6 +26,7 @@
 #include "platform/ui/placement.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/programicon.h"
+#include "platform/ui/systemtray.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,6 +88,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     connectHandlers();
     UpdateMessage = platform::registerWindowMessage(QStringLiteral("MRL_UPNOTIFY"));
     connectGuarded(&Application(), &TApplication::OnHint, this, &TMainForm::AppHint);
+    Application().setMainForm(this);
     connectGuarded(&Application(), &TApplication::OnMinimize, this, &TMainForm::AppMinimize);
     ScrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     RulerScale = 4.0f / 3.0f;
@@ -453,7 +455,7 @@ void TMainForm::AppHint()
 void TMainForm::AppMinimize()
 {
     // Hiding the window only makes sense where a notification area can bring it back.
-    if (!MinimizeToTray || !QSystemTrayIcon::isSystemTrayAvailable())
+    if (!MinimizeToTray || !systemTrayAvailable())
         return;
     hide();
     MrlTrayIcon->show();

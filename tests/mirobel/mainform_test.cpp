@@ -18,6 +18,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/os/broadcast.h"
 #include "platform/ui/application.h"
+#include "platform/ui/systemtray.h"
 #include "tests/mirobel/mirobelfixture.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempfolders.h"
@@ -452,6 +453,28 @@ TEST_F(MainFormTest, MinimiseToTrayKeepsTheWindowWhenThereIsNoNotificationArea)
     MainForm->MrlTrayIconDblClick();
     EXPECT_TRUE(MainForm->isVisible());
     EXPECT_FALSE(MainForm->MrlTrayIcon->isVisible());
+}
+
+TEST_F(MainFormTest, OnlyTheMainWindowsOwnMinimisingHidesItInTheTray)
+{
+    start();
+    struct TrayShown
+    {
+        platform::ui::SystemTrayCheck before =
+            platform::ui::setSystemTrayCheck([] { return true; });
+        ~TrayShown() { platform::ui::setSystemTrayCheck(before); }
+    } tray;
+    MainForm->MinimizeToTray = true;
+    calcForm->show();
+    calcForm->setWindowState(Qt::WindowMinimized); // as the desktop minimises it
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_FALSE(MainForm->MrlTrayIcon->isVisible());
+
+    MainForm->setWindowState(MainForm->windowState() | Qt::WindowMinimized);
+    EXPECT_FALSE(MainForm->isVisible());
+    EXPECT_TRUE(MainForm->MrlTrayIcon->isVisible());
+    MainForm->MrlTrayIconDblClick();
+    EXPECT_TRUE(MainForm->isVisible());
 }
 
 TEST_F(MainFormTest, OpenFromTheTrayRestoresTheStateTheWindowWasMinimisedFrom)
