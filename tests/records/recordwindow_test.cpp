@@ -433,6 +433,42 @@ TEST_F(RecordWindowTest, NoTableEventSeesAWindowWhoseComponentsAreNotAllMade)
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
+TEST_F(RecordWindowTest, WhatShowsInAWindowHasItsPlaceAndSomethingToShow)
+{
+    start();
+    for (const WindowCase &window : Windows) {
+        QWidget *form = window.form();
+        SCOPED_TRACE(form->objectName().toStdString());
+        ASSERT_TRUE(form->isVisible());
+        // A button shows its caption or its glyph.
+        for (const QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+            if (button->isVisible()) {
+                EXPECT_FALSE(button->text().isEmpty() && button->icon().isNull())
+                    << button->objectName().toStdString() << " is a bare button";
+            }
+        }
+        // Components that a layout places cover none of their neighbours.
+        QList<QWidget *> containers = form->findChildren<QWidget *>();
+        containers << form;
+        for (const QWidget *container : containers) {
+            if (!container->layout() || !container->isVisible())
+                continue;
+            QList<const QWidget *> shown;
+            for (const QWidget *child :
+                 container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (child->isVisible() && !child->isWindow())
+                    shown << child;
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                    EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                        << shown[i]->objectName().toStdString() << " and "
+                        << shown[j]->objectName().toStdString() << " overlap";
+                }
+            }
+        }
+    }
+}
+
 // Triggers the button or item as the user would.
 void trigger(QObject *component)
 {
