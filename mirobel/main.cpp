@@ -377,6 +377,8 @@ void TMainForm::SaveLayout()
 
 void TMainForm::FormClose()
 {
+    // What was typed into a grid cell goes into its table first.
+    commitCellEditors(this);
     for (DataSet *table : {ContactsTable, NotesTable, CalendarToDoTable, CalendarScheduleTable,
                            MailTable, CallsTable}) {
         if (table->editing())

@@ -122,8 +122,9 @@ public:
     bool ClipboardHasRichText = false, ClipboardHasText = false;
 
     // --- Handlers ---
-    // The close sequence: posts, the six tables, the folder trees, the broadcast, the
-    // settings. Throws when a pending edit cannot be posted (nothing is written then).
+    // The close sequence: the grids' open cell editors, posts, the six tables, the folder
+    // trees, the broadcast, the settings. Throws when a typed cell or a pending edit cannot be
+    // posted (nothing is written then).
     void FormClose();
     void AppHint();
     void AppMinimize();
