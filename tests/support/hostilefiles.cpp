@@ -44,7 +44,11 @@ FifoWatchdog::FifoWatchdog(const QString &path, int timeoutMs)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             if (std::chrono::steady_clock::now() < deadline)
                 continue;
-            // Succeeds only while a reader holds the FIFO open (or waits in open()).
+            // Only a FIFO: opening it so succeeds only while a reader holds it open (or waits
+            // in open()).
+            struct stat st = {};
+            if (::stat(name.constData(), &st) != 0 || !S_ISFIFO(st.st_mode))
+                continue;
             const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0) {
                 m_blocked = true;

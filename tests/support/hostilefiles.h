@@ -37,7 +37,7 @@ void makeHostileFile(const QString &path, HostileFile kind, qint64 cap = 0);
 
 // Keeps a reader that blocks opening the FIFO at path from hanging the test: after timeoutMs the
 // watchdog opens the FIFO's other end and closes it at once, so the reader sees an empty file,
-// and blocked() tells that it happened.
+// and blocked() tells that it happened. Harmless on a path that is no FIFO.
 class FifoWatchdog
 {
 public:
