@@ -114,6 +114,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         SplashTimer->start();
     if (Path.isEmpty())
         Path = QCoreApplication::applicationDirPath();
+    tables::removeStaleTemporaries(Path);
     loadTables();
     createBitmaps();
 
