@@ -14,8 +14,14 @@
 
 int main(int argc, char **argv)
 {
-    // A second instance ends at once, silently.
+    // A second instance ends at once, silently; a lock that cannot be made is no second
+    // instance: the program says why and fails.
     platform::NamedMutex mutex(QStringLiteral("MRL_MUTEX"));
+    if (mutex.result() == platform::NamedMutex::Result::Failed) {
+        std::fprintf(stderr, "mirobel: cannot make the single-instance lock: %s\n",
+                     qPrintable(mutex.errorString()));
+        return 1;
+    }
     if (!mutex.owned())
         return 0;
 

@@ -26,6 +26,9 @@ public:
 
     Result result() const { return result_; }
     bool owned() const { return result_ == Result::Created; }
+    // Why it could not be created (Failed), for the user: no runtime folder, a lock path that
+    // is a symbolic link, the system's error text.
+    QString errorString() const { return error_; }
 
     // The lock file of a name, in the runtime folder (empty without one).
     static QString lockFilePath(const QString &name);
@@ -33,6 +36,7 @@ public:
 private:
     int fd_ = -1;
     Result result_ = Result::Failed;
+    QString error_;
 };
 
 } // namespace platform
