@@ -6,6 +6,8 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -27,12 +29,18 @@ bool isMultiByte(int codePage)
 QByteArray converterName(int codePage)
 {
     switch (codePage) {
-    case 874: return "windows-874";
-    case 932: return "Shift_JIS";
-    case 936: return "GBK";
-    case 949: return "windows-949";
-    case 950: return "Big5";
-    default: return "windows-" + QByteArray::number(codePage);
+    case 874:
+        return "windows-874";
+    case 932:
+        return "Shift_JIS";
+    case 936:
+        return "GBK";
+    case 949:
+        return "windows-949";
+    case 950:
+        return "Big5";
+    default:
+        return "windows-" + QByteArray::number(codePage);
     }
 }
 
@@ -71,18 +79,49 @@ const SingleByteTable *singleByteTable(int codePage)
     return raw;
 }
 
-int initialCodePage()
+// The locale that decides the character type, as the C library takes it.
+QString ctypeLocale()
 {
-    bool ok = false;
-    const int forced = qEnvironmentVariableIntValue("MIROBEL_CODEPAGE", &ok);
-    if (ok && isSupported(forced))
-        return forced;
     for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const QString value = qEnvironmentVariable(var);
         if (!value.isEmpty())
-            return codePageForLocale(value);
+            return value;
     }
-    return 1252;
+    return {};
+}
+
+// Whether the locale is one without a language (unset, C, POSIX), whose code page is a guess.
+bool namesNoLanguage(const QString &locale)
+{
+    const QString name = locale.section(u'.', 0, 0).section(u'@', 0, 0);
+    return name.isEmpty() || name == u"C" || name == u"POSIX";
+}
+
+int initialCodePage()
+{
+    bool ok = false;
+    const QString forcedText = qEnvironmentVariable("MIROBEL_CODEPAGE");
+    const int forced = qEnvironmentVariableIntValue("MIROBEL_CODEPAGE", &ok);
+    if (ok && isSupported(forced))
+        return forced;
+    const QString locale = ctypeLocale();
+    const int codePage = namesNoLanguage(locale) ? 1252 : codePageForLocale(locale);
+    // Text in another code page would show garbled with nothing to tell why: say which one is
+    // used when nobody chose it.
+    if (!forcedText.isEmpty() || namesNoLanguage(locale)) {
+        const QString why = !forcedText.isEmpty()
+                                ? QStringLiteral("MIROBEL_CODEPAGE=%1 is no code page this "
+                                                 "system can convert")
+                                      .arg(forcedText)
+                                : QStringLiteral("the locale names no language");
+        std::fprintf(stderr,
+                     "%s: 8-bit text on disk is read and written in code page %d (%s); "
+                     "set MIROBEL_CODEPAGE to choose another, e.g. MIROBEL_CODEPAGE=1251 for "
+                     "Cyrillic\n",
+                     program_invocation_short_name, codePage, qPrintable(why));
+        std::fflush(stderr);
+    }
+    return codePage;
 }
 
 int &currentCodePage()
@@ -93,7 +132,10 @@ int &currentCodePage()
 
 } // namespace
 
-int ansiCodePage() { return currentCodePage(); }
+int ansiCodePage()
+{
+    return currentCodePage();
+}
 
 void setAnsiCodePage(int codePage)
 {
@@ -132,7 +174,8 @@ bool isSupported(int codePage)
 
 QString toUnicode(QByteArrayView bytes, int codePage)
 {
-    if (const SingleByteTable *table = isSingleByte(codePage) ? singleByteTable(codePage) : nullptr) {
+    if (const SingleByteTable *table =
+            isSingleByte(codePage) ? singleByteTable(codePage) : nullptr) {
         QString out(bytes.size(), Qt::Uninitialized);
         QChar *d = out.data();
         for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -147,7 +190,8 @@ QString toUnicode(QByteArrayView bytes, int codePage)
 
 QByteArray fromUnicode(QStringView text, int codePage)
 {
-    if (const SingleByteTable *table = isSingleByte(codePage) ? singleByteTable(codePage) : nullptr) {
+    if (const SingleByteTable *table =
+            isSingleByte(codePage) ? singleByteTable(codePage) : nullptr) {
         QByteArray out(text.size(), Qt::Uninitialized);
         char *d = out.data();
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -169,8 +213,8 @@ QByteArray fromUnicode(QStringView text, int codePage)
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
         QByteArray part = encoder.encode(text.mid(i, n));
-        if (encoder.hasError() || part.isEmpty() || (part == "?" && text[i] != u'?')
-            || part == "\x1a") {
+        if (encoder.hasError() || part.isEmpty() || (part == "?" && text[i] != u'?') ||
+            part == "\x1a") {
             encoder.resetState();
             part = "?";
         }
@@ -189,21 +233,36 @@ bool canEncode(QStringView text, int codePage)
 int codePageForCharset(int charset)
 {
     switch (charset) {
-    case 0: return 1252;   // ANSI
-    case 128: return 932;  // Shift-JIS
-    case 129: return 949;  // Hangul
-    case 134: return 936;  // GB2312
-    case 136: return 950;  // Big5
-    case 161: return 1253; // Greek
-    case 162: return 1254; // Turkish
-    case 163: return 1258; // Vietnamese
-    case 177: return 1255; // Hebrew
-    case 178: return 1256; // Arabic
-    case 186: return 1257; // Baltic
-    case 204: return 1251; // Russian
-    case 222: return 874;  // Thai
-    case 238: return 1250; // Eastern Europe
-    default: return -1;
+    case 0:
+        return 1252; // ANSI
+    case 128:
+        return 932; // Shift-JIS
+    case 129:
+        return 949; // Hangul
+    case 134:
+        return 936; // GB2312
+    case 136:
+        return 950; // Big5
+    case 161:
+        return 1253; // Greek
+    case 162:
+        return 1254; // Turkish
+    case 163:
+        return 1258; // Vietnamese
+    case 177:
+        return 1255; // Hebrew
+    case 178:
+        return 1256; // Arabic
+    case 186:
+        return 1257; // Baltic
+    case 204:
+        return 1251; // Russian
+    case 222:
+        return 874; // Thai
+    case 238:
+        return 1250; // Eastern Europe
+    default:
+        return -1;
     }
 }
 
