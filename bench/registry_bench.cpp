@@ -30,52 +30,38 @@ struct Store
     }
 };
 
+// Argument 0: every read (write) on its own, each looking at the file; 1: all in one batch.
 void BM_ReadSettings(benchmark::State &state)
-{
-    Store store;
-    for (auto _ : state)
-        for (int i = 0; i < valueCount; ++i)
-            benchmark::DoNotOptimize(store.reg.readInteger(QStringLiteral("Value%1").arg(i)));
-}
-BENCHMARK(BM_ReadSettings)->Unit(benchmark::kMillisecond);
-
-void BM_WriteSettings(benchmark::State &state)
-{
-    Store store;
-    for (auto _ : state)
-        for (int i = 0; i < valueCount; ++i)
-            store.reg.writeInteger(QStringLiteral("Value%1").arg(i), i + 1);
-}
-BENCHMARK(BM_WriteSettings)->Unit(benchmark::kMillisecond);
-
-// The same reads and writes in one batch each, as the main program's start and close do them.
-void BM_ReadSettingsBatch(benchmark::State &state)
 {
     Store store;
     for (auto _ : state) {
         platform::Registry reg(store.path);
-        reg.beginBatch();
+        if (state.range(0))
+            reg.beginBatch();
         reg.openKey(mainKey, false);
         for (int i = 0; i < valueCount; ++i)
             benchmark::DoNotOptimize(reg.readInteger(QStringLiteral("Value%1").arg(i)));
         reg.commitBatch();
     }
 }
-BENCHMARK(BM_ReadSettingsBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSettings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_WriteSettingsBatch(benchmark::State &state)
+void BM_WriteSettings(benchmark::State &state)
 {
     Store store;
+    int n = 0;
     for (auto _ : state) {
         platform::Registry reg(store.path);
-        reg.beginBatch();
+        if (state.range(0))
+            reg.beginBatch();
         reg.openKey(mainKey, false);
+        ++n;
         for (int i = 0; i < valueCount; ++i)
-            reg.writeInteger(QStringLiteral("Value%1").arg(i), i + 1);
+            reg.writeInteger(QStringLiteral("Value%1").arg(i), i + n);
         reg.commitBatch();
     }
 }
-BENCHMARK(BM_WriteSettingsBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSettings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // About `megabytes` of store: half of it in keys of 20 values, half in one key of many values,
 // then the main key last.

@@ -4,6 +4,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <charconv>
 
 namespace platform::regfile {
 
@@ -41,15 +42,11 @@ QString quoted(QStringView text)
     return out;
 }
 
+// The value of a hex digit, or -1.
 int hexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    int digit = 0;
+    return std::from_chars(&c, &c + 1, digit, 16).ec == std::errc() ? digit : -1;
 }
 
 // "01,ff, 2" (blanks anywhere): bytes of one or two hex digits separated by commas. Decoded
@@ -88,15 +85,11 @@ bool parseHexBytes(QByteArrayView text, QByteArray *out)
 // One to eight hex digits.
 std::optional<quint32> parseHexNumber(QByteArrayView digits)
 {
-    if (digits.isEmpty() || digits.size() > 8)
-        return std::nullopt;
     quint32 n = 0;
-    for (const char c : digits) {
-        const int d = hexDigit(c);
-        if (d < 0)
-            return std::nullopt;
-        n = n * 16 + quint32(d);
-    }
+    const char *end = digits.data() + digits.size();
+    if (digits.isEmpty() || digits.size() > 8 ||
+        std::from_chars(digits.data(), end, n, 16).ptr != end)
+        return std::nullopt;
     return n;
 }
 

@@ -411,20 +411,12 @@ void Registry::writeValue(Value value)
 
 void Registry::writeString(const QString &name, const QString &text)
 {
-    Value v;
-    v.name = name;
-    v.type = ValueType::String;
-    v.text = text;
-    writeValue(std::move(v));
+    writeValue({.name = name, .type = ValueType::String, .text = text});
 }
 
 void Registry::writeInteger(const QString &name, int number)
 {
-    Value v;
-    v.name = name;
-    v.type = ValueType::Integer;
-    v.dword = quint32(number);
-    writeValue(std::move(v));
+    writeValue({.name = name, .type = ValueType::Integer, .dword = quint32(number)});
 }
 
 void Registry::writeBool(const QString &name, bool on)
@@ -434,11 +426,7 @@ void Registry::writeBool(const QString &name, bool on)
 
 void Registry::writeBinaryData(const QString &name, const QByteArray &data)
 {
-    Value v;
-    v.name = name;
-    v.type = ValueType::Binary;
-    v.bytes = data;
-    writeValue(std::move(v));
+    writeValue({.name = name, .type = ValueType::Binary, .bytes = data});
 }
 
 bool Registry::deleteValue(const QString &name)
