@@ -1,6 +1,7 @@
 #include "platform/registry/regfile.h"
 
 #include <QSet>
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <algorithm>
@@ -402,7 +403,10 @@ QByteArray Document::serialize() const
     case Encoding::Utf16Le:
         break;
     }
-    return "\xFF\xFE" + toUtf16Le(QString::fromUtf8(out));
+    // A U+FEFF at the start of the text is a character here, not a byte-order mark.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8.decode(out);
+    return "\xFF\xFE" + toUtf16Le(text);
 }
 
 QByteArrayView Document::bytesOf(const Lines &lines) const
