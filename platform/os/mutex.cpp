@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -61,6 +62,22 @@ NamedMutex::~NamedMutex()
     // second one still waits on the old one.
     if (fd_ >= 0)
         ::close(fd_);
+}
+
+std::optional<int> refusedStart(const NamedMutex &mutex)
+{
+    switch (mutex.result()) {
+    case NamedMutex::Result::Created:
+        return std::nullopt;
+    case NamedMutex::Result::AlreadyExists:
+        return 0;
+    case NamedMutex::Result::Failed:
+        break;
+    }
+    std::fprintf(stderr, "%s: cannot make the single-instance lock: %s\n",
+                 program_invocation_short_name, qPrintable(mutex.errorString()));
+    std::fflush(stderr);
+    return 1;
 }
 
 } // namespace platform

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
 class NamedMutex
@@ -38,5 +40,10 @@ private:
     Result result_ = Result::Failed;
     QString error_;
 };
+
+// The start of a program that runs once per session, with its mutex made: nullopt to go on.
+// Otherwise the code to end with: 0 when another copy runs (silently), 1 when the mutex could not
+// be made, which is no other copy (the reason goes to standard error).
+std::optional<int> refusedStart(const NamedMutex &mutex);
 
 } // namespace platform

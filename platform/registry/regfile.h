@@ -30,12 +30,12 @@ enum class ValueType
 
 struct Value
 {
-    QString name; // "" is the key's default value (@)
+    QString name = {}; // "" is the key's default value (@)
     ValueType type = ValueType::String;
-    QString text;      // String, ExpandString
-    quint32 dword = 0; // Integer
-    QByteArray bytes;  // Binary, Unknown
-    int rawType = 0;   // the N of hex(N): for Unknown
+    QString text = {};     // String, ExpandString
+    quint32 dword = 0;     // Integer
+    QByteArray bytes = {}; // Binary, Unknown
+    int rawType = 0;       // the N of hex(N): for Unknown
 };
 
 class Document
