@@ -263,11 +263,6 @@ void Registry::cancelBatch()
     batch_.reset();
 }
 
-bool Registry::inBatch() const
-{
-    return batch_ != nullptr;
-}
-
 template <typename Result, typename Read> Result Registry::read(Read &&reader) const
 {
     if (batch_ && batch_->doc)

@@ -66,10 +66,6 @@ public:
     bool commitBatch();
     // Ends the batch, dropping its changes.
     void cancelBatch();
-    bool inBatch() const;
-
-    // Whether the store file exists and could not be read (see above).
-    bool unreadable() const;
 
     HKEY rootKey() const { return root_; } // HKEY_LOCAL_MACHINE unless set
     void setRootKey(HKEY root);

@@ -388,7 +388,6 @@ TEST_F(RegistryTest, BatchReadsOnceAndWritesOnceOverOtherWriters)
     EXPECT_EQ(fileText(), afterOther) << "nothing is written before the commit";
 
     ASSERT_TRUE(batch.commitBatch());
-    EXPECT_FALSE(batch.inBatch());
     const Registry reader = opened();
     EXPECT_EQ(reader.readInteger(QStringLiteral("OtherProgram")), 5);
     EXPECT_EQ(reader.readInteger(QStringLiteral("WinL")), 2);
