@@ -16,6 +16,7 @@
 #include "platform/data/datasource.h"
 #include "platform/os/broadcast.h"
 #include "platform/os/secretstore.h"
+#include "platform/registry/registry.h"
 #include "platform/richtext/richedit.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboardmonitor.h"
@@ -100,6 +101,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         SplashTimer->start();
     if (Path.isEmpty())
         Path = QCoreApplication::applicationDirPath();
+    tables::removeStaleTemporaries(Path);
     loadTables();
     createBitmaps();
 
@@ -328,13 +330,13 @@ void TMainForm::LoadSettings()
     });
 }
 
-void TMainForm::SaveOptions()
+void TMainForm::SaveOptions(platform::Registry *batch)
 {
     if (MailPass != m_storedMailPass) {
         m_storedMailPass = MailPass;
         mailSecrets().write(PasswordKey, MailPass);
     }
-    if (!saveOptions(*this))
+    if (!saveOptions(*this, batch))
         registryError();
 }
 
@@ -365,9 +367,9 @@ SettingsLayout TMainForm::liveLayout() const
     return layout;
 }
 
-void TMainForm::SaveLayout()
+void TMainForm::SaveLayout(platform::Registry *batch)
 {
-    if (!saveLayout(*this, liveLayout()))
+    if (!saveLayout(*this, liveLayout(), batch))
         registryError();
 }
 
@@ -412,8 +414,12 @@ void TMainForm::FormClose()
 
     platform::postBroadcastMessage(UpdateMessage);
 
-    SaveOptions();
-    SaveLayout();
+    // The options and the layout reach the store in one read-modify-write.
+    platform::Registry settings = settingsRegistry();
+    settings.beginBatch();
+    SaveOptions(&settings);
+    SaveLayout(&settings);
+    settings.commitBatch();
 }
 
 bool TMainForm::closeSequence()

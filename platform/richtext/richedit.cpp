@@ -1,6 +1,7 @@
 #include "platform/richtext/richedit.h"
 
 #include "platform/os/codepage.h"
+#include "platform/os/wholefile.h"
 #include "platform/richtext/objectdialogs.h"
 #include "platform/richtext/picture.h"
 #include "platform/richtext/plaintext.h"
@@ -595,12 +596,12 @@ QByteArray RichEdit::saveToData() const
 
 RtfReadResult RichEdit::loadFromFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const os::FileContents file = os::readWholeFile(path, MaxDocumentFileSize);
+    if (!file.ok())
         throw RichTextError(QStringLiteral("Cannot open file \"%1\". %2")
                                 .arg(path, file.errorString())
                                 .toStdString());
-    return loadFromData(file.readAll());
+    return loadFromData(file.bytes);
 }
 
 void RichEdit::saveToFile(const QString &path) const
