@@ -41,6 +41,24 @@ private:
     QString m_registry;
 };
 
+// A session bus of its own, a dbus-daemon that lives as long as the object: broadcasts of tests
+// running in parallel never meet.
+class PrivateBus
+{
+public:
+    PrivateBus();
+    ~PrivateBus();
+    PrivateBus(const PrivateBus &) = delete;
+    PrivateBus &operator=(const PrivateBus &) = delete;
+
+    // For DBUS_SESSION_BUS_ADDRESS.
+    QString address() const { return m_address; }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+};
+
 struct RunResult
 {
     bool finished = false; // false: timed out (the process was killed)
