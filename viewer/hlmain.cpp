@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace viewer {
@@ -229,9 +230,13 @@ void THLForm::setupGrids()
         layout->addWidget(g);
         return g;
     };
+    // 50 pixels hold a time in the design's font; a wider font widens the column so that the
+    // time shows whole.
+    const int timeWidth =
+        std::max(50, fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 10);
     HAScheduleDBGrid = grid("HAScheduleDBGrid", HLScheduleSheet, HLScheduleSource,
                             {priority,
-                             {QStringLiteral("TIME"), QStringLiteral("Time"), 50},
+                             {QStringLiteral("TIME"), QStringLiteral("Time"), timeWidth},
                              {QStringLiteral("SUBJECT"), QStringLiteral("Event"), 310}});
     HLToDODBGrid = grid("HLToDODBGrid", HLToDoSheet, HLToDoSource,
                         {priority, {QStringLiteral("SUBJECT"), QStringLiteral("Event"), 361}});
