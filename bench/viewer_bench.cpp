@@ -33,12 +33,6 @@ constexpr int Rows = 50000;
 constexpr int Days = 3650;
 const QDate Today(2025, 6, 15);
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 // A base folder with both calendar files, the program beside them, and the settings file.
 struct Folder
 {
@@ -155,17 +149,6 @@ void BM_OpenFromTheIcon(benchmark::State &state)
 }
 BENCHMARK(BM_OpenFromTheIcon)->Iterations(50)->Unit(benchmark::kMillisecond);
 
-QByteArray procStatus(qint64 pid, const char *field)
-{
-    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed();
-    return {};
-}
-
 // Offscreen there is no notification area, so the program also shows its window.
 void BM_MrlhlStartToEventLoop(benchmark::State &state)
 {
@@ -176,12 +159,7 @@ void BM_MrlhlStartToEventLoop(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         process.start(folder().dir.filePath("mrlhl"));
-        process.waitForStarted();
-        // The termination handler is installed right before the event loop starts.
-        while (process.state() == QProcess::Running &&
-               !(procStatus(process.processId(), "SigCgt:").toULongLong(nullptr, 16) &
-                 (1ull << (SIGTERM - 1))))
-            QThread::usleep(200);
+        waitForEventLoop(process);
         const double elapsed = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(elapsed);
         starts.push_back(elapsed * 1000);

@@ -84,15 +84,14 @@ void defineTable(ClientDataSet &table, void (*define)(ClientDataSet &),
     table.setFiltered(true);
 }
 
+} // namespace
+
 void reportError(const std::exception &error)
 {
-    // The box is modal and may stay up a long time; the text is on the terminal at once.
     std::fprintf(stderr, "%s\n", error.what());
     std::fflush(stderr);
     platform::ui::Application().ShowException(error);
 }
-
-} // namespace
 
 THLForm::THLForm(QWidget *parent) : QWidget(parent)
 {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <exception>
+
 class QAction;
 class QMenu;
 class QPushButton;
@@ -95,5 +97,9 @@ private:
 };
 
 extern THLForm *HLForm;
+
+// The error in the application's default box, its text on standard error too: the box may be
+// up where nobody sees it.
+void reportError(const std::exception &error);
 
 } // namespace viewer

@@ -9,8 +9,6 @@
 
 #include <QApplication>
 
-#include <cstdio>
-
 int main(int argc, char **argv)
 {
     // A second instance ends at once, silently.
@@ -31,10 +29,7 @@ int main(int argc, char **argv)
         platform::os::closeOnTermination(viewer::HLForm);
         QApplication::exec();
     } catch (const std::exception &error) {
-        // Start-up failed: the reason goes to the error box, and to the terminal if any.
-        std::fprintf(stderr, "%s\n", error.what());
-        std::fflush(stderr);
-        application.ShowException(error);
+        viewer::reportError(error); // start-up failed
     } catch (...) {
         application.ShowException(platform::ui::unknownErrorText());
     }

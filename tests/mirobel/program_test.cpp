@@ -34,14 +34,7 @@ protected:
     QString base() const { return sandbox.path() + "/base"; }
     QString data(const char *name) const { return mirobel::tables::dataFilePath(base(), name); }
 
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = sandbox.environment();
-        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-        env.insert("HOME", sandbox.path());
-        env.insert("XDG_DATA_HOME", sandbox.path() + "/share");
-        return env;
-    }
+    QProcessEnvironment environment() const { return sessionEnvironment(sandbox, bus.address()); }
 
     void startProgram(QProcess &process)
     {

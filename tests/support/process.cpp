@@ -71,6 +71,15 @@ PrivateBus::~PrivateBus()
     m_daemon.waitForFinished(5000);
 }
 
+QProcessEnvironment sessionEnvironment(const ProcessSandbox &sandbox, const QString &busAddress)
+{
+    QProcessEnvironment env = sandbox.environment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
+    env.insert("HOME", sandbox.path());
+    env.insert("XDG_DATA_HOME", sandbox.path() + "/share");
+    return env;
+}
+
 RunResult runProgram(const QString &program, const QStringList &arguments,
                      const QProcessEnvironment &environment, int timeoutMs)
 {

@@ -59,6 +59,10 @@ private:
     QString m_address;
 };
 
+// The sandbox's environment for a program of a desktop session on the given bus, with its home
+// and data folder in the sandbox too (the secret service client looks there).
+QProcessEnvironment sessionEnvironment(const ProcessSandbox &sandbox, const QString &busAddress);
+
 struct RunResult
 {
     bool finished = false; // false: timed out (the process was killed)

@@ -278,11 +278,9 @@ TEST_F(HLFormTest, TheMainProgramsBroadcastRereadsTheFiles)
         ASSERT_TRUE(registry.openKey(QLatin1String(SettingsKey), true));
         registry.writeString("Path", base.path());
     }
-    QProcessEnvironment env = sandbox.environment(); // this process's bus
-    env.insert("HOME", sandbox.path());
-    env.insert("XDG_DATA_HOME", sandbox.path() + "/share");
-    QProcess mirobel;
-    mirobel.setProcessEnvironment(env);
+    QProcess mirobel; // on this process's bus
+    mirobel.setProcessEnvironment(
+        testsupport::sessionEnvironment(sandbox, qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")));
     mirobel.start(testsupport::programPath("mirobel"));
     ASSERT_TRUE(mirobel.waitForStarted(30000));
     ASSERT_TRUE(testsupport::waitForSignalHandler(mirobel, SIGTERM))

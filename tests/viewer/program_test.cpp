@@ -80,14 +80,7 @@ protected:
     QString base() const { return sandbox.path() + "/base"; }
     QString data(const char *name) const { return mirobel::tables::dataFilePath(base(), name); }
 
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = sandbox.environment();
-        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-        env.insert("HOME", sandbox.path());
-        env.insert("XDG_DATA_HOME", sandbox.path() + "/share");
-        return env;
-    }
+    QProcessEnvironment environment() const { return sessionEnvironment(sandbox, bus.address()); }
 
     // Started from its copy in the base folder; returns once the event loop is up.
     void start(QProcess &process, const QString &program)
@@ -216,8 +209,9 @@ TEST_P(ViewerBaseFolderTest, ReadsTheBaseFolderOfPathElseItsOwn)
                   QByteArray("\xff\xfe[HKEY_LOCAL\0\"Path\"=\"/nowhere", 36));
         break;
     }
-    if (GetParam().setting != BaseFolderCase::OtherFolder)
+    if (GetParam().setting != BaseFolderCase::OtherFolder) {
         ASSERT_TRUE(QFile::remove(data("ctodo.dat")));
+    }
     const QByteArray settingsBefore = readFile(sandbox.registryFile());
     const QMap<QString, QByteArray> before = files(expected + "/Data");
 
