@@ -68,8 +68,8 @@ QIcon programIcon()
     return QIcon::fromTheme(QStringLiteral("x-office-calendar"), QIcon(pixmap));
 }
 
-// The main program's fields, read-only, with the viewer's own indexes (none selected) and a
-// priority that shows no number. Nothing else of the main program's definition applies.
+// The main program's fields, so that its files load, without edit masks; the viewer's own
+// indexes (none selected, so rows keep the file's order) and a priority that shows no number.
 void defineTable(ClientDataSet &table, void (*define)(ClientDataSet &),
                  std::initializer_list<std::pair<const char *, const char *>> indexes)
 {
