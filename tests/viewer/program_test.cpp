@@ -204,10 +204,11 @@ TEST_P(ViewerBaseFolderTest, ReadsTheBaseFolderOfPathElseItsOwn)
         writeSettings([&](platform::Registry &r) { r.writeString("Path", expected); },
                       sandbox.registryFile());
         break;
-    case BaseFolderCase::DamagedRegistry:
-        writeFile(sandbox.registryFile(),
-                  QByteArray("\xff\xfe[HKEY_LOCAL\0\"Path\"=\"/nowhere", 36));
+    case BaseFolderCase::DamagedRegistry: {
+        static const char damaged[] = "\xff\xfe[HKEY_LOCAL\0\"Path\"=\"/nowhere";
+        writeFile(sandbox.registryFile(), QByteArray(damaged, sizeof damaged - 1));
         break;
+    }
     }
     if (GetParam().setting != BaseFolderCase::OtherFolder) {
         ASSERT_TRUE(QFile::remove(data("ctodo.dat")));
