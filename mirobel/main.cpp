@@ -23,8 +23,10 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/helpkey.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/prioritymarks.h"
+#include "platform/ui/programicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,20 +66,7 @@ void registryError()
 
 QIcon programIcon()
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x1f, 0x4e, 0x8c));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(1, 1, 30, 30, 6, 6);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(22);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("M"));
-    return QIcon(pixmap);
+    return platform::ui::programIcon(u'M', QColor(0x1f, 0x4e, 0x8c));
 }
 
 // A mark the calendar grids draw, painted transparent.
@@ -304,13 +293,7 @@ void TMainForm::createBitmaps()
 
 void TMainForm::applyPlacement()
 {
-    if (WinState == 0) {
-        setWindowState(Qt::WindowNoState);
-        move(WinL, WinT);
-        resize(WinW, WinH);
-    } else if (WinState == 2) {
-        setWindowState(Qt::WindowMaximized);
-    }
+    platform::ui::applyPlacement(this, WinState, QRect(WinL, WinT, WinW, WinH));
 }
 
 // --- Settings ---

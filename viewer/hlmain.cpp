@@ -14,6 +14,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/helpkey.h"
 #include "platform/ui/prioritymarks.h"
+#include "platform/ui/programicon.h"
 #include "platform/ui/systemtray.h"
 
 #include <QAction>
@@ -49,23 +50,11 @@ namespace {
 constexpr int HelpContext = 43;
 const QString ProgramTitle = QStringLiteral("Mirobel Horalune");
 
-// The desktop theme's calendar, else a drawn page.
+// The desktop theme's calendar, else the program's letter.
 QIcon programIcon()
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x1f, 0x4e, 0x8c), 2));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(3, 4, 26, 25, 3, 3);
-    painter.fillRect(4, 5, 24, 7, QColor(0xc0, 0x20, 0x20));
-    QFont font = painter.font();
-    font.setPixelSize(13);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRect(3, 12, 26, 17), Qt::AlignCenter, QStringLiteral("31"));
-    return QIcon::fromTheme(QStringLiteral("x-office-calendar"), QIcon(pixmap));
+    return QIcon::fromTheme(QStringLiteral("x-office-calendar"),
+                            platform::ui::programIcon(u'H', QColor(0xc0, 0x20, 0x20)));
 }
 
 // The main program's fields, so that its files load, without edit masks; the viewer's own

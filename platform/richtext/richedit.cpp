@@ -1,6 +1,7 @@
 #include "platform/richtext/richedit.h"
 
 #include "platform/os/codepage.h"
+#include "platform/richtext/objectdialogs.h"
 #include "platform/richtext/picture.h"
 #include "platform/richtext/plaintext.h"
 #include "platform/richtext/rtfwriter.h"
@@ -14,7 +15,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -910,32 +910,10 @@ QList<RichEdit::PasteFormat> RichEdit::pasteFormats() const
 
 bool RichEdit::pasteSpecial()
 {
-    const QList<PasteFormat> formats = pasteFormats();
-    if (formats.isEmpty())
+    PasteSpecialDialog dialog(this, this);
+    if (!dialog.hasFormats() || dialog.exec() != QDialog::Accepted)
         return false;
-    QStringList names;
-    for (PasteFormat f : formats) {
-        switch (f) {
-        case PasteFormat::RichText:
-            names << tr("Rich Text Format");
-            break;
-        case PasteFormat::Html:
-            names << tr("HTML Format");
-            break;
-        case PasteFormat::Text:
-            names << tr("Unformatted Text");
-            break;
-        case PasteFormat::Image:
-            names << tr("Picture");
-            break;
-        }
-    }
-    bool ok = false;
-    const QString chosen =
-        QInputDialog::getItem(this, tr("Paste Special"), tr("As:"), names, 0, false, &ok);
-    if (!ok)
-        return false;
-    pasteAs(formats.value(int(names.indexOf(chosen))));
+    pasteAs(dialog.chosenFormat());
     return true;
 }
 

@@ -195,7 +195,8 @@ public:
     bool canPaste() const;
     void pasteAs(PasteFormat format);
     QList<PasteFormat> pasteFormats() const;
-    // The paste-special choice of the formats on the clipboard; false when cancelled.
+    // The paste-special choice of the formats on the clipboard (PasteSpecialDialog, shown
+    // with exec); false when cancelled.
     bool pasteSpecial();
 
     // The whole content on the printer as one job with an empty title.
