@@ -26,6 +26,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/printer.h"
+#include "platform/ui/prioritymarks.h"
 #include "platform/ui/programicon.h"
 
 #include <QAction>
@@ -288,15 +289,8 @@ void TMainForm::createBitmaps()
         p.drawRect(QRectF(3, 10, 10, 3));
         p.drawEllipse(QRectF(7, 13, 3, 3));
     });
-    HighPriorityBitmap = markBitmap(7, 19, [](QPainter &p) {
-        p.fillRect(QRectF(2, 3, 3, 9), Qt::red);
-        p.fillRect(QRectF(2, 14, 3, 3), Qt::red);
-    });
-    LowPriorityBitmap = markBitmap(7, 19, [](QPainter &p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::blue);
-        p.drawPolygon(QPolygonF({QPointF(0, 9), QPointF(7, 9), QPointF(3.5, 15)}));
-    });
+    HighPriorityBitmap = highPriorityMark();
+    LowPriorityBitmap = lowPriorityMark();
 }
 
 void TMainForm::applyPlacement()

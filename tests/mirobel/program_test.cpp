@@ -21,26 +21,6 @@ using namespace mirobeltest;
 
 namespace {
 
-// A private session bus for one test: broadcasts of parallel tests never meet.
-class PrivateBus
-{
-public:
-    PrivateBus()
-    {
-        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        EXPECT_TRUE(daemon.waitForStarted(10000));
-        EXPECT_TRUE(daemon.waitForReadyRead(10000));
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        daemon.terminate();
-        daemon.waitForFinished(5000);
-    }
-    QProcess daemon;
-    QString address;
-};
-
 class ProgramTest : public ::testing::Test
 {
 protected:
@@ -56,14 +36,7 @@ protected:
     QString base() const { return sandbox.path() + "/base"; }
     QString data(const char *name) const { return mirobel::tables::dataFilePath(base(), name); }
 
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = sandbox.environment();
-        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address);
-        env.insert("HOME", sandbox.path());
-        env.insert("XDG_DATA_HOME", sandbox.path() + "/share");
-        return env;
-    }
+    QProcessEnvironment environment() const { return sessionEnvironment(sandbox, bus.address()); }
 
     void startProgram(QProcess &process)
     {
