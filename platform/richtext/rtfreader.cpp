@@ -1,6 +1,7 @@
 #include "platform/richtext/rtfreader.h"
 
 #include "platform/os/codepage.h"
+#include "platform/richtext/charstate.h"
 #include "platform/richtext/picture.h"
 #include "platform/richtext/textformat.h"
 
@@ -10,7 +11,8 @@
 #include <QTextList>
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::richtext {
@@ -36,27 +38,6 @@ enum class Dest
     ObjectResult, // an object's \result: its picture stands for the object
     Pn,           // {\*\pn ...}: old-style numbering of the paragraph
 };
-
-struct CharState
-{
-    int font = -1;
-    int halfPoints = 24;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    SubscriptStyle script = SubscriptStyle::None;
-    int foreground = -1; // colour table index; -1 automatic
-    int background = -1;
-
-    bool operator==(const CharState &) const = default;
-};
-
-size_t qHash(const CharState &c, size_t seed = 0)
-{
-    return qHashMulti(seed, c.font, c.halfPoints, c.bold, c.italic, c.underline, c.strike,
-                      int(c.script), c.foreground, c.background);
-}
 
 struct ParaState
 {
@@ -123,95 +104,293 @@ int hexValue(char c)
     return -1;
 }
 
-// Destinations whose whole content is ignored.
-bool isSkippedDestination(QByteArrayView w)
+// What a control word is to the reader. Each word is looked up once in one table; the reader
+// hands it to the step of its family, which acts on it by its id.
+enum class Family : quint8
 {
-    static const char *const names[] = {"stylesheet",
-                                        "info",
-                                        "header",
-                                        "headerl",
-                                        "headerr",
-                                        "headerf",
-                                        "footer",
-                                        "footerl",
-                                        "footerr",
-                                        "footerf",
-                                        "footnote",
-                                        "annotation",
-                                        "pntext",
-                                        "listtext",
-                                        "fldinst",
-                                        "nonshppict",
-                                        "listtable",
-                                        "listoverridetable",
-                                        "rsidtbl",
-                                        "revtbl",
-                                        "filetbl",
-                                        "xmlnstbl",
-                                        "pgdsctbl",
-                                        "author",
-                                        "operator",
-                                        "title",
-                                        "subject",
-                                        "comment",
-                                        "doccomm",
-                                        "keywords",
-                                        "company",
-                                        "category",
-                                        "manager",
-                                        "hlinkbase",
-                                        "buptim",
-                                        "creatim",
-                                        "printim",
-                                        "revtim",
-                                        "objdata",
-                                        "objclass",
-                                        "objname",
-                                        "template",
-                                        "txe",
-                                        "xe",
-                                        "tc",
-                                        "bkmkstart",
-                                        "bkmkend",
-                                        "atnid",
-                                        "atnauthor",
-                                        "pnseclvl",
-                                        "pntxta",
-                                        "pntxtb",
-                                        "ftnsep",
-                                        "ftnsepc",
-                                        "ftncn",
-                                        "aftnsep",
-                                        "aftnsepc",
-                                        "aftncn",
-                                        "private",
-                                        "themedata",
-                                        "colorschememapping",
-                                        "datastore",
-                                        "latentstyles",
-                                        "generator",
-                                        "userprops",
-                                        "docvar",
-                                        "shpinst",
-                                        "picprop",
-                                        "blipuid",
-                                        "sp",
-                                        "sn",
-                                        "sv",
-                                        "mmathPr",
-                                        "fchars",
-                                        "lchars",
-                                        "xform",
-                                        "pgptbl",
-                                        "defchp",
-                                        "defpap",
-                                        "wgrffmtfilter",
-                                        "passwordhash",
-                                        "ud"};
-    for (const char *n : names)
-        if (w == QByteArrayView(n))
-            return true;
-    return false;
+    Unknown,     // ignored
+    Destination, // begins a destination: where the group's content goes
+    Document,    // settings of the whole document
+    Character,   // character properties of the text that follows
+    Paragraph,   // properties of the paragraph
+    Text,        // a character or a break in the text
+    FontTable,   // properties of a font table entry
+    ColorTable,  // components of a colour table entry
+    Picture,     // properties of a picture
+    Numbering,   // old-style paragraph numbering ({\*\pn ...})
+};
+
+enum class Kw : quint8
+{
+    None,
+    // destinations
+    FontTable,
+    ColorTable,
+    Picture,
+    Object,
+    ObjectResult,
+    Numbering,
+    FieldInstruction,
+    Skipped, // a destination whose whole content is ignored
+    // document
+    CodePage,
+    DefaultFont,
+    // character
+    Plain,
+    Font,
+    FontSize,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    Superscript,
+    Subscript,
+    NoSuperSub,
+    Foreground,
+    Background,
+    // paragraph
+    ParagraphDefaults,
+    LeftIndent,
+    FirstIndent,
+    RightIndent,
+    SpaceBefore,
+    SpaceAfter,
+    LineSpacing,
+    LineMultiple,
+    Align,
+    ListOverride,
+    // text
+    ParagraphEnd,
+    Symbol, // the character in value
+    Unicode,
+    UnicodeSkip,
+    Binary,
+    // font table
+    Charset,
+    Pitch,
+    // colour table
+    Red,
+    Green,
+    Blue,
+    // picture
+    PictureFormat, // the PictureKind in value
+    PicWidth,
+    PicHeight,
+    PicGoalWidth,
+    PicGoalHeight,
+    PicScaleX,
+    PicScaleY,
+    BitsPixel,
+    WidthBytes,
+    // numbering
+    NumberingLevel,
+    NumberingContinued,
+};
+
+struct Word
+{
+    Family family = Family::Unknown;
+    Kw id = Kw::None;
+    char16_t value = 0;           // the character of a symbol, the kind of a picture, ...
+    bool readWhenStarred = false; // {\*\word ...} is read rather than skipped
+};
+
+const Word &lookUp(QByteArrayView name)
+{
+    struct Entry
+    {
+        const char *name;
+        Word word;
+    };
+    using F = Family;
+    static const Entry entries[] = {
+        {"fonttbl", {F::Destination, Kw::FontTable}},
+        {"colortbl", {F::Destination, Kw::ColorTable}},
+        {"pict", {F::Destination, Kw::Picture}},
+        {"object", {F::Destination, Kw::Object}},
+        {"result", {F::Destination, Kw::ObjectResult, 0, true}},
+        {"pn", {F::Destination, Kw::Numbering, 0, true}},
+        {"fldinst", {F::Destination, Kw::FieldInstruction, 0, true}},
+        {"shppict", {F::Unknown, Kw::None, 0, true}}, // its picture is read, \nonshppict's not
+        {"ansicpg", {F::Document, Kw::CodePage}},
+        {"deff", {F::Document, Kw::DefaultFont}},
+        {"plain", {F::Character, Kw::Plain}},
+        {"f", {F::Character, Kw::Font}},
+        {"fs", {F::Character, Kw::FontSize}},
+        {"b", {F::Character, Kw::Bold}},
+        {"i", {F::Character, Kw::Italic}},
+        {"ul", {F::Character, Kw::Underline}},
+        {"uld", {F::Character, Kw::Underline}},
+        {"uldash", {F::Character, Kw::Underline}},
+        {"uldashd", {F::Character, Kw::Underline}},
+        {"uldashdd", {F::Character, Kw::Underline}},
+        {"uldb", {F::Character, Kw::Underline}},
+        {"ulth", {F::Character, Kw::Underline}},
+        {"ulw", {F::Character, Kw::Underline}},
+        {"ulwave", {F::Character, Kw::Underline}},
+        {"ulnone", {F::Character, Kw::UnderlineNone}},
+        {"strike", {F::Character, Kw::Strike}},
+        {"super", {F::Character, Kw::Superscript}},
+        {"up", {F::Character, Kw::Superscript}},
+        {"sub", {F::Character, Kw::Subscript}},
+        {"dn", {F::Character, Kw::Subscript}},
+        {"nosupersub", {F::Character, Kw::NoSuperSub}},
+        {"cf", {F::Character, Kw::Foreground}},
+        {"cb", {F::Character, Kw::Background}},
+        {"chcbpat", {F::Character, Kw::Background}},
+        {"highlight", {F::Character, Kw::Background}},
+        {"pard", {F::Paragraph, Kw::ParagraphDefaults}},
+        {"li", {F::Paragraph, Kw::LeftIndent}},
+        {"fi", {F::Paragraph, Kw::FirstIndent}},
+        {"ri", {F::Paragraph, Kw::RightIndent}},
+        {"sb", {F::Paragraph, Kw::SpaceBefore}},
+        {"sa", {F::Paragraph, Kw::SpaceAfter}},
+        {"sl", {F::Paragraph, Kw::LineSpacing}},
+        {"slmult", {F::Paragraph, Kw::LineMultiple}},
+        {"ql", {F::Paragraph, Kw::Align, char16_t(Alignment::Left)}},
+        {"qr", {F::Paragraph, Kw::Align, char16_t(Alignment::Right)}},
+        {"qc", {F::Paragraph, Kw::Align, char16_t(Alignment::Center)}},
+        {"qj", {F::Paragraph, Kw::Align, char16_t(Alignment::Justify)}},
+        {"ls", {F::Paragraph, Kw::ListOverride}},
+        {"par", {F::Text, Kw::ParagraphEnd}},
+        {"page", {F::Text, Kw::ParagraphEnd}},
+        {"sect", {F::Text, Kw::ParagraphEnd}},
+        {"row", {F::Text, Kw::ParagraphEnd}},
+        {"line", {F::Text, Kw::Symbol, QChar::LineSeparator}},
+        {"tab", {F::Text, Kw::Symbol, u'\t'}},
+        {"cell", {F::Text, Kw::Symbol, u'\t'}},
+        {"bullet", {F::Text, Kw::Symbol, u'\u2022'}},
+        {"emdash", {F::Text, Kw::Symbol, u'\u2014'}},
+        {"endash", {F::Text, Kw::Symbol, u'\u2013'}},
+        {"emspace", {F::Text, Kw::Symbol, u'\u2003'}},
+        {"enspace", {F::Text, Kw::Symbol, u'\u2002'}},
+        {"lquote", {F::Text, Kw::Symbol, u'\u2018'}},
+        {"rquote", {F::Text, Kw::Symbol, u'\u2019'}},
+        {"ldblquote", {F::Text, Kw::Symbol, u'\u201C'}},
+        {"rdblquote", {F::Text, Kw::Symbol, u'\u201D'}},
+        {"u", {F::Text, Kw::Unicode}},
+        {"uc", {F::Text, Kw::UnicodeSkip}},
+        {"bin", {F::Text, Kw::Binary}},
+        {"fcharset", {F::FontTable, Kw::Charset}},
+        {"fprq", {F::FontTable, Kw::Pitch}},
+        {"red", {F::ColorTable, Kw::Red}},
+        {"green", {F::ColorTable, Kw::Green}},
+        {"blue", {F::ColorTable, Kw::Blue}},
+        {"pngblip", {F::Picture, Kw::PictureFormat, char16_t(PictureKind::Png)}},
+        {"jpegblip", {F::Picture, Kw::PictureFormat, char16_t(PictureKind::Jpeg)}},
+        {"dibitmap", {F::Picture, Kw::PictureFormat, char16_t(PictureKind::Dib)}},
+        {"wbitmap", {F::Picture, Kw::PictureFormat, char16_t(PictureKind::Ddb)}},
+        {"wmetafile", {F::Picture, Kw::PictureFormat, char16_t(PictureKind::Wmf)}},
+        {"emfblip", {F::Picture, Kw::PictureFormat, char16_t(PictureKind::Emf)}},
+        {"macpict", {F::Picture, Kw::PictureFormat, char16_t(PictureKind::Unknown)}},
+        {"pmmetafile", {F::Picture, Kw::PictureFormat, char16_t(PictureKind::Unknown)}},
+        {"picw", {F::Picture, Kw::PicWidth}},
+        {"pich", {F::Picture, Kw::PicHeight}},
+        {"picwgoal", {F::Picture, Kw::PicGoalWidth}},
+        {"pichgoal", {F::Picture, Kw::PicGoalHeight}},
+        {"picscalex", {F::Picture, Kw::PicScaleX}},
+        {"picscaley", {F::Picture, Kw::PicScaleY}},
+        {"wbmbitspixel", {F::Picture, Kw::BitsPixel}},
+        {"wbmwidthbytes", {F::Picture, Kw::WidthBytes}},
+        {"pnlvl", {F::Numbering, Kw::NumberingLevel}},
+        {"pnlvlblt", {F::Numbering, Kw::NumberingLevel}},
+        {"pnlvlbody", {F::Numbering, Kw::NumberingLevel}},
+        {"pnlvlcont", {F::Numbering, Kw::NumberingContinued}},
+    };
+    // Destinations whose whole content is ignored.
+    static const char *const skipped[] = {"stylesheet",
+                                          "info",
+                                          "header",
+                                          "headerl",
+                                          "headerr",
+                                          "headerf",
+                                          "footer",
+                                          "footerl",
+                                          "footerr",
+                                          "footerf",
+                                          "footnote",
+                                          "annotation",
+                                          "pntext",
+                                          "listtext",
+                                          "nonshppict",
+                                          "listtable",
+                                          "listoverridetable",
+                                          "rsidtbl",
+                                          "revtbl",
+                                          "filetbl",
+                                          "xmlnstbl",
+                                          "pgdsctbl",
+                                          "author",
+                                          "operator",
+                                          "title",
+                                          "subject",
+                                          "comment",
+                                          "doccomm",
+                                          "keywords",
+                                          "company",
+                                          "category",
+                                          "manager",
+                                          "hlinkbase",
+                                          "buptim",
+                                          "creatim",
+                                          "printim",
+                                          "revtim",
+                                          "objdata",
+                                          "objclass",
+                                          "objname",
+                                          "template",
+                                          "txe",
+                                          "xe",
+                                          "tc",
+                                          "bkmkstart",
+                                          "bkmkend",
+                                          "atnid",
+                                          "atnauthor",
+                                          "pnseclvl",
+                                          "pntxta",
+                                          "pntxtb",
+                                          "ftnsep",
+                                          "ftnsepc",
+                                          "ftncn",
+                                          "aftnsep",
+                                          "aftnsepc",
+                                          "aftncn",
+                                          "private",
+                                          "themedata",
+                                          "colorschememapping",
+                                          "datastore",
+                                          "latentstyles",
+                                          "generator",
+                                          "userprops",
+                                          "docvar",
+                                          "shpinst",
+                                          "picprop",
+                                          "blipuid",
+                                          "sp",
+                                          "sn",
+                                          "sv",
+                                          "mmathPr",
+                                          "fchars",
+                                          "lchars",
+                                          "xform",
+                                          "pgptbl",
+                                          "defchp",
+                                          "defpap",
+                                          "wgrffmtfilter",
+                                          "passwordhash",
+                                          "ud"};
+    static const std::unordered_map<std::string_view, Word> table = [] {
+        std::unordered_map<std::string_view, Word> t;
+        for (const char *name : skipped)
+            t.emplace(name, Word{Family::Destination, Kw::Skipped});
+        for (const Entry &e : entries)
+            t.emplace(e.name, e.word);
+        return t;
+    }();
+    static const Word unknown;
+    const auto it = table.find(std::string_view(name.data(), size_t(name.size())));
+    return it == table.end() ? unknown : it->second;
 }
 
 class Reader
@@ -279,13 +458,21 @@ private:
 
     void openGroup();
     void closeGroup();
-    void controlWord(QByteArrayView word, bool hasParam, int param);
+    void controlWord(const Word &word, bool hasParam, int param);
     void controlSymbol(char c);
     void textByte(char c);
     void binary(int length);
 
-    void destinationWord(QByteArrayView word, bool fresh);
-    bool textWord(QByteArrayView word, bool hasParam, int param);
+    // One step for each family of control words.
+    void destinationWord(Kw id, bool fresh);
+    void documentWord(Kw id, int param);
+    void characterWord(Kw id, bool hasParam, int param);
+    void paragraphWord(const Word &word, bool hasParam, int param);
+    void textWord(const Word &word, int param);
+    void fontTableWord(Kw id, int param);
+    void colorTableWord(Kw id, int param);
+    void pictureWord(const Word &word, int param);
+    void numberingWord(Kw id);
 
     void emitChar(QChar c);
     void emitByte(uchar b);
@@ -579,18 +766,26 @@ void Reader::closeGroup()
     }
 }
 
+int clampTwips(int v)
+{
+    return std::clamp(v, -MaxTwips, MaxTwips);
+}
+
 // A picture or object is kept as it came only when its group holds nothing else.
-void Reader::destinationWord(QByteArrayView w, bool fresh)
+void Reader::destinationWord(Kw id, bool fresh)
 {
     Group &g = top();
-    if (w == "fonttbl" || w == "colortbl") {
+    switch (id) {
+    case Kw::FontTable:
+    case Kw::ColorTable:
         // Text read so far keeps the tables it was read with.
         flushText();
         formatCache.clear();
-        g.dest = w == "fonttbl" ? Dest::FontTable : Dest::ColorTable;
-        if (w == "colortbl")
+        g.dest = id == Kw::FontTable ? Dest::FontTable : Dest::ColorTable;
+        if (id == Kw::ColorTable)
             colors.clear();
-    } else if (w == "pict") {
+        return;
+    case Kw::Picture:
         if (g.dest == Dest::Text || g.dest == Dest::ObjectResult) {
             g.dest = Dest::Pict;
             pict = Pict{};
@@ -600,7 +795,8 @@ void Reader::destinationWord(QByteArrayView w, bool fresh)
         } else {
             g.dest = Dest::Skip;
         }
-    } else if (w == "object") {
+        return;
+    case Kw::Object:
         if (g.dest == Dest::Text && !inObject && fresh) {
             flushText();
             g.dest = Dest::Object;
@@ -611,224 +807,228 @@ void Reader::destinationWord(QByteArrayView w, bool fresh)
         } else {
             g.dest = Dest::Skip;
         }
-    } else if (w == "result") {
+        return;
+    case Kw::ObjectResult:
         if (g.dest == Dest::Object)
             g.dest = Dest::ObjectResult;
-    } else if (w == "pn") {
+        return;
+    case Kw::Numbering:
         g.dest = Dest::Pn;
-    } else {
+        return;
+    default: // field instructions are never evaluated; the field's result reads as text
         g.dest = Dest::Skip;
+        return;
     }
 }
 
-bool isDestination(QByteArrayView w)
+void Reader::documentWord(Kw id, int p)
 {
-    return w == "fonttbl" || w == "colortbl" || w == "pict" || w == "object" || w == "result" ||
-           w == "pn" || isSkippedDestination(w);
+    if (id == Kw::CodePage) {
+        if (codepage::isSupported(p))
+            docCodePage = p;
+    } else if (id == Kw::DefaultFont) {
+        defaultFont = p;
+    }
 }
 
-int clampTwips(int v)
+void Reader::characterWord(Kw id, bool hasParam, int p)
 {
-    return std::clamp(v, -MaxTwips, MaxTwips);
-}
-
-bool Reader::textWord(QByteArrayView w, bool hasParam, int p)
-{
-    Group &g = top();
-    CharState &c = g.ch;
-    ParaState &para = g.para;
+    CharState &c = top().ch;
     const bool on = !hasParam || p != 0;
-    switch (w.size() ? w[0] : 0) {
-    case 'b':
-        if (w == "b") {
-            c.bold = on;
-        } else if (w == "bullet") {
-            emitChar(QChar(0x2022));
-        } else {
-            return false;
-        }
-        return true;
-    case 'c':
-        if (w == "cf") {
-            c.foreground = hasParam ? std::max(p, 0) : 0;
-        } else if (w == "cb" || w == "chcbpat") {
-            c.background = hasParam ? std::max(p, 0) : 0;
-        } else if (w == "cell") {
-            emitChar(QChar('\t'));
-        } else {
-            return false;
-        }
-        return true;
-    case 'd':
-        if (w == "dn") {
-            c.script = on ? SubscriptStyle::Subscript : SubscriptStyle::None;
-        } else if (w == "deff") {
-            defaultFont = p;
-        } else {
-            return false;
-        }
-        return true;
-    case 'e':
-        if (w == "emdash")
-            emitChar(QChar(0x2014));
-        else if (w == "endash")
-            emitChar(QChar(0x2013));
-        else if (w == "emspace")
-            emitChar(QChar(0x2003));
-        else if (w == "enspace")
-            emitChar(QChar(0x2002));
-        else
-            return false;
-        return true;
-    case 'f':
-        if (w == "f") {
-            c.font = p;
-        } else if (w == "fs") {
-            c.halfPoints = hasParam && p > 0 ? std::min(p, MaxHalfPoints) : 24;
-        } else if (w == "fi") {
-            para.twips.fi = clampTwips(p);
-        } else {
-            return false;
-        }
-        return true;
-    case 'h':
-        if (w == "highlight") {
-            c.background = hasParam ? std::max(p, 0) : 0;
-            return true;
-        }
-        return false;
-    case 'i':
-        if (w == "i") {
-            c.italic = on;
-            return true;
-        }
-        return false;
-    case 'l':
-        if (w == "li") {
-            para.twips.li = clampTwips(p);
-        } else if (w == "line") {
-            emitChar(QChar::LineSeparator);
-        } else if (w == "ls") {
-            para.bullet = hasParam && p > 0;
-        } else if (w == "lquote") {
-            emitChar(QChar(0x2018));
-        } else if (w == "ldblquote") {
-            emitChar(QChar(0x201C));
-        } else {
-            return false;
-        }
-        return true;
-    case 'n':
-        if (w == "nosupersub") {
-            c.script = SubscriptStyle::None;
-            return true;
-        }
-        return false;
-    case 'p':
-        if (w == "par" || w == "page" || w == "sect" || w == "row") {
-            endParagraph();
-        } else if (w == "pard") {
-            para = ParaState{};
-        } else if (w == "plain") {
-            c = CharState{};
-            c.font = defaultFont;
-        } else {
-            return false;
-        }
-        return true;
-    case 'q':
-        if (w == "ql")
-            para.align = Alignment::Left;
-        else if (w == "qr")
-            para.align = Alignment::Right;
-        else if (w == "qc")
-            para.align = Alignment::Center;
-        else if (w == "qj")
-            para.align = Alignment::Justify;
-        else
-            return false;
-        return true;
-    case 'r':
-        if (w == "ri") {
-            para.twips.ri = clampTwips(p);
-        } else if (w == "rquote") {
-            emitChar(QChar(0x2019));
-        } else if (w == "rdblquote") {
-            emitChar(QChar(0x201D));
-        } else {
-            return false;
-        }
-        return true;
-    case 's':
-        if (w == "sb") {
-            para.twips.sb = std::clamp(p, 0, MaxTwips);
-        } else if (w == "sa") {
-            para.twips.sa = std::clamp(p, 0, MaxTwips);
-        } else if (w == "sl") {
-            para.twips.sl = hasParam ? clampTwips(p) : 0;
-            if (para.twips.sl == 0)
-                para.twips.slMultiple = false;
-        } else if (w == "slmult") {
-            para.twips.slMultiple = para.twips.sl != 0 && on;
-        } else if (w == "strike") {
-            c.strike = on;
-        } else if (w == "super") {
-            c.script = on ? SubscriptStyle::Superscript : SubscriptStyle::None;
-        } else if (w == "sub") {
-            c.script = on ? SubscriptStyle::Subscript : SubscriptStyle::None;
-        } else {
-            return false;
-        }
-        return true;
-    case 't':
-        if (w == "tab") {
-            emitChar(QChar('\t'));
-            return true;
-        }
-        return false;
-    case 'u':
-        if (w == "ul" || w == "uld" || w == "uldash" || w == "uldashd" || w == "uldashdd" ||
-            w == "uldb" || w == "ulth" || w == "ulw" || w == "ulwave") {
-            c.underline = on;
-        } else if (w == "ulnone") {
-            c.underline = false;
-        } else if (w == "up") {
-            c.script = on ? SubscriptStyle::Superscript : SubscriptStyle::None;
-        } else if (w == "uc") {
-            g.uc = std::clamp(p, 0, 10);
-        } else if (w == "u") {
-            int v = p;
-            if (v < 0)
-                v += 65536;
-            if (v > 0 && v < 65536)
-                emitChar(QChar(char16_t(v)));
-            ucSkip = g.uc;
-        } else {
-            return false;
-        }
-        return true;
+    switch (id) {
+    case Kw::Plain:
+        c = CharState{};
+        c.font = defaultFont;
+        break;
+    case Kw::Font:
+        c.font = p;
+        break;
+    case Kw::FontSize:
+        c.halfPoints = hasParam && p > 0 ? std::min(p, MaxHalfPoints) : 24;
+        break;
+    case Kw::Bold:
+        c.bold = on;
+        break;
+    case Kw::Italic:
+        c.italic = on;
+        break;
+    case Kw::Underline:
+        c.underline = on;
+        break;
+    case Kw::UnderlineNone:
+        c.underline = false;
+        break;
+    case Kw::Strike:
+        c.strike = on;
+        break;
+    case Kw::Superscript:
+        c.script = on ? SubscriptStyle::Superscript : SubscriptStyle::None;
+        break;
+    case Kw::Subscript:
+        c.script = on ? SubscriptStyle::Subscript : SubscriptStyle::None;
+        break;
+    case Kw::NoSuperSub:
+        c.script = SubscriptStyle::None;
+        break;
+    case Kw::Foreground:
+        c.foreground = hasParam ? std::max(p, 0) : 0;
+        break;
+    case Kw::Background:
+        c.background = hasParam ? std::max(p, 0) : 0;
+        break;
     default:
-        return false;
+        break;
     }
 }
 
-void Reader::controlWord(QByteArrayView w, bool hasParam, int p)
+void Reader::paragraphWord(const Word &w, bool hasParam, int p)
+{
+    ParaState &para = top().para;
+    switch (w.id) {
+    case Kw::ParagraphDefaults:
+        para = ParaState{};
+        break;
+    case Kw::LeftIndent:
+        para.twips.li = clampTwips(p);
+        break;
+    case Kw::FirstIndent:
+        para.twips.fi = clampTwips(p);
+        break;
+    case Kw::RightIndent:
+        para.twips.ri = clampTwips(p);
+        break;
+    case Kw::SpaceBefore:
+        para.twips.sb = std::clamp(p, 0, MaxTwips);
+        break;
+    case Kw::SpaceAfter:
+        para.twips.sa = std::clamp(p, 0, MaxTwips);
+        break;
+    case Kw::LineSpacing:
+        para.twips.sl = hasParam ? clampTwips(p) : 0;
+        if (para.twips.sl == 0)
+            para.twips.slMultiple = false;
+        break;
+    case Kw::LineMultiple:
+        para.twips.slMultiple = para.twips.sl != 0 && (!hasParam || p != 0);
+        break;
+    case Kw::Align:
+        para.align = Alignment(w.value);
+        break;
+    case Kw::ListOverride:
+        para.bullet = hasParam && p > 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void Reader::textWord(const Word &w, int p)
+{
+    switch (w.id) {
+    case Kw::ParagraphEnd:
+        endParagraph();
+        break;
+    case Kw::Symbol:
+        emitChar(QChar(w.value));
+        break;
+    case Kw::UnicodeSkip:
+        top().uc = std::clamp(p, 0, 10);
+        break;
+    case Kw::Unicode: {
+        int v = p;
+        if (v < 0)
+            v += 65536;
+        if (v > 0 && v < 65536)
+            emitChar(QChar(char16_t(v)));
+        ucSkip = top().uc;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Reader::fontTableWord(Kw id, int p)
+{
+    if (id == Kw::Font) {
+        if (pendingFontIndex >= 0)
+            emitByte(';');
+        pendingFontIndex = p;
+        pendingFont = Font{};
+        pendingFontName.clear();
+    } else if (id == Kw::Charset) {
+        pendingFont.charset = p;
+    } else if (id == Kw::Pitch) {
+        pendingFont.pitch = p;
+    }
+}
+
+void Reader::colorTableWord(Kw id, int p)
+{
+    if (id != Kw::Red && id != Kw::Green && id != Kw::Blue)
+        return;
+    (id == Kw::Red ? red : id == Kw::Green ? green : blue) = std::clamp(p, 0, 255);
+    colorSeen = true;
+}
+
+void Reader::pictureWord(const Word &w, int p)
+{
+    switch (w.id) {
+    case Kw::PictureFormat:
+        pict.kind = PictureKind(w.value);
+        break;
+    case Kw::PicWidth:
+        pict.picw = p;
+        break;
+    case Kw::PicHeight:
+        pict.pich = p;
+        break;
+    case Kw::PicGoalWidth:
+        pict.picwgoal = p;
+        break;
+    case Kw::PicGoalHeight:
+        pict.pichgoal = p;
+        break;
+    case Kw::PicScaleX:
+        pict.scalex = p;
+        break;
+    case Kw::PicScaleY:
+        pict.scaley = p;
+        break;
+    case Kw::BitsPixel:
+        pict.bitsPixel = p;
+        break;
+    case Kw::WidthBytes:
+        pict.widthBytes = p;
+        break;
+    default:
+        break;
+    }
+}
+
+void Reader::numberingWord(Kw id)
+{
+    if (id == Kw::NumberingLevel)
+        top().pnLevel = true;
+}
+
+void Reader::controlWord(const Word &w, bool hasParam, int p)
 {
     Group &g = top();
     const bool fresh = g.fresh;
     g.fresh = false;
-    if (ucSkip > 0 && w != "u" && g.dest == Dest::Text) {
+    if (ucSkip > 0 && w.id != Kw::Unicode && g.dest == Dest::Text) {
         --ucSkip;
         return;
     }
     if (g.star) {
         g.star = false;
-        if (w != "shppict" && w != "pn" && w != "fldinst" && w != "result") {
+        if (!w.readWhenStarred) {
             g.dest = Dest::Skip;
             return;
         }
     }
-    if (w == "bin") {
+    if (w.id == Kw::Binary) {
         binary(hasParam ? p : 0);
         return;
     }
@@ -836,79 +1036,43 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int p)
         return;
     if (g.dest == Dest::Text)
         flushBytes();
-    if (isDestination(w)) {
-        destinationWord(w, fresh);
+    if (w.family == Family::Destination) {
+        destinationWord(w.id, fresh);
         return;
     }
     switch (g.dest) {
     case Dest::FontTable:
-        if (w == "f") {
-            if (pendingFontIndex >= 0)
-                emitByte(';');
-            pendingFontIndex = p;
-            pendingFont = Font{};
-            pendingFontName.clear();
-        } else if (w == "fcharset") {
-            pendingFont.charset = p;
-        } else if (w == "fprq") {
-            pendingFont.pitch = p;
-        }
+        fontTableWord(w.id, p);
         return;
     case Dest::ColorTable:
-        if (w == "red" || w == "green" || w == "blue") {
-            const int v = std::clamp(p, 0, 255);
-            (w == "red" ? red : w == "green" ? green : blue) = v;
-            colorSeen = true;
-        }
+        colorTableWord(w.id, p);
         return;
     case Dest::Pict:
-        if (w == "pngblip")
-            pict.kind = PictureKind::Png;
-        else if (w == "jpegblip")
-            pict.kind = PictureKind::Jpeg;
-        else if (w == "dibitmap")
-            pict.kind = PictureKind::Dib;
-        else if (w == "wbitmap")
-            pict.kind = PictureKind::Ddb;
-        else if (w == "wmetafile")
-            pict.kind = PictureKind::Wmf;
-        else if (w == "emfblip")
-            pict.kind = PictureKind::Emf;
-        else if (w == "macpict" || w == "pmmetafile")
-            pict.kind = PictureKind::Unknown;
-        else if (w == "picw")
-            pict.picw = p;
-        else if (w == "pich")
-            pict.pich = p;
-        else if (w == "picwgoal")
-            pict.picwgoal = p;
-        else if (w == "pichgoal")
-            pict.pichgoal = p;
-        else if (w == "picscalex")
-            pict.scalex = p;
-        else if (w == "picscaley")
-            pict.scaley = p;
-        else if (w == "wbmbitspixel")
-            pict.bitsPixel = p;
-        else if (w == "wbmwidthbytes")
-            pict.widthBytes = p;
+        pictureWord(w, p);
         return;
     case Dest::Pn:
-        if (w.startsWith("pnlvl") && w != "pnlvlcont")
-            g.pnLevel = true;
+        numberingWord(w.id);
         return;
     case Dest::Text:
-        if (w == "rtf" || w == "ansi")
-            return;
-        if (w == "ansicpg") {
-            if (codepage::isSupported(p))
-                docCodePage = p;
-            return;
-        }
-        textWord(w, hasParam, p);
-        return;
+        break;
     default:
         return;
+    }
+    switch (w.family) {
+    case Family::Document:
+        documentWord(w.id, p);
+        break;
+    case Family::Character:
+        characterWord(w.id, hasParam, p);
+        break;
+    case Family::Paragraph:
+        paragraphWord(w, hasParam, p);
+        break;
+    case Family::Text:
+        textWord(w, p);
+        break;
+    default:
+        break;
     }
 }
 
@@ -1044,9 +1208,8 @@ RtfReadResult Reader::run()
             const qsizetype wordStart = pos;
             while (pos < size && isLetter(in[pos]))
                 ++pos;
-            QByteArrayView word = in.sliced(wordStart, pos - wordStart);
-            if (word.size() > MaxWordLength)
-                word = QByteArrayView("?");
+            const QByteArrayView name = in.sliced(wordStart, pos - wordStart);
+            const Word &word = name.size() > MaxWordLength ? lookUp("?") : lookUp(name);
             bool hasParam = false;
             bool negative = false;
             long long value = 0;

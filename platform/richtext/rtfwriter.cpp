@@ -1,6 +1,7 @@
 #include "platform/richtext/rtfwriter.h"
 
 #include "platform/os/codepage.h"
+#include "platform/richtext/charstate.h"
 #include "platform/richtext/picture.h"
 #include "platform/richtext/textformat.h"
 
@@ -29,19 +30,6 @@ size_t qHash(const FontKey &k, size_t seed = 0)
 {
     return qHashMulti(seed, k.name, k.charset, k.pitch);
 }
-
-struct RunState
-{
-    int font = 0;
-    int halfPoints = 24;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    SubscriptStyle script = SubscriptStyle::None;
-    int foreground = 0;
-    int background = 0;
-};
 
 class Writer
 {
@@ -73,14 +61,15 @@ private:
     int symbolFont = -1;
 
     QByteArray out;
-    RunState state;
+    // What a reader holds at the start of the body: the default font and size, automatic colours.
+    CharState state{.font = 0};
     bool needSpace = false;
 
     FontKey fontKey(const QTextCharFormat &f) const;
     int addFont(const FontKey &key);
     int addColor(const QBrush &brush);
     void collect();
-    RunState runState(const QTextCharFormat &f);
+    CharState runState(const QTextCharFormat &f);
     void word(const char *w)
     {
         out.append(w);
@@ -92,7 +81,7 @@ private:
         out.append(QByteArray::number(v));
         needSpace = true;
     }
-    void switchTo(const RunState &s);
+    void switchTo(const CharState &s);
     void text(QStringView s, int cp);
     void picture(const QTextImageFormat &f);
     void paragraph(const QTextBlock &block);
@@ -125,7 +114,7 @@ int Writer::addFont(const FontKey &key)
 int Writer::addColor(const QBrush &brush)
 {
     if (brush.style() == Qt::NoBrush)
-        return 0;
+        return -1;
     const QRgb rgb = brush.color().rgb() & 0xFFFFFF;
     auto it = colorIndex.constFind(rgb);
     if (it != colorIndex.cend())
@@ -157,9 +146,9 @@ void Writer::collect()
         symbolFont = addFont(FontKey{QStringLiteral("Symbol"), 2, 0});
 }
 
-RunState Writer::runState(const QTextCharFormat &f)
+CharState Writer::runState(const QTextCharFormat &f)
 {
-    RunState s;
+    CharState s;
     s.font = fontIndex.value(fontKey(f));
     s.halfPoints = f.hasProperty(QTextFormat::FontPointSize)
                        ? std::clamp(int(std::lround(f.fontPointSize() * 2)), 1, 3276)
@@ -177,7 +166,7 @@ RunState Writer::runState(const QTextCharFormat &f)
     return s;
 }
 
-void Writer::switchTo(const RunState &s)
+void Writer::switchTo(const CharState &s)
 {
     if (s.font != state.font)
         word("\\f", s.font);
@@ -195,10 +184,11 @@ void Writer::switchTo(const RunState &s)
         word(s.script == SubscriptStyle::Superscript ? "\\super"
              : s.script == SubscriptStyle::Subscript ? "\\sub"
                                                      : "\\nosupersub");
+    // Entry 0 of the colour table is the automatic colour.
     if (s.foreground != state.foreground)
-        word("\\cf", s.foreground);
+        word("\\cf", std::max(s.foreground, 0));
     if (s.background != state.background)
-        word("\\highlight", s.background);
+        word("\\highlight", std::max(s.background, 0));
     state = s;
 }
 
