@@ -284,6 +284,9 @@ void Writer::paragraph(const QTextBlock &block)
     const ParagraphTwips t = paragraphTwips(bf);
     out.append("\\pard");
     needSpace = true;
+    // Each paragraph names its font again, as rich edits write: readers that take a run's code
+    // page from its font (LibreOffice, Word) would otherwise read it in the document's.
+    state.font = -1;
     if (block.textList() && symbolFont >= 0) {
         const QByteArray f = QByteArray::number(symbolFont);
         out.append("{\\pntext\\f" + f + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + f +

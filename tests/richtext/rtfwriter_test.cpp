@@ -180,7 +180,7 @@ TEST(RtfWriter, CharactersOutsideTheCodePageAsUnicode)
         QTextCursor(&doc).insertText(QString::fromUtf8(c.text), f);
         const QByteArray rtf = write(doc, c.codePage);
         const QByteArray body(c.expected);
-        EXPECT_TRUE(rtf.contains("\\viewkind4\\uc1\r\n\\pard" +
+        EXPECT_TRUE(rtf.contains("\\viewkind4\\uc1\r\n\\pard\\f0" +
                                  (body.startsWith('\\') ? "" : QByteArray(" ")) + body +
                                  "\\par\r\n}"))
             << c.text << "\n"
