@@ -20,7 +20,7 @@ namespace platform::richtext {
 namespace {
 
 // Limits against hostile input.
-constexpr int MaxDepth = 128;          // deeper groups are skipped whole
+constexpr int MaxDepth = 128;          // deeper groups are read as part of the deepest one kept
 constexpr int MaxTableEntries = 16384; // fonts and colours
 constexpr int MaxWordLength = 32;
 constexpr int MaxNumberDigits = 10;
@@ -53,8 +53,9 @@ struct Group
     ParaState para;
     int uc = 1;
     qsizetype start = 0; // offset of the group's '{'
-    bool star = false;   // \* seen, waiting for the destination word
-    bool fresh = true;   // nothing but \* read in the group yet
+    int problemsAtStart = 0;
+    bool star = false; // \* seen, waiting for the destination word
+    bool fresh = true; // nothing but \* read in the group yet
     bool pnLevel = false;
 };
 
@@ -416,8 +417,13 @@ private:
     RtfReadResult result;
 
     std::vector<Group> stack;
-    int skippedDepth = 0; // groups deeper than MaxDepth being skipped
-    int ucSkip = 0;       // fallback characters still to skip after \u
+    // Groups nested deeper than MaxDepth are read as part of the deepest group kept: what they
+    // set applies to it until the outermost of them closes, which restores it as it was.
+    int overflow = 0;         // groups open beyond MaxDepth
+    Group overflowBase;       // the deepest kept group as the first of them found it
+    int overflowSkipFrom = 0; // the overflow depth of a destination skipped there; 0: none
+    Dest overflowSkipDest = Dest::Text;
+    int ucSkip = 0; // fallback characters still to skip after \u
     bool done = false;
 
     int docCodePage = 1252;
@@ -446,7 +452,9 @@ private:
 
     Group &top() { return stack.back(); }
 
-    int problems = 0; // a picture or object with a problem inside is not kept as it came
+    // Problems met, and groups read beyond the cap: a picture or object whose group saw one is
+    // not kept as it came.
+    int problems = 0;
 
     void problem(const QString &text)
     {
@@ -458,6 +466,7 @@ private:
 
     void openGroup();
     void closeGroup();
+    void skipGroup();
     void controlWord(const Word &word, bool hasParam, int param);
     void controlSymbol(char c);
     void textByte(char c);
@@ -721,15 +730,19 @@ void Reader::finishObject()
 void Reader::openGroup()
 {
     ucSkip = 0;
-    if (skippedDepth > 0 || int(stack.size()) >= MaxDepth) {
-        if (skippedDepth == 0)
-            problem(QStringLiteral("groups nested too deeply"));
-        ++skippedDepth;
+    flushBytes();
+    if (int(stack.size()) >= MaxDepth) {
+        if (overflow++ == 0) {
+            overflowBase = top();
+            ++problems;
+        }
+        if (top().dest == Dest::Pict)
+            skipGroup();
         return;
     }
-    flushBytes();
     Group g = stack.back();
     g.start = pos - 1;
+    g.problemsAtStart = problems;
     g.star = false;
     g.fresh = true;
     g.pnLevel = false;
@@ -741,11 +754,18 @@ void Reader::openGroup()
 void Reader::closeGroup()
 {
     ucSkip = 0;
-    if (skippedDepth > 0) {
-        --skippedDepth;
+    flushBytes();
+    if (overflow > 0) {
+        if (overflowSkipFrom == overflow) {
+            top().dest = overflowSkipDest;
+            overflowSkipFrom = 0;
+        }
+        if (--overflow == 0) {
+            top() = overflowBase;
+            top().fresh = false;
+        }
         return;
     }
-    flushBytes();
     if (stack.size() <= 1) {
         done = true; // the document's own group closed
         return;
@@ -764,6 +784,16 @@ void Reader::closeGroup()
                pendingFontIndex >= 0) {
         emitByte(';');
     }
+}
+
+// The rest of the group is ignored.
+void Reader::skipGroup()
+{
+    if (overflow > 0 && overflowSkipFrom == 0) {
+        overflowSkipFrom = overflow;
+        overflowSkipDest = top().dest;
+    }
+    top().dest = Dest::Skip;
 }
 
 int clampTwips(int v)
@@ -790,7 +820,7 @@ void Reader::destinationWord(Kw id, bool fresh)
             g.dest = Dest::Pict;
             pict = Pict{};
             pict.start = g.start;
-            pict.problems = problems;
+            pict.problems = g.problemsAtStart;
             pict.keepRaw = fresh;
         } else {
             g.dest = Dest::Skip;
@@ -803,7 +833,7 @@ void Reader::destinationWord(Kw id, bool fresh)
             inObject = true;
             object = ObjectState{};
             object.start = g.start;
-            object.problems = problems;
+            object.problems = g.problemsAtStart;
         } else {
             g.dest = Dest::Skip;
         }
@@ -1024,7 +1054,7 @@ void Reader::controlWord(const Word &w, bool hasParam, int p)
     if (g.star) {
         g.star = false;
         if (!w.readWhenStarred) {
-            g.dest = Dest::Skip;
+            skipGroup();
             return;
         }
     }
@@ -1037,7 +1067,11 @@ void Reader::controlWord(const Word &w, bool hasParam, int p)
     if (g.dest == Dest::Text)
         flushBytes();
     if (w.family == Family::Destination) {
-        destinationWord(w.id, fresh);
+        // Beyond the cap no destination can have a group of its own.
+        if (overflow > 0)
+            skipGroup();
+        else
+            destinationWord(w.id, fresh);
         return;
     }
     switch (g.dest) {
@@ -1180,15 +1214,6 @@ RtfReadResult Reader::run()
     const qsizetype size = in.size();
     while (pos < size && !done) {
         const char c = in[pos++];
-        if (skippedDepth > 0) {
-            if (c == '{')
-                openGroup();
-            else if (c == '}')
-                closeGroup();
-            else if (c == '\\' && pos < size)
-                ++pos;
-            continue;
-        }
         switch (c) {
         case '{':
             openGroup();

@@ -11,6 +11,7 @@
 #include <QTextDocumentFragment>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -29,6 +30,21 @@ struct FontKey
 size_t qHash(const FontKey &k, size_t seed = 0)
 {
     return qHashMulti(seed, k.name, k.charset, k.pitch);
+}
+
+// Control characters, stray object replacement characters and paragraph separators in a
+// fragment's text are not written.
+bool isWritten(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x20 || u == '\t') && u != QChar::ObjectReplacementCharacter &&
+           u != QChar::ParagraphSeparator;
+}
+
+bool writesText(const QTextFragment &fragment)
+{
+    const QString text = fragment.text();
+    return std::any_of(text.cbegin(), text.cend(), isWritten);
 }
 
 class Writer
@@ -133,7 +149,7 @@ void Writer::collect()
             bullets = true;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
-            if (f.isImageFormat())
+            if (f.isImageFormat() || !writesText(it.fragment()))
                 continue;
             addFont(fontKey(f));
             addColor(f.foreground());
@@ -229,7 +245,7 @@ void Writer::text(QStringView s, int cp)
         default:
             break;
         }
-        if (u < 0x20 || u == QChar::ObjectReplacementCharacter || u == QChar::ParagraphSeparator)
+        if (!isWritten(c))
             continue;
         const QStringView one(&c, 1);
         if (!c.isSurrogate() && codepage::canEncode(one, cp)) {
@@ -329,6 +345,8 @@ void Writer::paragraph(const QTextBlock &block)
                 picture(image);
             continue;
         }
+        if (!writesText(frag))
+            continue; // a run with nothing to show would not be there when read back
         switchTo(runState(f));
         const FontKey &font = fonts[size_t(state.font)];
         // As the reader takes them: symbol fonts by 1252, the default character set by the

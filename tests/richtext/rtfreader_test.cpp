@@ -374,9 +374,6 @@ TEST(RtfReader, DamagedInputReadsWhatCanBeRead)
         {R"({\rtf1 {\pict\pngblip 89504e47zz})", "", true},
         {R"({\rtf1 {\object{\result{\pict\pngblip 00}}})", "", true},
         {R"({\rtf1 \abcdefghijklmnopqrstuvwxyzabcdefghijklmnop y})", "y", false},
-        {QByteArray(R"({\rtf1 a)") + QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') +
-             "b}",
-         "ab", true},
     };
     for (const auto &c : cases) {
         QTextDocument doc;
@@ -385,6 +382,41 @@ TEST(RtfReader, DamagedInputReadsWhatCanBeRead)
         EXPECT_EQ(r.damaged, c.damaged) << c.rtf.left(60).toStdString();
         EXPECT_EQ(text(doc), QString::fromUtf8(c.text)) << c.rtf.left(60).toStdString();
     }
+}
+
+// Groups nested deeper than the reader keeps are read as part of the deepest group it keeps, as
+// mail programs that nest a group for each quoted reply need.
+TEST(RtfReader, GroupsBeyondTheNestingCapReadAsPartOfTheirParent)
+{
+    auto deep = [](const char *inner, int depth = 200) {
+        return "{\\rtf1 a" + QByteArray(depth, '{') + inner + QByteArray(depth, '}') + "b}";
+    };
+    const TextCase cases[] = {
+        {"deep", "adeepb"},
+        {"x{\\*\\unknown hidden{more}}y", "axyb"},
+        {"x{\\fonttbl{\\f0 Arial;}}y", "axyb"},
+        {"x{\\pict\\pngblip 89504e47}y", "axyb"},
+        {"one\\par two", "aone\r\ntwob"},
+        {"\\u1046?x{\\uc2\\u1047??}y", "a\u0416x\u0417yb"},
+        {"x{\\bin3 }}}y}z", "axyzb"},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        const RtfReadResult r = readRtf(deep(c.rtf), &doc);
+        EXPECT_FALSE(r.damaged) << c.rtf << " " << r.problem.toStdString();
+        EXPECT_EQ(text(doc), QString::fromUtf8(c.text)) << c.rtf;
+    }
+    // What they set lasts while the deepest group kept is open, and no longer.
+    QTextDocument doc;
+    EXPECT_FALSE(readRtf(deep("{\\b bold}{\\i\\fs40 big}", 100000), &doc).damaged);
+    EXPECT_EQ(text(doc), "aboldbigb");
+    EXPECT_TRUE(formatOf(doc, "bold").fontWeight() >= QFont::DemiBold);
+    EXPECT_TRUE(formatOf(doc, "big").fontItalic());
+    EXPECT_EQ(formatOf(doc, "big").fontPointSize(), 20);
+    QTextCursor end(&doc);
+    end.movePosition(QTextCursor::End);
+    EXPECT_FALSE(end.charFormat().fontItalic());
+    EXPECT_EQ(end.charFormat().fontPointSize(), 12);
 }
 
 TEST(RtfReader, NestingBelowTheCapIsKept)

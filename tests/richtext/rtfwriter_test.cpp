@@ -245,3 +245,27 @@ TEST(RtfWriter, APictureAfterADamagedGroupIsNotWrittenBackAsItCame)
     const RtfReadResult r = readRtf(written, &back);
     EXPECT_FALSE(r.damaged) << r.problem.toStdString() << "\n" << written.toStdString();
 }
+
+// Damaged input whose pictures sat at the nesting cap with deeper groups inside: a picture or
+// object group read only in part is never written back as it came, so what we write reads
+// cleanly and the same again.
+TEST(RtfWriter, OwnOutputOfDeeplyNestedDamagedInputReadsCleanly)
+{
+    std::vector<std::pair<std::string, QByteArray>> inputs;
+    for (const char *name : {"deep-object-1.rtf", "deep-object-2.rtf", "deep-object-3.rtf"})
+        inputs.emplace_back(name, rtfFixture(name));
+    for (int depth = 124; depth <= 132; ++depth)
+        inputs.emplace_back("depth " + std::to_string(depth),
+                            "{\\rtf1 " + QByteArray(depth, '{') +
+                                "{{x\\'zz}}\\pict\\wmetafile8\\picw10\\pich10 0100" +
+                                QByteArray(depth, '}') + "}");
+    for (const auto &[name, rtf] : inputs) {
+        QTextDocument doc;
+        readRtf(rtf, &doc);
+        const QByteArray written = write(doc);
+        QTextDocument back;
+        const RtfReadResult r = readRtf(written, &back);
+        EXPECT_FALSE(r.damaged) << name << ": " << r.problem.toStdString();
+        EXPECT_EQ(write(back), written) << name;
+    }
+}
