@@ -448,6 +448,8 @@ private:
     QHash<CharState, QTextCharFormat> formatCache;
 
     bool paragraphPending = false; // a \par was read; the next content opens a new block
+    int paragraphs = 1;            // inserted so far, the cursor's own block included
+    int runs = 0;
     QTextList *list = nullptr;
 
     Group &top() { return stack.back(); }
@@ -462,6 +464,21 @@ private:
         result.damaged = true;
         if (result.problem.isEmpty())
             result.problem = text;
+    }
+    // Stops the read when what it inserted passes the limits; the caller takes it out again.
+    bool refused(int count, int limit, const char *what)
+    {
+        if (count <= limit)
+            return false;
+        if (!result.tooLarge) {
+            result.tooLarge = true;
+            result.damaged = true;
+            result.problem = QStringLiteral("document too large: more than %1 %2")
+                                 .arg(limit)
+                                 .arg(QLatin1String(what));
+            done = true;
+        }
+        return true;
     }
 
     void openGroup();
@@ -574,7 +591,8 @@ void Reader::flushText()
     if (pendingText.isEmpty())
         return;
     openBlockIfPending();
-    cursor.insertText(pendingText, charFormat(pendingState));
+    if (!refused(++runs, options.maxRuns, "runs"))
+        cursor.insertText(pendingText, charFormat(pendingState));
     pendingText.clear();
 }
 
@@ -583,7 +601,8 @@ void Reader::openBlockIfPending()
     if (!paragraphPending)
         return;
     paragraphPending = false;
-    cursor.insertBlock(QTextBlockFormat(), charFormat(top().ch));
+    if (!refused(++paragraphs, options.maxParagraphs, "paragraphs"))
+        cursor.insertBlock(QTextBlockFormat(), charFormat(top().ch));
 }
 
 void Reader::emitChar(QChar c)
@@ -681,8 +700,8 @@ void Reader::insertPicture(const Picture &picture)
     flushBytes();
     flushText();
     openBlockIfPending();
-    QTextImageFormat f = imageFormat(cursor.document(), picture);
-    cursor.insertImage(f);
+    if (!refused(++runs, options.maxRuns, "runs"))
+        cursor.insertImage(imageFormat(cursor.document(), picture));
 }
 
 void Reader::finishPict()
@@ -1290,6 +1309,8 @@ RtfReadResult Reader::run()
             break;
         }
     }
+    if (result.tooLarge)
+        return result;
     if (!done) {
         // A cut-off picture or object is dropped: its bytes could not be written back whole.
         problem(QStringLiteral("document ends inside an open group"));
@@ -1318,8 +1339,15 @@ RtfReadResult readRtf(QByteArrayView data, QTextCursor &cursor, const RtfReadOpt
         return r;
     }
     cursor.beginEditBlock();
+    const int start = cursor.position();
+    const QTextBlockFormat startFormat = cursor.blockFormat();
     Reader reader(data, cursor, options);
     RtfReadResult r = reader.run();
+    if (r.tooLarge) {
+        cursor.setPosition(start, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(startFormat);
+    }
     cursor.endEditBlock();
     return r;
 }
@@ -1338,6 +1366,8 @@ RtfReadResult readRtf(QByteArrayView data, QTextDocument *document, const RtfRea
     Reader reader(data, cursor, options);
     const RtfReadResult result = reader.run();
     cursor.endEditBlock();
+    if (result.tooLarge)
+        document->clear();
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/richtext/rtfreader.h"
 #include "platform/richtext/textformat.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -447,4 +448,69 @@ TEST(RtfReader, PastingKeepsTheCaretsParagraphFormat)
     EXPECT_EQ(doc.toPlainText(), "aXb");
     EXPECT_EQ(alignmentOf(doc.begin().blockFormat().alignment()), Alignment::Center);
     EXPECT_TRUE(formatOf(doc, "X").fontWeight() >= QFont::DemiBold);
+}
+
+// A document that holds more paragraphs or runs than one read may insert is refused whole.
+TEST(RtfReader, DocumentsPastTheLimitsAreRefusedWhole)
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    image.save(&buffer, "PNG");
+    const QByteArray picture = "{\\pict\\pngblip " + png.toHex() + "}";
+    struct Case
+    {
+        QByteArray rtf;
+        int maxParagraphs, maxRuns;
+        const char *text; // nullptr: refused
+    };
+    const Case cases[] = {
+        {R"({\rtf1 a\par b\par c})", 3, 100, "a\r\nb\r\nc"},
+        {R"({\rtf1 a\par b\par c\par})", 3, 100, "a\r\nb\r\nc"},
+        {R"({\rtf1 a\par b\par c\par d})", 3, 100, nullptr},
+        {R"({\rtf1 a\par\par\par\par})", 3, 100, nullptr},
+        {R"({\rtf1 {\b a}b{\i c}})", 100, 3, "abc"},
+        {R"({\rtf1 {\b a}b{\i c}d})", 100, 3, nullptr},
+        {"{\\rtf1 a" + picture + "b}", 100, 3, "ab"},
+        {"{\\rtf1 a" + picture + "b" + picture + "}", 100, 3, nullptr},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        RtfReadOptions options;
+        options.maxParagraphs = c.maxParagraphs;
+        options.maxRuns = c.maxRuns;
+        const RtfReadResult r = readRtf(c.rtf, &doc, options);
+        const bool refused = c.text == nullptr;
+        EXPECT_EQ(r.tooLarge, refused) << c.rtf.left(60).toStdString();
+        EXPECT_EQ(r.damaged, refused) << c.rtf.left(60).toStdString();
+        if (refused) {
+            EXPECT_TRUE(r.problem.contains("too large")) << r.problem.toStdString();
+            EXPECT_EQ(doc.toPlainText(), "");
+            EXPECT_EQ(doc.blockCount(), 1);
+        } else {
+            EXPECT_EQ(text(doc), QString::fromUtf8(c.text)) << c.rtf.left(60).toStdString();
+        }
+    }
+}
+
+// A paste counts only what it inserts: a refused one leaves the document as it was, and a small
+// one goes into a document already longer than the limits.
+TEST(RtfReader, APasteCountsOnlyItself)
+{
+    QTextDocument doc;
+    doc.setPlainText("xy\n1\n2\n3\n4");
+    QTextCursor c(&doc);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    c.setBlockFormat(centred);
+    c.setPosition(1);
+    RtfReadOptions options;
+    options.formatLastParagraph = false;
+    options.maxParagraphs = 2;
+    EXPECT_TRUE(readRtf(QByteArray(R"({\rtf1 \ql a\par b\par c})"), c, options).tooLarge);
+    EXPECT_EQ(doc.toPlainText(), "xy\n1\n2\n3\n4");
+    EXPECT_EQ(alignmentOf(doc.begin().blockFormat().alignment()), Alignment::Center);
+    EXPECT_FALSE(readRtf(QByteArray(R"({\rtf1 a\par b})"), c, options).damaged);
+    EXPECT_EQ(doc.toPlainText(), "xa\nby\n1\n2\n3\n4");
 }
