@@ -57,6 +57,10 @@ struct Group
     bool star = false; // \* seen, waiting for the destination word
     bool fresh = true; // nothing but \* read in the group yet
     bool pnLevel = false;
+    // \dbch: the text is double-byte characters, in the font given by \af after it (Word names
+    // the font of East Asian text so and leaves \f at the Western one).
+    bool doubleByte = false;
+    int doubleByteFont = -1;
 };
 
 struct Font
@@ -135,9 +139,12 @@ enum class Kw : quint8
     Skipped, // a destination whose whole content is ignored
     // document
     CodePage,
+    MacCharset,
     DefaultFont,
     // character
     Plain,
+    CharacterType, // \loch, \hich (value 0) or \dbch (value 1)
+    AssociatedFont,
     Font,
     FontSize,
     Bold,
@@ -215,8 +222,13 @@ const Word &lookUp(QByteArrayView name)
         {"fldinst", {F::Destination, Kw::FieldInstruction, 0, true}},
         {"shppict", {F::Unknown, Kw::None, 0, true}}, // its picture is read, \nonshppict's not
         {"ansicpg", {F::Document, Kw::CodePage}},
+        {"mac", {F::Document, Kw::MacCharset}},
         {"deff", {F::Document, Kw::DefaultFont}},
         {"plain", {F::Character, Kw::Plain}},
+        {"loch", {F::Character, Kw::CharacterType, 0}},
+        {"hich", {F::Character, Kw::CharacterType, 0}},
+        {"dbch", {F::Character, Kw::CharacterType, 1}},
+        {"af", {F::Character, Kw::AssociatedFont}},
         {"f", {F::Character, Kw::Font}},
         {"fs", {F::Character, Kw::FontSize}},
         {"b", {F::Character, Kw::Bold}},
@@ -492,7 +504,7 @@ private:
     // One step for each family of control words.
     void destinationWord(Kw id, bool fresh);
     void documentWord(Kw id, int param);
-    void characterWord(Kw id, bool hasParam, int param);
+    void characterWord(const Word &word, bool hasParam, int param);
     void paragraphWord(const Word &word, bool hasParam, int param);
     void textWord(const Word &word, int param);
     void fontTableWord(Kw id, int param);
@@ -663,7 +675,9 @@ void Reader::emitByte(uchar b)
         emitChar(QChar(b));
         return;
     }
-    const int cp = fontCodePage(top().ch.font);
+    const Group &g = top();
+    const int cp =
+        fontCodePage(g.doubleByte && g.doubleByteFont >= 0 ? g.doubleByteFont : g.ch.font);
     if (!pendingBytes.isEmpty() && cp != pendingBytesCodePage)
         flushBytes();
     pendingBytesCodePage = cp;
@@ -872,22 +886,33 @@ void Reader::destinationWord(Kw id, bool fresh)
 
 void Reader::documentWord(Kw id, int p)
 {
-    if (id == Kw::CodePage) {
-        if (codepage::isSupported(p))
-            docCodePage = p;
+    if (id == Kw::CodePage || id == Kw::MacCharset) {
+        const int codePage = id == Kw::MacCharset ? 10000 : p;
+        if (codepage::isSupported(codePage))
+            docCodePage = codePage;
     } else if (id == Kw::DefaultFont) {
         defaultFont = p;
     }
 }
 
-void Reader::characterWord(Kw id, bool hasParam, int p)
+void Reader::characterWord(const Word &w, bool hasParam, int p)
 {
-    CharState &c = top().ch;
+    Group &g = top();
+    CharState &c = g.ch;
     const bool on = !hasParam || p != 0;
-    switch (id) {
+    switch (w.id) {
     case Kw::Plain:
         c = CharState{};
         c.font = defaultFont;
+        g.doubleByte = false;
+        g.doubleByteFont = -1;
+        break;
+    case Kw::CharacterType:
+        g.doubleByte = w.value == 1;
+        break;
+    case Kw::AssociatedFont:
+        if (g.doubleByte)
+            g.doubleByteFont = p;
         break;
     case Kw::Font:
         c.font = p;
@@ -1116,7 +1141,7 @@ void Reader::controlWord(const Word &w, bool hasParam, int p)
         documentWord(w.id, p);
         break;
     case Family::Character:
-        characterWord(w.id, hasParam, p);
+        characterWord(w, hasParam, p);
         break;
     case Family::Paragraph:
         paragraphWord(w, hasParam, p);

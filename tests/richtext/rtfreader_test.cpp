@@ -209,6 +209,49 @@ TEST(RtfReader, FontCharsetDecidesOverDocumentCodePage)
     EXPECT_EQ(text(doc), QString::fromUtf8("éйιé"));
 }
 
+// Text written on a Mac: Mac code pages for the document and Mac character sets for fonts.
+// Word leaves \f at the Western font and names the font of East Asian text with \dbch\af.
+TEST(RtfReader, DoubleByteTextInTheFontItsCharacterTypeNames)
+{
+    const char *fonts = R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\froman\fcharset0 Times;})"
+                        R"({\f31505\fnil\fcharset134 SimSun;}{\f31506\fswiss\fcharset0 Calibri;})"
+                        R"({\f31507\fnil\fcharset128 MS Mincho;}})";
+    const TextCase cases[] = {
+        {R"(\loch\af31506\hich\af31506\dbch\af31505 \'c4\'e3\'ba\'c3})", "你好"},
+        {R"(\loch\af31506\hich\af31506\dbch\af31507 \'82\'a0 ok})", "あ ok"},
+        {R"(\dbch\af31505 \'c4\'e3\loch\f31506 caf\hich\af31506\'e9})", "你café"},
+        {R"({\dbch\af31505 \'c4\'e3}\'e9})", "你é"},
+        {R"(\dbch\af31505\plain \'e9})", "é"},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        readRtf(QByteArray(fonts) + c.rtf, &doc);
+        EXPECT_EQ(text(doc), QString::fromUtf8(c.text)) << c.rtf;
+    }
+}
+
+TEST(RtfReader, MacCodePagesAndCharsets)
+{
+    const TextCase cases[] = {
+        {R"({\rtf1\mac\ansicpg10000 caf\'8e \'a5})", "café •"},
+        {R"({\rtf1\mac caf\'8e})", "café"},
+        {R"({\rtf1\ansi\ansicpg10001 \'82\'a0\'8a\'bf})", "あ漢"},
+        {R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fcharset77 Geneva;}}\f0 caf\'8e})", "café"},
+        {R"({\rtf1\ansi{\fonttbl{\f0\fcharset78 Osaka;}}\f0 \'82\'a0})", "あ"},
+        {R"({\rtf1\ansi\ansicpg1251{\fonttbl{\f0\fcharset89 Cyr;}}\f0 \'8a\'f0})", "Кр"},
+        {R"({\rtf1\mac\ansicpg10000{\fonttbl{\f0\fcharset77 \'8eclair;}}\f0 x})", "x"},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        readRtf(QByteArray(c.rtf), &doc);
+        EXPECT_EQ(text(doc), QString::fromUtf8(c.text)) << c.rtf;
+    }
+    QTextDocument doc;
+    readRtf(QByteArray(R"({\rtf1\mac\ansicpg10000{\fonttbl{\f0\fcharset77 \'8eclair;}}\f0 x})"),
+            &doc);
+    EXPECT_EQ(fontFamilyOf(formatOf(doc, "x")), QString::fromUtf8("éclair"));
+}
+
 TEST(RtfReader, ALaterColourTableAppliesToLaterText)
 {
     QTextDocument doc;
