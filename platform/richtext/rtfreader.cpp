@@ -10,7 +10,10 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <QPointer>
+
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +29,8 @@ constexpr int MaxWordLength = 32;
 constexpr int MaxNumberDigits = 10;
 constexpr int MaxTwips = 31680 * 2; // 44 inches
 constexpr int MaxHalfPoints = 3276;
+constexpr int MaxLabel = 64; // characters of a list label or level text
+constexpr int MaxListLevels = 9;
 
 enum class Dest
 {
@@ -37,14 +42,122 @@ enum class Dest
     Object,       // \object shell: only its \result is looked at
     ObjectResult, // an object's \result: its picture stands for the object
     Pn,           // {\*\pn ...}: old-style numbering of the paragraph
+    ListTable,    // {\*\listtable ...}: Word-style lists
+    List,         // one list of the table, a group for each level
+    ListLevel,
+    OverrideTable, // {\*\listoverridetable ...}: the numbers paragraphs name lists by
+    Override,
+    // Destinations whose text is taken in rather than shown:
+    Label,         // \listtext, \pntext: a paragraph's bullet or number as its writer showed it
+    NumberingText, // \pntxtb, \pntxta: the text before and after an old-style number
+    LevelText,     // \leveltext: a list level's bullet, or its number's place among its text
 };
+
+bool takesText(Dest d)
+{
+    return d == Dest::Text || d >= Dest::Label;
+}
 
 struct ParaState
 {
     ParagraphTwips twips;
     Alignment align = Alignment::Left;
-    bool bullet = false;
+    int listOverride = 0; // \ls: the Word-style list of the paragraph; 0 none
+    int listLevel = 0;    // \ilvl
+    int numbering = -1;   // the paragraph's old-style numbering, an index of Reader::numberings
 };
+
+// A bullet's shape from its character, as fonts draw it (Symbol's and Wingdings' private-use
+// characters included).
+ListStyle bulletStyle(QChar bullet)
+{
+    switch (bullet.unicode()) {
+    case u'o':
+    case 0x25CB: // white circle
+    case 0x25E6: // white bullet
+    case 0xF06F: // Wingdings and Symbol 'o'
+        return ListStyle{QTextListFormat::ListCircle, {}, {}};
+    case 0x00A7: // Wingdings' square, read in a Western code page
+    case 0xF0A7:
+    case 0xF06E:
+    case 0x25A0: // black square
+    case 0x25AA: // black small square
+        return ListStyle{QTextListFormat::ListSquare, {}, {}};
+    default:
+        return ListStyle{};
+    }
+}
+
+// \levelnfc, \levelnfcn: the form of a level's number.
+QTextListFormat::Style numberStyle(int nfc)
+{
+    switch (nfc) {
+    case 1:
+        return QTextListFormat::ListUpperRoman;
+    case 2:
+        return QTextListFormat::ListLowerRoman;
+    case 3:
+        return QTextListFormat::ListUpperAlpha;
+    case 4:
+        return QTextListFormat::ListLowerAlpha;
+    default:
+        return QTextListFormat::ListDecimal;
+    }
+}
+
+// A list level from its number form and its \leveltext: a length, then the text with the
+// numbers of levels as the characters 0 to 8. None where the level shows nothing.
+std::optional<ListStyle> levelStyle(int nfc, const QString &levelText)
+{
+    if (nfc == 255)
+        return std::nullopt;
+    const QString text =
+        levelText.isEmpty() ? QString() : levelText.mid(1, levelText.at(0).unicode());
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).unicode() < 9) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (nfc == 23 || first < 0)
+        return bulletStyle(text.isEmpty() ? QChar() : text.at(0));
+    return ListStyle{numberStyle(nfc), text.left(first), text.mid(last + 1)};
+}
+
+// The list style a label shows ("1.", "a)", "(iv)", a bullet), for paragraphs whose list is
+// known by nothing else.
+ListStyle labelStyle(const QString &label)
+{
+    const QString text = label.trimmed();
+    qsizetype from = 0;
+    while (from < text.size() && !text.at(from).isLetterOrNumber())
+        ++from;
+    qsizetype to = from;
+    while (to < text.size() && text.at(to).isLetterOrNumber())
+        ++to;
+    if (from == to || (to - from == 1 && text.size() == 1 && text.at(0).isLetter()))
+        return bulletStyle(text.isEmpty() ? QChar() : text.at(0)); // 'o' is a bullet
+    const QString number = text.mid(from, to - from);
+    auto all = [&](const char *chars) {
+        return std::all_of(number.cbegin(), number.cend(), [&](QChar c) {
+            return c.unicode() < 128 && strchr(chars, c.toLatin1());
+        });
+    };
+    QTextListFormat::Style style = QTextListFormat::ListDecimal;
+    if (all("0123456789"))
+        style = QTextListFormat::ListDecimal;
+    else if (number.size() > 1 && all("ivxlcdm"))
+        style = QTextListFormat::ListLowerRoman;
+    else if (number.size() > 1 && all("IVXLCDM"))
+        style = QTextListFormat::ListUpperRoman;
+    else if (number.at(0).isLower())
+        style = QTextListFormat::ListLowerAlpha;
+    else
+        style = QTextListFormat::ListUpperAlpha;
+    return ListStyle{style, text.left(from), text.mid(to)};
+}
 
 struct Group
 {
@@ -56,7 +169,6 @@ struct Group
     int problemsAtStart = 0;
     bool star = false; // \* seen, waiting for the destination word
     bool fresh = true; // nothing but \* read in the group yet
-    bool pnLevel = false;
     // \dbch: the text is double-byte characters, in the font given by \af after it (Word names
     // the font of East Asian text so and leaves \f at the Western one).
     bool doubleByte = false;
@@ -123,6 +235,7 @@ enum class Family : quint8
     ColorTable,  // components of a colour table entry
     Picture,     // properties of a picture
     Numbering,   // old-style paragraph numbering ({\*\pn ...})
+    ListTable,   // lists and list overrides
 };
 
 enum class Kw : quint8
@@ -135,6 +248,14 @@ enum class Kw : quint8
     Object,
     ObjectResult,
     Numbering,
+    ListTable,
+    List,
+    ListLevel,
+    LevelText,
+    OverrideTable,
+    Override,
+    Label,
+    NumberingText, // before (value 0) or after (value 1) the number
     FieldInstruction,
     Skipped, // a destination whose whole content is ignored
     // document
@@ -168,6 +289,7 @@ enum class Kw : quint8
     LineMultiple,
     Align,
     ListOverride,
+    ListLevelNumber,
     // text
     ParagraphEnd,
     Symbol, // the character in value
@@ -192,8 +314,12 @@ enum class Kw : quint8
     BitsPixel,
     WidthBytes,
     // numbering
-    NumberingLevel,
+    NumberingLevel, // numbered (value 0) or bulleted (value 1)
     NumberingContinued,
+    NumberingForm, // the number's form in value, negated
+    // list table
+    ListId,
+    LevelNumberForm,
 };
 
 struct Word
@@ -220,6 +346,16 @@ const Word &lookUp(QByteArrayView name)
         {"result", {F::Destination, Kw::ObjectResult, 0, true}},
         {"pn", {F::Destination, Kw::Numbering, 0, true}},
         {"fldinst", {F::Destination, Kw::FieldInstruction, 0, true}},
+        {"listtable", {F::Destination, Kw::ListTable, 0, true}},
+        {"list", {F::Destination, Kw::List}},
+        {"listlevel", {F::Destination, Kw::ListLevel}},
+        {"leveltext", {F::Destination, Kw::LevelText}},
+        {"listoverridetable", {F::Destination, Kw::OverrideTable, 0, true}},
+        {"listoverride", {F::Destination, Kw::Override}},
+        {"listtext", {F::Destination, Kw::Label}},
+        {"pntext", {F::Destination, Kw::Label}},
+        {"pntxtb", {F::Destination, Kw::NumberingText, 0}},
+        {"pntxta", {F::Destination, Kw::NumberingText, 1}},
         {"shppict", {F::Unknown, Kw::None, 0, true}}, // its picture is read, \nonshppict's not
         {"ansicpg", {F::Document, Kw::CodePage}},
         {"mac", {F::Document, Kw::MacCharset}},
@@ -266,6 +402,7 @@ const Word &lookUp(QByteArrayView name)
         {"qc", {F::Paragraph, Kw::Align, char16_t(Alignment::Center)}},
         {"qj", {F::Paragraph, Kw::Align, char16_t(Alignment::Justify)}},
         {"ls", {F::Paragraph, Kw::ListOverride}},
+        {"ilvl", {F::Paragraph, Kw::ListLevelNumber}},
         {"par", {F::Text, Kw::ParagraphEnd}},
         {"page", {F::Text, Kw::ParagraphEnd}},
         {"sect", {F::Text, Kw::ParagraphEnd}},
@@ -306,10 +443,21 @@ const Word &lookUp(QByteArrayView name)
         {"picscaley", {F::Picture, Kw::PicScaleY}},
         {"wbmbitspixel", {F::Picture, Kw::BitsPixel}},
         {"wbmwidthbytes", {F::Picture, Kw::WidthBytes}},
-        {"pnlvl", {F::Numbering, Kw::NumberingLevel}},
-        {"pnlvlblt", {F::Numbering, Kw::NumberingLevel}},
-        {"pnlvlbody", {F::Numbering, Kw::NumberingLevel}},
+        {"pnlvl", {F::Numbering, Kw::NumberingLevel, 0}},
+        {"pnlvlbody", {F::Numbering, Kw::NumberingLevel, 0}},
+        {"pnlvlblt", {F::Numbering, Kw::NumberingLevel, 1}},
         {"pnlvlcont", {F::Numbering, Kw::NumberingContinued}},
+        {"pndec", {F::Numbering, Kw::NumberingForm, char16_t(-QTextListFormat::ListDecimal)}},
+        {"pncard", {F::Numbering, Kw::NumberingForm, char16_t(-QTextListFormat::ListDecimal)}},
+        {"pnord", {F::Numbering, Kw::NumberingForm, char16_t(-QTextListFormat::ListDecimal)}},
+        {"pnordt", {F::Numbering, Kw::NumberingForm, char16_t(-QTextListFormat::ListDecimal)}},
+        {"pnucrm", {F::Numbering, Kw::NumberingForm, char16_t(-QTextListFormat::ListUpperRoman)}},
+        {"pnlcrm", {F::Numbering, Kw::NumberingForm, char16_t(-QTextListFormat::ListLowerRoman)}},
+        {"pnucltr", {F::Numbering, Kw::NumberingForm, char16_t(-QTextListFormat::ListUpperAlpha)}},
+        {"pnlcltr", {F::Numbering, Kw::NumberingForm, char16_t(-QTextListFormat::ListLowerAlpha)}},
+        {"listid", {F::ListTable, Kw::ListId}},
+        {"levelnfc", {F::ListTable, Kw::LevelNumberForm}},
+        {"levelnfcn", {F::ListTable, Kw::LevelNumberForm}},
     };
     // Destinations whose whole content is ignored.
     static const char *const skipped[] = {"stylesheet",
@@ -324,11 +472,7 @@ const Word &lookUp(QByteArrayView name)
                                           "footerf",
                                           "footnote",
                                           "annotation",
-                                          "pntext",
-                                          "listtext",
                                           "nonshppict",
-                                          "listtable",
-                                          "listoverridetable",
                                           "rsidtbl",
                                           "revtbl",
                                           "filetbl",
@@ -361,8 +505,6 @@ const Word &lookUp(QByteArrayView name)
                                           "atnid",
                                           "atnauthor",
                                           "pnseclvl",
-                                          "pntxta",
-                                          "pntxtb",
                                           "ftnsep",
                                           "ftnsepc",
                                           "ftncn",
@@ -391,6 +533,8 @@ const Word &lookUp(QByteArrayView name)
                                           "defchp",
                                           "defpap",
                                           "wgrffmtfilter",
+                                          "levelnumbers",
+                                          "listname",
                                           "passwordhash",
                                           "ud"};
     static const std::unordered_map<std::string_view, Word> table = [] {
@@ -459,10 +603,39 @@ private:
     int pendingBytesCodePage = 0;
     QHash<CharState, QTextCharFormat> formatCache;
 
+    // Lists. Word-style lists are defined in the list table and named by paragraphs through
+    // the override table; old-style numbering is given by each paragraph's {\*\pn ...}; a
+    // paragraph with only a label is in a list of the style the label shows.
+    using ListLevels = std::vector<std::optional<ListStyle>>; // none: the level shows nothing
+    QHash<int, ListLevels> lists;                             // by \listid
+    QHash<int, int> overrides;                                // \ls -> \listid
+    ListLevels pendingList;
+    int pendingListId = 0;
+    int pendingNumberForm = 0;
+    QString pendingLevelText;
+    int pendingOverrideList = 0;
+    int pendingOverride = 0;
+    struct
+    {
+        bool level = false; // \pnlvl...: the paragraph is numbered or bulleted
+        bool bullet = false;
+        ListStyle number{QTextListFormat::ListDecimal, {}, {}};
+        bool after = false; // \pntxta is being read, not \pntxtb
+    } pn;
+    std::vector<ListStyle> numberings; // the distinct styles of {\*\pn ...} groups
+    QHash<ListStyle, int> numberingIndex;
+    QString captured; // the text of the label, numbering text or level text being read
+    QString label;    // the paragraph's label
+    // The lists paragraphs go into: a Word-style list goes on from its last paragraph of the
+    // same list and level, a deeper level starting again after it; other lists go on while
+    // paragraphs of one style follow each other.
+    QHash<qint64, QPointer<QTextList>> wordLists; // by \ls and \ilvl
+    QPointer<QTextList> runningList;
+    ListStyle runningStyle;
+
     bool paragraphPending = false; // a \par was read; the next content opens a new block
     int paragraphs = 1;            // inserted so far, the cursor's own block included
     int runs = 0;
-    QTextList *list = nullptr;
 
     Group &top() { return stack.back(); }
 
@@ -502,7 +675,7 @@ private:
     void binary(int length);
 
     // One step for each family of control words.
-    void destinationWord(Kw id, bool fresh);
+    void destinationWord(const Word &word, bool fresh);
     void documentWord(Kw id, int param);
     void characterWord(const Word &word, bool hasParam, int param);
     void paragraphWord(const Word &word, bool hasParam, int param);
@@ -510,7 +683,12 @@ private:
     void fontTableWord(Kw id, int param);
     void colorTableWord(Kw id, int param);
     void pictureWord(const Word &word, int param);
-    void numberingWord(Kw id);
+    void numberingWord(const Word &word);
+    void listTableWord(Kw id, int param);
+    void labelWord(const Word &word, bool hasParam, int param);
+    void finishDestination(const Group &closing, Group &parent);
+    std::optional<ListStyle> paragraphList(const ParaState &para, bool &wordList) const;
+    void addToParagraphList(const ParaState &para, const ListStyle &style, bool wordList);
 
     void emitChar(QChar c);
     void emitByte(uchar b);
@@ -619,10 +797,16 @@ void Reader::openBlockIfPending()
 
 void Reader::emitChar(QChar c)
 {
-    if (top().dest != Dest::Text)
+    const Dest dest = top().dest;
+    if (!takesText(dest))
         return;
     if (!pendingBytes.isEmpty())
         flushBytes(); // 8-bit text read before this character comes first
+    if (dest != Dest::Text) {
+        if (captured.size() < MaxLabel)
+            captured.append(c);
+        return;
+    }
     if (!pendingText.isEmpty() && !(pendingState == top().ch))
         flushText();
     if (paragraphPending)
@@ -669,7 +853,7 @@ void Reader::emitByte(uchar b)
         }
         return;
     }
-    if (dest != Dest::Text)
+    if (!takesText(dest))
         return;
     if (b < 0x80 && pendingBytes.isEmpty()) {
         emitChar(QChar(b));
@@ -686,18 +870,57 @@ void Reader::emitByte(uchar b)
 
 void Reader::formatBlock(const ParaState &para)
 {
+    bool wordList = false;
+    const std::optional<ListStyle> style = paragraphList(para, wordList);
     QTextBlockFormat f = cursor.blockFormat();
-    setParagraphTwips(f, para.twips, para.bullet);
+    setParagraphTwips(f, para.twips, style.has_value());
     f.setAlignment(qtAlignment(para.align));
     cursor.setBlockFormat(f);
-    QTextBlock block = cursor.block();
-    if (para.bullet) {
-        list = addToBulletList(cursor, list);
+    if (style) {
+        addToParagraphList(para, *style, wordList);
     } else {
+        const QTextBlock block = cursor.block();
         if (QTextList *l = block.textList())
             l->remove(block);
-        list = nullptr;
+        runningList = nullptr;
     }
+    label.clear();
+}
+
+// Word-style lists first, then old-style numbering, then what the label shows.
+std::optional<ListStyle> Reader::paragraphList(const ParaState &para, bool &wordList) const
+{
+    wordList = false;
+    if (para.listOverride > 0) {
+        const auto list = lists.constFind(overrides.value(para.listOverride, -1));
+        if (list != lists.cend()) {
+            wordList = true;
+            return para.listLevel < int(list->size()) ? list->at(size_t(para.listLevel))
+                                                      : std::nullopt;
+        }
+    }
+    if (para.numbering >= 0)
+        return numberings[size_t(para.numbering)];
+    if (para.listOverride > 0 || !label.isEmpty())
+        return labelStyle(label);
+    return std::nullopt;
+}
+
+void Reader::addToParagraphList(const ParaState &para, const ListStyle &style, bool wordList)
+{
+    if (!wordList) {
+        if (runningList && !(runningStyle == style))
+            runningList = nullptr;
+        runningList = addToList(cursor, runningList, style);
+        runningStyle = style;
+        return;
+    }
+    runningList = nullptr;
+    const qint64 key = qint64(para.listOverride) * MaxListLevels;
+    for (int deeper = para.listLevel + 1; deeper < MaxListLevels; ++deeper)
+        wordLists.remove(key + deeper);
+    QPointer<QTextList> &list = wordLists[key + para.listLevel];
+    list = addToList(cursor, list, style);
 }
 
 void Reader::endParagraph()
@@ -778,7 +1001,6 @@ void Reader::openGroup()
     g.problemsAtStart = problems;
     g.star = false;
     g.fresh = true;
-    g.pnLevel = false;
     if (g.dest == Dest::Pict)
         g.dest = Dest::Skip; // groups inside a picture carry no picture data
     stack.push_back(g);
@@ -811,11 +1033,56 @@ void Reader::closeGroup()
         finishPict();
     } else if (closing.dest == Dest::Object && parent.dest != Dest::Object && inObject) {
         finishObject();
-    } else if (closing.dest == Dest::Pn && closing.pnLevel && parent.dest != Dest::Pn) {
-        parent.para.bullet = true;
     } else if (closing.dest == Dest::FontTable && parent.dest != Dest::FontTable &&
                pendingFontIndex >= 0) {
         emitByte(';');
+    } else if (closing.dest != parent.dest) {
+        finishDestination(closing, parent);
+    }
+}
+
+// What a list destination read takes effect when its group closes.
+void Reader::finishDestination(const Group &closing, Group &parent)
+{
+    switch (closing.dest) {
+    case Dest::Pn:
+        if (pn.level) {
+            const ListStyle style =
+                pn.bullet
+                    ? bulletStyle(pn.number.prefix.isEmpty() ? QChar() : pn.number.prefix.at(0))
+                    : pn.number;
+            auto it = numberingIndex.constFind(style);
+            if (it == numberingIndex.cend() && numberings.size() < size_t(MaxTableEntries)) {
+                it = numberingIndex.insert(style, int(numberings.size()));
+                numberings.push_back(style);
+            }
+            if (it != numberingIndex.cend())
+                parent.para.numbering = *it;
+        }
+        break;
+    case Dest::NumberingText:
+        (pn.after ? pn.number.suffix : pn.number.prefix) = captured;
+        break;
+    case Dest::Label:
+        label = captured;
+        break;
+    case Dest::LevelText:
+        pendingLevelText = captured;
+        break;
+    case Dest::ListLevel:
+        if (pendingList.size() < size_t(MaxListLevels))
+            pendingList.push_back(levelStyle(pendingNumberForm, pendingLevelText));
+        break;
+    case Dest::List:
+        if (lists.size() < MaxTableEntries || lists.contains(pendingListId))
+            lists.insert(pendingListId, pendingList);
+        break;
+    case Dest::Override:
+        if (overrides.size() < MaxTableEntries)
+            overrides.insert(pendingOverride, pendingOverrideList);
+        break;
+    default:
+        break;
     }
 }
 
@@ -835,9 +1102,12 @@ int clampTwips(int v)
 }
 
 // A picture or object is kept as it came only when its group holds nothing else.
-void Reader::destinationWord(Kw id, bool fresh)
+void Reader::destinationWord(const Word &w, bool fresh)
 {
     Group &g = top();
+    const Kw id = w.id;
+    if (id == Kw::NumberingText)
+        pn.after = w.value == 1;
     switch (id) {
     case Kw::FontTable:
     case Kw::ColorTable:
@@ -876,12 +1146,46 @@ void Reader::destinationWord(Kw id, bool fresh)
             g.dest = Dest::ObjectResult;
         return;
     case Kw::Numbering:
-        g.dest = Dest::Pn;
+        g.dest = g.dest == Dest::Text ? Dest::Pn : Dest::Skip;
+        pn = {};
         return;
-    default: // field instructions are never evaluated; the field's result reads as text
-        g.dest = Dest::Skip;
-        return;
+    default:
+        break;
     }
+    // A list destination is read where it belongs and skipped elsewhere.
+    struct Nesting
+    {
+        Kw id;
+        Dest inside, becomes;
+    };
+    static const Nesting nestings[] = {
+        {Kw::ListTable, Dest::Text, Dest::ListTable},
+        {Kw::List, Dest::ListTable, Dest::List},
+        {Kw::ListLevel, Dest::List, Dest::ListLevel},
+        {Kw::LevelText, Dest::ListLevel, Dest::LevelText},
+        {Kw::OverrideTable, Dest::Text, Dest::OverrideTable},
+        {Kw::Override, Dest::OverrideTable, Dest::Override},
+        {Kw::Label, Dest::Text, Dest::Label},
+        {Kw::NumberingText, Dest::Pn, Dest::NumberingText},
+    };
+    for (const Nesting &n : nestings) {
+        if (n.id == id && n.inside == g.dest) {
+            g.dest = n.becomes;
+            captured.clear();
+            if (id == Kw::List) {
+                pendingList.clear();
+                pendingListId = 0;
+            } else if (id == Kw::ListLevel) {
+                pendingNumberForm = 0;
+                pendingLevelText.clear();
+            } else if (id == Kw::Override) {
+                pendingOverride = pendingOverrideList = 0;
+            }
+            return;
+        }
+    }
+    // Field instructions are never evaluated; the field's result reads as text.
+    g.dest = Dest::Skip;
 }
 
 void Reader::documentWord(Kw id, int p)
@@ -989,7 +1293,10 @@ void Reader::paragraphWord(const Word &w, bool hasParam, int p)
         para.align = Alignment(w.value);
         break;
     case Kw::ListOverride:
-        para.bullet = hasParam && p > 0;
+        para.listOverride = hasParam ? std::max(p, 0) : 0;
+        break;
+    case Kw::ListLevelNumber:
+        para.listLevel = std::clamp(p, 0, MaxListLevels - 1);
         break;
     default:
         break;
@@ -1080,10 +1387,36 @@ void Reader::pictureWord(const Word &w, int p)
     }
 }
 
-void Reader::numberingWord(Kw id)
+void Reader::numberingWord(const Word &w)
 {
-    if (id == Kw::NumberingLevel)
-        top().pnLevel = true;
+    if (w.id == Kw::NumberingLevel) {
+        pn.level = true;
+        pn.bullet = w.value == 1;
+    } else if (w.id == Kw::NumberingForm) {
+        pn.number.style = QTextListFormat::Style(-int(w.value));
+    }
+}
+
+void Reader::listTableWord(Kw id, int p)
+{
+    const Dest dest = top().dest;
+    if (id == Kw::ListId && dest == Dest::List)
+        pendingListId = p;
+    else if (id == Kw::ListId && dest == Dest::Override)
+        pendingOverrideList = p;
+    else if (id == Kw::ListOverride && dest == Dest::Override)
+        pendingOverride = p;
+    else if (id == Kw::LevelNumberForm && dest == Dest::ListLevel)
+        pendingNumberForm = p;
+}
+
+// In labels and level texts: the words that make or decode characters.
+void Reader::labelWord(const Word &w, bool hasParam, int p)
+{
+    if (w.family == Family::Character)
+        characterWord(w, hasParam, p);
+    else if (w.family == Family::Text && w.id != Kw::ParagraphEnd)
+        textWord(w, p);
 }
 
 void Reader::controlWord(const Word &w, bool hasParam, int p)
@@ -1091,7 +1424,7 @@ void Reader::controlWord(const Word &w, bool hasParam, int p)
     Group &g = top();
     const bool fresh = g.fresh;
     g.fresh = false;
-    if (ucSkip > 0 && w.id != Kw::Unicode && g.dest == Dest::Text) {
+    if (ucSkip > 0 && w.id != Kw::Unicode && takesText(g.dest)) {
         --ucSkip;
         return;
     }
@@ -1108,14 +1441,14 @@ void Reader::controlWord(const Word &w, bool hasParam, int p)
     }
     if (g.dest == Dest::Skip)
         return;
-    if (g.dest == Dest::Text)
+    if (takesText(g.dest))
         flushBytes();
     if (w.family == Family::Destination) {
         // Beyond the cap no destination can have a group of its own.
         if (overflow > 0)
             skipGroup();
         else
-            destinationWord(w.id, fresh);
+            destinationWord(w, fresh);
         return;
     }
     switch (g.dest) {
@@ -1129,7 +1462,19 @@ void Reader::controlWord(const Word &w, bool hasParam, int p)
         pictureWord(w, p);
         return;
     case Dest::Pn:
-        numberingWord(w.id);
+        numberingWord(w);
+        return;
+    case Dest::ListTable:
+    case Dest::List:
+    case Dest::ListLevel:
+    case Dest::OverrideTable:
+    case Dest::Override:
+        listTableWord(w.id, p);
+        return;
+    case Dest::Label:
+    case Dest::NumberingText:
+    case Dest::LevelText:
+        labelWord(w, hasParam, p);
         return;
     case Dest::Text:
         break;
@@ -1172,14 +1517,14 @@ void Reader::controlSymbol(char c)
             return;
         }
         pos += 2;
-        if (ucSkip > 0 && g.dest == Dest::Text) {
+        if (ucSkip > 0 && takesText(g.dest)) {
             --ucSkip;
             return;
         }
         emitByte(uchar(hi << 4 | lo));
         return;
     }
-    if (ucSkip > 0 && g.dest == Dest::Text) {
+    if (ucSkip > 0 && takesText(g.dest)) {
         --ucSkip;
         return;
     }
@@ -1230,7 +1575,7 @@ void Reader::binary(int length)
 void Reader::textByte(char c)
 {
     top().fresh = false;
-    if (ucSkip > 0 && top().dest == Dest::Text) {
+    if (ucSkip > 0 && takesText(top().dest)) {
         --ucSkip;
         return;
     }

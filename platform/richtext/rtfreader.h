@@ -17,7 +17,7 @@ namespace platform::richtext {
 
 struct RtfReadResult
 {
-    bool isRtf = false;   // the content begins with {\rtf
+    bool isRtf = false;    // the content begins with {\rtf
     bool damaged = false;  // unbalanced groups, cut-off data or a limit reached
     bool tooLarge = false; // refused for its size: nothing was inserted (damaged too)
     QString problem;       // the first problem met, for messages

@@ -41,9 +41,69 @@ bool isWritten(QChar c)
            u != QChar::ParagraphSeparator;
 }
 
-bool writesText(const QTextFragment &fragment)
+// How a bullet is written: the font it is drawn in, its character there, and that character as
+// Word names it in a list level.
+struct Bullet
 {
-    const QString text = fragment.text();
+    QTextListFormat::Style style;
+    const char *font;
+    int charset;
+    char16_t character; // in the font's code page (1252 for symbol fonts)
+    const char *levelText;
+};
+const Bullet bullets[] = {
+    {QTextListFormat::ListDisc, "Symbol", 2, 0x00B7, "\\u-3913 ?"},
+    {QTextListFormat::ListCircle, "Courier New", 0, u'o', "o"},
+    {QTextListFormat::ListSquare, "Wingdings", 2, 0x00A7, "\\u-3929 ?"},
+};
+
+const Bullet &bulletOf(const ListStyle &style)
+{
+    for (const Bullet &b : bullets)
+        if (b.style == style.style)
+            return b;
+    return bullets[0];
+}
+
+// \levelnfc and the {\*\pn ...} word of a number's form.
+int numberForm(const ListStyle &style, const char **pnWord)
+{
+    switch (style.style) {
+    case QTextListFormat::ListUpperRoman:
+        *pnWord = "\\pnucrm";
+        return 1;
+    case QTextListFormat::ListLowerRoman:
+        *pnWord = "\\pnlcrm";
+        return 2;
+    case QTextListFormat::ListUpperAlpha:
+        *pnWord = "\\pnucltr";
+        return 3;
+    case QTextListFormat::ListLowerAlpha:
+        *pnWord = "\\pnlcltr";
+        return 4;
+    default:
+        *pnWord = "\\pndec";
+        return 0;
+    }
+}
+
+// A block's fragments in order with their text, seen in the block's text (a fragment's own
+// position is a walk through the document's tree).
+template <typename Visit>
+void forEachFragment(const QTextBlock &block, const QString &blockText, Visit &&visit)
+{
+    qsizetype offset = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const qsizetype length = fragment.length();
+        if (!visit(fragment, QStringView(blockText).mid(offset, length)))
+            return;
+        offset += length;
+    }
+}
+
+bool writesText(QStringView text)
+{
     return std::any_of(text.cbegin(), text.cend(), isWritten);
 }
 
@@ -74,7 +134,13 @@ private:
     QHash<FontKey, int> fontIndex;
     std::vector<QRgb> colors;
     QHash<QRgb, int> colorIndex;
-    int symbolFont = -1;
+    // Each numbered list of the document is one Word-style list (\lsN, N from 1) for the word
+    // processors, and the bulleted ones are one for each shape (their count shows nowhere); the
+    // paragraphs carry the old-style numbering and label rich edits read as well.
+    QHash<const QTextList *, int> listIndex;
+    std::vector<ListStyle> listStyles;
+    int bulletFonts[std::size(bullets)] = {-1, -1, -1};
+    std::vector<QString> blockTexts; // taken once, by collect()
 
     QByteArray out;
     // What a reader holds at the start of the body: the default font and size, automatic colours.
@@ -100,7 +166,9 @@ private:
     void switchTo(const CharState &s);
     void text(QStringView s, int cp);
     void picture(const QTextImageFormat &f);
-    void paragraph(const QTextBlock &block);
+    void paragraph(const QTextBlock &block, const QString &blockText);
+    void listLabel(const QTextBlock &block, const QString &blockText, const QTextList *list);
+    void listTables();
 };
 
 FontKey Writer::fontKey(const QTextCharFormat &f) const
@@ -143,23 +211,39 @@ int Writer::addColor(const QBrush &brush)
 
 void Writer::collect()
 {
-    bool bullets = false;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (b.textList())
-            bullets = true;
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
-            if (f.isImageFormat() || !writesText(it.fragment()))
-                continue;
-            addFont(fontKey(f));
-            addColor(f.foreground());
-            addColor(f.background());
+        if (const QTextList *list = b.textList(); list && !listIndex.contains(list)) {
+            const ListStyle style = listStyleOf(list->format());
+            const auto same = style.numbered()
+                                  ? listStyles.cend()
+                                  : std::find(listStyles.cbegin(), listStyles.cend(), style);
+            const int index = int(same - listStyles.cbegin());
+            if (same == listStyles.cend())
+                listStyles.push_back(style);
+            listIndex.insert(list, index + 1);
         }
+        blockTexts.push_back(b.text());
+        forEachFragment(b, blockTexts.back(), [&](const QTextFragment &fragment, QStringView text) {
+            const QTextCharFormat f = fragment.charFormat();
+            if (!f.isImageFormat() && writesText(text)) {
+                addFont(fontKey(f));
+                addColor(f.foreground());
+                addColor(f.background());
+            }
+            return true;
+        });
     }
     if (fonts.empty())
         addFont(fontKey(QTextCharFormat()));
-    if (bullets)
-        symbolFont = addFont(FontKey{QStringLiteral("Symbol"), 2, 0});
+    for (size_t i = 0; i < std::size(bullets); ++i) {
+        const bool used =
+            std::any_of(listStyles.cbegin(), listStyles.cend(), [&](const ListStyle &s) {
+                return !s.numbered() && &bulletOf(s) == &bullets[i];
+            });
+        if (used)
+            bulletFonts[i] =
+                addFont(FontKey{QLatin1String(bullets[i].font), bullets[i].charset, 0});
+    }
 }
 
 CharState Writer::runState(const QTextCharFormat &f)
@@ -248,8 +332,10 @@ void Writer::text(QStringView s, int cp)
         if (!isWritten(c))
             continue;
         const QStringView one(&c, 1);
-        if (!c.isSurrogate() && codepage::canEncode(one, cp)) {
-            for (char b : codepage::fromUnicode(one, cp)) {
+        // The bytes, when they read back as the character (what canEncode would convert again).
+        const QByteArray bytes = c.isSurrogate() ? QByteArray() : codepage::fromUnicode(one, cp);
+        if (!bytes.isEmpty() && codepage::toUnicode(bytes, cp) == one) {
+            for (char b : bytes) {
                 out.append("\\'");
                 out.append(hex[uchar(b) >> 4]);
                 out.append(hex[uchar(b) & 15]);
@@ -294,7 +380,7 @@ void Writer::picture(const QTextImageFormat &f)
     needSpace = false;
 }
 
-void Writer::paragraph(const QTextBlock &block)
+void Writer::paragraph(const QTextBlock &block, const QString &blockText)
 {
     const QTextBlockFormat bf = block.blockFormat();
     const ParagraphTwips t = paragraphTwips(bf);
@@ -303,12 +389,8 @@ void Writer::paragraph(const QTextBlock &block)
     // Each paragraph names its font again, as rich edits write: readers that take a run's code
     // page from its font (LibreOffice, Word) would otherwise read it in the document's.
     state.font = -1;
-    if (block.textList() && symbolFont >= 0) {
-        const QByteArray f = QByteArray::number(symbolFont);
-        out.append("{\\pntext\\f" + f + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + f +
-                   "\\pnindent0{\\pntxtb\\'b7}}");
-        needSpace = false;
-    }
+    if (const QTextList *list = block.textList())
+        listLabel(block, blockText, list);
     switch (alignmentOf(bf.alignment())) {
     case Alignment::Right:
         word("\\qr");
@@ -336,17 +418,16 @@ void Writer::paragraph(const QTextBlock &block)
         word("\\sl", t.sl);
         word("\\slmult", t.slMultiple ? 1 : 0);
     }
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment frag = it.fragment();
+    forEachFragment(block, blockText, [&](const QTextFragment &frag, QStringView fragText) {
         const QTextCharFormat f = frag.charFormat();
         if (f.isImageFormat()) {
             const QTextImageFormat image = f.toImageFormat();
             for (int i = 0; i < frag.length(); ++i)
                 picture(image);
-            continue;
+            return true;
         }
-        if (!writesText(frag))
-            continue; // a run with nothing to show would not be there when read back
+        if (!writesText(fragText))
+            return true; // a run with nothing to show would not be there when read back
         switchTo(runState(f));
         const FontKey &font = fonts[size_t(state.font)];
         // As the reader takes them: symbol fonts by 1252, the default character set by the
@@ -356,9 +437,104 @@ void Writer::paragraph(const QTextBlock &block)
             cp = 1252;
         else if (cp <= 0 || !codepage::isSupported(cp))
             cp = codePage;
-        text(frag.text(), cp);
-    }
+        text(fragText, cp);
+        return true;
+    });
     out.append("\\par\r\n");
+    needSpace = false;
+}
+
+// The paragraph's number or bullet as text and as old-style numbering, then its list.
+void Writer::listLabel(const QTextBlock &block, const QString &blockText, const QTextList *list)
+{
+    const int n = listIndex.value(list);
+    const ListStyle &style = listStyles[size_t(n - 1)];
+    auto group = [&](const char *w, int font, const QString &text, int cp) {
+        out.append(w);
+        word("\\f", font);
+        this->text(text, cp);
+    };
+    if (style.numbered()) {
+        int font = 0; // the number is written in the font of the paragraph's text
+        forEachFragment(block, blockText, [&](const QTextFragment &fragment, QStringView text) {
+            if (fragment.charFormat().isImageFormat() || !writesText(text))
+                return true;
+            font = fontIndex.value(fontKey(fragment.charFormat()));
+            return false;
+        });
+        const char *form = nullptr;
+        numberForm(style, &form);
+        group("{\\pntext", font, list->itemText(block), codePage);
+        out.append("\\tab}{\\*\\pn\\pnlvlbody\\pnf" + QByteArray::number(font) +
+                   "\\pnindent0\\pnstart1" + form);
+        if (!style.prefix.isEmpty()) {
+            out.append("{\\pntxtb");
+            needSpace = true;
+            text(style.prefix, codePage);
+            out.append('}');
+        }
+        if (!style.suffix.isEmpty()) {
+            out.append("{\\pntxta");
+            needSpace = true;
+            text(style.suffix, codePage);
+            out.append('}');
+        }
+        out.append('}');
+    } else {
+        const Bullet &bullet = bulletOf(style);
+        const int font = bulletFonts[&bullet - bullets];
+        const QString character(QChar(bullet.character));
+        group("{\\pntext", font, character, 1252);
+        out.append("\\tab}{\\*\\pn\\pnlvlblt\\pnf" + QByteArray::number(font) +
+                   "\\pnindent0{\\pntxtb");
+        needSpace = true;
+        text(character, 1252);
+        out.append("}}");
+    }
+    word("\\ls", n);
+}
+
+// The list table and the override table that paragraphs name their lists by.
+void Writer::listTables()
+{
+    if (listStyles.empty())
+        return;
+    out.append("{\\*\\listtable");
+    for (size_t i = 0; i < listStyles.size(); ++i) {
+        const ListStyle &style = listStyles[i];
+        const QByteArray id = QByteArray::number(qsizetype(i + 1));
+        const char *form = nullptr;
+        const int nfc = style.numbered() ? numberForm(style, &form) : 23;
+        out.append("\r\n{\\list\\listtemplateid" + id + "\\listsimple{\\listlevel\\levelnfc" +
+                   QByteArray::number(nfc) + "\\levelnfcn" + QByteArray::number(nfc) +
+                   "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1{\\leveltext");
+        if (style.numbered()) {
+            // The number's text: its length, the text before, the number of level 1, the text
+            // after; \levelnumbers gives the number's place in it.
+            const QString prefix = style.prefix.left(100), suffix = style.suffix.left(100);
+            const int length = int(prefix.size() + 1 + suffix.size());
+            out.append("\\'" + QByteArray::number(length, 16).rightJustified(2, '0'));
+            needSpace = false;
+            text(prefix, codePage);
+            out.append("\\'00");
+            needSpace = false;
+            text(suffix, codePage);
+            out.append(";}{\\levelnumbers\\'" +
+                       QByteArray::number(int(prefix.size() + 1), 16).rightJustified(2, '0') +
+                       ";}");
+        } else {
+            const Bullet &bullet = bulletOf(style);
+            out.append(QByteArray("\\'01") + bullet.levelText + ";}{\\levelnumbers;}\\f" +
+                       QByteArray::number(bulletFonts[&bullet - bullets]));
+        }
+        out.append("}\\listid" + id + '}');
+    }
+    out.append("}\r\n{\\*\\listoverridetable");
+    for (size_t i = 0; i < listStyles.size(); ++i) {
+        const QByteArray id = QByteArray::number(qsizetype(i + 1));
+        out.append("{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}');
+    }
+    out.append("}\r\n");
     needSpace = false;
 }
 
@@ -367,8 +543,9 @@ QByteArray Writer::write()
     collect();
     QByteArray body;
     std::swap(out, body);
+    size_t i = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-        paragraph(b);
+        paragraph(b, blockTexts[i++]);
     std::swap(out, body);
 
     out.append("{\\rtf1\\ansi\\ansicpg" + QByteArray::number(codePage) + "\\deff0{\\fonttbl");
@@ -392,7 +569,9 @@ QByteArray Writer::write()
     for (QRgb c : colors)
         out.append("\\red" + QByteArray::number(qRed(c)) + "\\green" +
                    QByteArray::number(qGreen(c)) + "\\blue" + QByteArray::number(qBlue(c)) + ';');
-    out.append("}\r\n\\viewkind4\\uc1\r\n");
+    out.append("}\r\n");
+    listTables();
+    out.append("\\viewkind4\\uc1\r\n");
     out.append(body);
     out.append("}\r\n");
     return out;

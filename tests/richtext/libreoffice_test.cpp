@@ -48,6 +48,8 @@ struct Converted
     QByteArray fromOffice; // what LibreOffice wrote after reading it
     QByteArray fixtureFromOffice;
     std::map<QString, QByteArray> languagesFromOffice;
+    QByteArray lists;
+    QByteArray listsFromOffice;
     QString error;
 };
 
@@ -96,6 +98,30 @@ QByteArray writeSample()
     return edit.rtf();
 }
 
+// Lists of each bullet shape and number form; the decimal one goes on after a paragraph
+// outside it.
+const char *const listDocumentLabels = "•|◦|▪|1.|2.|-|3.|a)|b)|(I)";
+QByteArray writeLists()
+{
+    QTextDocument doc;
+    doc.setPlainText("disc\ncircle\nsquare\none\ntwo\nbetween\nthree\nletter a\nletter b\nroman");
+    const ListStyle styles[] = {
+        {QTextListFormat::ListDisc, {}, {}},        {QTextListFormat::ListCircle, {}, {}},
+        {QTextListFormat::ListSquare, {}, {}},      {QTextListFormat::ListDecimal, {}, "."},
+        {QTextListFormat::ListLowerAlpha, {}, ")"}, {QTextListFormat::ListUpperRoman, "(", ")"},
+    };
+    const int styleOf[] = {0, 1, 2, 3, 3, -1, 3, 4, 4, 5};
+    QTextList *lists[std::size(styles)] = {};
+    for (int i = 0; i < int(std::size(styleOf)); ++i) {
+        if (styleOf[i] < 0)
+            continue;
+        QTextCursor c(doc.findBlockByNumber(i));
+        lists[styleOf[i]] = addToList(c, lists[styleOf[i]], styles[styleOf[i]]);
+    }
+    EXPECT_EQ(listLabels(doc), QString::fromUtf8(listDocumentLabels));
+    return writeRtf(&doc);
+}
+
 QByteArray writeLanguage(const Language &language)
 {
     RichEdit edit;
@@ -125,7 +151,10 @@ protected:
         writeFile(dir->filePath("sample.rtf"), converted->ours);
         QFile::copy(QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/rtf/richedit_cyrillic.rtf"),
                     dir->filePath("fixture.rtf"));
-        QStringList inputs{dir->filePath("sample.rtf"), dir->filePath("fixture.rtf")};
+        converted->lists = writeLists();
+        writeFile(dir->filePath("lists.rtf"), converted->lists);
+        QStringList inputs{dir->filePath("sample.rtf"), dir->filePath("fixture.rtf"),
+                           dir->filePath("lists.rtf")};
         for (const Language &language : languages) {
             inputs << dir->filePath(QLatin1String(language.name) + ".rtf");
             writeFile(inputs.last(), writeLanguage(language));
@@ -148,6 +177,7 @@ protected:
         }
         converted->fromOffice = readFile(dir->filePath("out/sample.rtf"));
         converted->fixtureFromOffice = readFile(dir->filePath("out/fixture.rtf"));
+        converted->listsFromOffice = readFile(dir->filePath("out/lists.rtf"));
         for (const Language &language : languages)
             converted->languagesFromOffice[language.name] =
                 readFile(dir->filePath("out/" + QLatin1String(language.name) + ".rtf"));
@@ -257,4 +287,17 @@ TEST_F(LibreOffice, TextInFontsOfOtherCharsetsComesBackAlike)
         EXPECT_EQ(documentText(&doc), QString::fromUtf8(language.text).replace("\n", "\r\n"))
             << language.name;
     }
+}
+
+// LibreOffice reads our lists as lists of the same bullets and numbers, and writes them back so
+// that we read them alike.
+TEST_F(LibreOffice, ListsComeBackWithTheirBulletsAndNumbers)
+{
+    ASSERT_TRUE(converted->error.isEmpty()) << converted->error.toStdString();
+    QTextDocument ours, back;
+    readRtf(converted->lists, &ours);
+    const RtfReadResult r = readRtf(converted->listsFromOffice, &back);
+    EXPECT_FALSE(r.damaged) << r.problem.toStdString();
+    EXPECT_EQ(listLabels(back), QString::fromUtf8(listDocumentLabels));
+    EXPECT_EQ(documentText(&back), documentText(&ours));
 }

@@ -199,6 +199,64 @@ TEST(RtfReader, BulletsInBothNotations)
     EXPECT_EQ(text(doc), "a\r\nb\r\nc\r\nd\r\ne");
 }
 
+// Word-style lists (the list table, \ls, \ilvl, \listtext), old-style numbering and labels alone
+// show their bullet or number before the paragraph, and only there.
+TEST(RtfReader, ListsShowTheirBulletOrNumber)
+{
+    // Lists 1 to 6: decimal "1." over lower letters "b)", "(I)", bullets of three shapes, a
+    // level that shows nothing.
+    const QByteArray tables =
+        R"({\rtf1\ansi\ansicpg1252{\*\listtable)"
+        R"({\list\listtemplateid1{\listlevel\levelnfc0{\leveltext\leveltemplateid5\'02\'00.;})"
+        R"({\levelnumbers\'01;}\fi-360\li720}{\listlevel\levelnfc4{\leveltext\'02\'01);}})"
+        R"({\listname ;}\listid11})"
+        R"({\list{\listlevel\levelnfcn1\levelnfc1{\leveltext\'03(\'00);}}\listid12})"
+        R"({\list{\listlevel\levelnfc23{\leveltext\'01\u-3913 ?;}\f3}\listid13})"
+        R"({\list{\listlevel\levelnfc23{\leveltext\'01o;}}\listid14})"
+        R"({\list{\listlevel\levelnfc23{\leveltext\uc0\'01\u9642 ;}}\listid15})"
+        R"({\list{\listlevel\levelnfc255{\leveltext\'00;}}\listid16}})"
+        R"({\*\listoverridetable{\listoverride\listid11\listoverridecount0\ls1})"
+        R"({\listoverride\listid12\ls2}{\listoverride\listid13\ls3}{\listoverride\listid14\ls4})"
+        R"({\listoverride\listid15\ls5}{\listoverride\listid16\ls6}})";
+    struct Case
+    {
+        QByteArray rtf;
+        const char *labels;
+        const char *text;
+    };
+    const Case cases[] = {
+        {tables + R"({\listtext 1.\tab}\ls1 a\par{\listtext 2.\tab}b\par\pard c})", "1.|2.|-",
+         "a\r\nb\r\nc"},
+        {tables + R"(\ls1 a\par\ls1\ilvl1 b\par c\par\ilvl0 d\par\ilvl1 e})", "1.|a)|b)|2.|a)",
+         "a\r\nb\r\nc\r\nd\r\ne"},
+        {tables + R"(\ls1 a\par\pard b\par\ls1 c\par\ls2 d\par e})", "1.|-|2.|(I)|(II)",
+         "a\r\nb\r\nc\r\nd\r\ne"},
+        {tables + R"(\ls3 a\par\ls4 b\par\ls5 c\par\ls6 d\par\ls9 e})",
+         "\u2022|\u25e6|\u25aa|-|\u2022", "a\r\nb\r\nc\r\nd\r\ne"},
+        {R"({\rtf1{\pntext\f0 1.\tab}{\*\pn\pnlvlbody\pnf0\pnstart1\pndec{\pntxta.}}a\par)"
+         R"({\pntext\f0 2.\tab}b\par\pard c})",
+         "1.|2.|-", "a\r\nb\r\nc"},
+        {R"({\rtf1{\*\pn\pnlvlbody\pnlcltr{\pntxta)}}a\par b\par)"
+         R"(\pard{\*\pn\pnlvl1\pnucrm{\pntxtb (}{\pntxta )}}c\par)"
+         R"(\pard{\*\pn\pnlvlcont}d})",
+         "a)|b)|(I)|-", "a\r\nb\r\nc\r\nd"},
+        {R"({\rtf1{\*\pn\pnlvlblt{\pntxtb o}}a\par\pard{\*\pn\pnlvlblt{\pntxtb\'a7}}b})",
+         "\u25e6|\u25aa", "a\r\nb"},
+        {R"({\rtf1{\pntext 1)\tab}a\par{\pntext 2)\tab}b\par\pard c\par{\pntext\'b7\tab}d})",
+         "1)|2)|-|\u2022", "a\r\nb\r\nc\r\nd"},
+        {R"({\rtf1{\listtext\pard\plain b.\tab}\ls7 a\par{\listtext o\tab}\ls8 b\par)"
+         R"({\listtext (iv)\tab}c})",
+         "a.|\u25e6|(i)", "a\r\nb\r\nc"},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        const RtfReadResult r = readRtf(c.rtf, &doc);
+        EXPECT_FALSE(r.damaged) << r.problem.toStdString();
+        EXPECT_EQ(listLabels(doc), QString::fromUtf8(c.labels)) << c.rtf.toStdString();
+        EXPECT_EQ(text(doc), QString::fromUtf8(c.text)) << c.rtf.toStdString();
+    }
+}
+
 TEST(RtfReader, FontCharsetDecidesOverDocumentCodePage)
 {
     QTextDocument doc;

@@ -269,3 +269,51 @@ TEST(RtfWriter, OwnOutputOfDeeplyNestedDamagedInputReadsCleanly)
         EXPECT_EQ(write(back), written) << name;
     }
 }
+
+// Lists of every style we show come back with the same bullets and numbers, and a list that
+// goes on after a paragraph outside it goes on counting.
+TEST(RtfWriter, ListsComeBackWithTheirBulletsAndNumbers)
+{
+    QTextDocument doc;
+    doc.setPlainText("p0\np1\np2\np3\np4\np5\np6\np7\np8\np9\np10\np11");
+    const auto F = [](QTextListFormat::Style style, const char *prefix = "",
+                      const char *suffix = "") {
+        return ListStyle{style, QString::fromUtf8(prefix), QString::fromUtf8(suffix)};
+    };
+    const ListStyle decimal = F(QTextListFormat::ListDecimal, "", ".");
+    struct Item
+    {
+        int paragraph;
+        ListStyle style;
+        int list; // paragraphs of one number are in one list
+    };
+    const Item items[] = {
+        {0, F(QTextListFormat::ListDisc), 0},
+        {1, F(QTextListFormat::ListDisc), 0},
+        {2, F(QTextListFormat::ListCircle), 1},
+        {3, F(QTextListFormat::ListSquare), 2},
+        {4, decimal, 3},
+        {5, decimal, 3},
+        {7, decimal, 3},
+        {8, F(QTextListFormat::ListLowerAlpha, "", ")"), 4},
+        {9, F(QTextListFormat::ListLowerAlpha, "", ")"), 4},
+        {10, F(QTextListFormat::ListUpperRoman, "(", ")"), 5},
+        {11, F(QTextListFormat::ListLowerRoman, "§ ", "°"), 6},
+    };
+    QTextList *lists[7] = {};
+    for (const Item &item : items) {
+        QTextCursor c(doc.findBlockByNumber(item.paragraph));
+        lists[item.list] = addToList(c, lists[item.list], item.style);
+    }
+    const QString labels = QString::fromUtf8("•|•|◦|▪|1.|2.|-|3.|a)|b)|(I)|§ i°");
+    ASSERT_EQ(listLabels(doc), labels);
+    for (int codePage : {1252, 932}) {
+        const QByteArray first = write(doc, codePage);
+        QTextDocument back;
+        const RtfReadResult r = readRtf(first, &back);
+        EXPECT_FALSE(r.damaged) << r.problem.toStdString();
+        EXPECT_EQ(listLabels(back), labels) << first.toStdString();
+        EXPECT_EQ(documentText(&back), documentText(&doc));
+        EXPECT_EQ(write(back, codePage), first) << codePage;
+    }
+}
