@@ -31,6 +31,19 @@ QString text(const QTextDocument &doc)
     return documentText(&doc);
 }
 
+// A caret after the first character of a document whose first paragraph is centred, where a
+// paste goes.
+QTextCursor caretInCentredParagraph(QTextDocument &doc, const char *text)
+{
+    doc.setPlainText(text);
+    QTextCursor c(&doc);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    c.setBlockFormat(centred);
+    c.setPosition(1);
+    return c;
+}
+
 struct TextCase
 {
     const char *rtf;
@@ -537,12 +550,7 @@ TEST(RtfReader, NestingBelowTheCapIsKept)
 TEST(RtfReader, PastingKeepsTheCaretsParagraphFormat)
 {
     QTextDocument doc;
-    doc.setPlainText("ab");
-    QTextCursor c(&doc);
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    c.setBlockFormat(centred);
-    c.setPosition(1);
+    QTextCursor c = caretInCentredParagraph(doc, "ab");
     RtfReadOptions options;
     options.formatLastParagraph = false;
     readRtf(QByteArray(R"({\rtf1 \ql{\b X}})"), c, options);
@@ -600,12 +608,7 @@ TEST(RtfReader, DocumentsPastTheLimitsAreRefusedWhole)
 TEST(RtfReader, APasteCountsOnlyItself)
 {
     QTextDocument doc;
-    doc.setPlainText("xy\n1\n2\n3\n4");
-    QTextCursor c(&doc);
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    c.setBlockFormat(centred);
-    c.setPosition(1);
+    QTextCursor c = caretInCentredParagraph(doc, "xy\n1\n2\n3\n4");
     RtfReadOptions options;
     options.formatLastParagraph = false;
     options.maxParagraphs = 2;
