@@ -29,7 +29,7 @@ constexpr int MaxWordLength = 32;
 constexpr int MaxNumberDigits = 10;
 constexpr int MaxTwips = 31680 * 2; // 44 inches
 constexpr int MaxHalfPoints = 3276;
-constexpr int MaxLabel = 64; // characters of a list label or level text
+constexpr int MaxLabel = 256; // characters of a list label or level text
 constexpr int MaxListLevels = 9;
 
 enum class Dest
@@ -66,6 +66,14 @@ struct ParaState
     int listLevel = 0;    // \ilvl
     int numbering = -1;   // the paragraph's old-style numbering, an index of Reader::numberings
 };
+
+// The text around a number as shown: without control characters, tabs included.
+QString shownText(QString text)
+{
+    text.removeIf([](QChar c) { return c.unicode() < 0x20; });
+    text.truncate(ListStyle::MaxText);
+    return text;
+}
 
 // A bullet's shape from its character, as fonts draw it (Symbol's and Wingdings' private-use
 // characters included).
@@ -123,7 +131,7 @@ std::optional<ListStyle> levelStyle(int nfc, const QString &levelText)
     }
     if (nfc == 23 || first < 0)
         return bulletStyle(text.isEmpty() ? QChar() : text.at(0));
-    return ListStyle{numberStyle(nfc), text.left(first), text.mid(last + 1)};
+    return ListStyle{numberStyle(nfc), shownText(text.left(first)), shownText(text.mid(last + 1))};
 }
 
 // The list style a label shows ("1.", "a)", "(iv)", a bullet), for paragraphs whose list is
@@ -156,7 +164,7 @@ ListStyle labelStyle(const QString &label)
         style = QTextListFormat::ListLowerAlpha;
     else
         style = QTextListFormat::ListUpperAlpha;
-    return ListStyle{style, text.left(from), text.mid(to)};
+    return ListStyle{style, shownText(text.left(from)), shownText(text.mid(to))};
 }
 
 struct Group
@@ -821,8 +829,9 @@ void Reader::emitByte(uchar b)
     if (dest == Dest::FontTable) {
         if (b == ';') {
             if (pendingFontIndex >= 0 && fonts.size() < MaxTableEntries) {
-                pendingFont.name =
-                    codepage::toUnicode(pendingFontName, fontNameCodePage(pendingFont)).trimmed();
+                QString name = codepage::toUnicode(pendingFontName, fontNameCodePage(pendingFont));
+                name.removeIf([](QChar c) { return c.unicode() < 0x20; }); // no name holds them
+                pendingFont.name = name.trimmed();
                 fonts.insert(pendingFontIndex, pendingFont);
             }
             pendingFontIndex = -1;
@@ -855,6 +864,10 @@ void Reader::emitByte(uchar b)
     }
     if (!takesText(dest))
         return;
+    if (dest == Dest::LevelText && captured.isEmpty()) {
+        captured.append(QChar(b)); // the level text's length, a number and no character
+        return;
+    }
     if (b < 0x80 && pendingBytes.isEmpty()) {
         emitChar(QChar(b));
         return;
@@ -1061,7 +1074,7 @@ void Reader::finishDestination(const Group &closing, Group &parent)
         }
         break;
     case Dest::NumberingText:
-        (pn.after ? pn.number.suffix : pn.number.prefix) = captured;
+        (pn.after ? pn.number.suffix : pn.number.prefix) = shownText(captured);
         break;
     case Dest::Label:
         label = captured;
@@ -1111,6 +1124,11 @@ void Reader::destinationWord(const Word &w, bool fresh)
     switch (id) {
     case Kw::FontTable:
     case Kw::ColorTable:
+        // The document's own tables only: one inside an object or picture is not its.
+        if (g.dest != Dest::Text) {
+            g.dest = Dest::Skip;
+            return;
+        }
         // Text read so far keeps the tables it was read with.
         flushText();
         formatCache.clear();

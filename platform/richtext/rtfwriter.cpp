@@ -102,6 +102,10 @@ void forEachFragment(const QTextBlock &block, const QString &blockText, Visit &&
     }
 }
 
+// Text whose reader's code page is not known for certain (list texts, read in whichever font is
+// in force there): every character outside ASCII is written as \uN.
+constexpr int NoCodePage = 0;
+
 bool writesText(QStringView text)
 {
     return std::any_of(text.cbegin(), text.cend(), isWritten);
@@ -148,6 +152,7 @@ private:
     bool needSpace = false;
 
     FontKey fontKey(const QTextCharFormat &f) const;
+    QString fontNameAsRead(const QString &name, int charset) const;
     int addFont(const FontKey &key);
     int addColor(const QBrush &brush);
     void collect();
@@ -165,6 +170,7 @@ private:
     }
     void switchTo(const CharState &s);
     void text(QStringView s, int cp);
+    void fontName(QStringView name, int cp);
     void picture(const QTextImageFormat &f);
     void paragraph(const QTextBlock &block, const QString &blockText);
     void listLabel(const QTextBlock &block, const QString &blockText, const QTextList *list);
@@ -174,14 +180,36 @@ private:
 FontKey Writer::fontKey(const QTextCharFormat &f) const
 {
     FontKey k;
-    k.name = fontFamilyOf(f);
-    if (k.name.isEmpty())
-        k.name = defaultFamily;
     k.charset = f.hasProperty(CharsetProperty) ? f.intProperty(CharsetProperty) : docCharset;
     if (k.charset == 1) // DEFAULT_CHARSET: the document's
         k.charset = docCharset;
+    k.name = fontNameAsRead(fontFamilyOf(f), k.charset);
+    if (k.name.isEmpty())
+        k.name = fontNameAsRead(defaultFamily, k.charset);
     k.pitch = f.intProperty(PitchProperty);
     return k;
+}
+
+// A font table entry's name is read back as bytes in the font's code page, trimmed: the name as
+// it will be read is the one written, so that fonts that read back alike are one entry.
+QString Writer::fontNameAsRead(const QString &name, int charset) const
+{
+    const bool plain = std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u';';
+    });
+    if (plain && name == name.trimmed())
+        return name;
+    int cp = codepage::codePageForCharset(charset);
+    if (charset <= 2 || cp <= 0 || !codepage::isSupported(cp))
+        cp = codePage;
+    QString kept;
+    for (const QChar &c : name) {
+        const QStringView one(&c, 1);
+        if (c.unicode() >= 0x20 && !c.isSurrogate() && c != u';' &&
+            codepage::toUnicode(codepage::fromUnicode(one, cp), cp) == one)
+            kept.append(c);
+    }
+    return kept.trimmed();
 }
 
 int Writer::addFont(const FontKey &key)
@@ -333,7 +361,8 @@ void Writer::text(QStringView s, int cp)
             continue;
         const QStringView one(&c, 1);
         // The bytes, when they read back as the character (what canEncode would convert again).
-        const QByteArray bytes = c.isSurrogate() ? QByteArray() : codepage::fromUnicode(one, cp);
+        const QByteArray bytes =
+            c.isSurrogate() || cp == NoCodePage ? QByteArray() : codepage::fromUnicode(one, cp);
         if (!bytes.isEmpty() && codepage::toUnicode(bytes, cp) == one) {
             for (char b : bytes) {
                 out.append("\\'");
@@ -347,6 +376,23 @@ void Writer::text(QStringView s, int cp)
         out.append(QByteArray::number(int(qint16(u))));
         out.append('?');
         needSpace = false;
+    }
+}
+
+// A font name as fontNameAsRead() made it, as bytes in the font's code page.
+void Writer::fontName(QStringView name, int cp)
+{
+    static const char hex[] = "0123456789abcdef";
+    for (const QChar &c : name) {
+        for (char b : codepage::fromUnicode(QStringView(&c, 1), cp)) {
+            if (uchar(b) >= 0x20 && uchar(b) < 0x7F && b != '\\' && b != '{' && b != '}') {
+                out.append(b);
+            } else {
+                out.append("\\'");
+                out.append(hex[uchar(b) >> 4]);
+                out.append(hex[uchar(b) & 15]);
+            }
+        }
     }
 }
 
@@ -464,19 +510,19 @@ void Writer::listLabel(const QTextBlock &block, const QString &blockText, const 
         });
         const char *form = nullptr;
         numberForm(style, &form);
-        group("{\\pntext", font, list->itemText(block), codePage);
+        group("{\\pntext", font, list->itemText(block), NoCodePage);
         out.append("\\tab}{\\*\\pn\\pnlvlbody\\pnf" + QByteArray::number(font) +
                    "\\pnindent0\\pnstart1" + form);
         if (!style.prefix.isEmpty()) {
             out.append("{\\pntxtb");
             needSpace = true;
-            text(style.prefix, codePage);
+            text(style.prefix, NoCodePage);
             out.append('}');
         }
         if (!style.suffix.isEmpty()) {
             out.append("{\\pntxta");
             needSpace = true;
-            text(style.suffix, codePage);
+            text(style.suffix, NoCodePage);
             out.append('}');
         }
         out.append('}');
@@ -511,14 +557,19 @@ void Writer::listTables()
         if (style.numbered()) {
             // The number's text: its length, the text before, the number of level 1, the text
             // after; \levelnumbers gives the number's place in it.
-            const QString prefix = style.prefix.left(100), suffix = style.suffix.left(100);
+            auto written = [](const QString &text) {
+                QString kept = text.left(ListStyle::MaxText);
+                kept.removeIf([](QChar c) { return !isWritten(c) || c == u'\t'; });
+                return kept;
+            };
+            const QString prefix = written(style.prefix), suffix = written(style.suffix);
             const int length = int(prefix.size() + 1 + suffix.size());
             out.append("\\'" + QByteArray::number(length, 16).rightJustified(2, '0'));
             needSpace = false;
-            text(prefix, codePage);
+            text(prefix, NoCodePage);
             out.append("\\'00");
             needSpace = false;
-            text(suffix, codePage);
+            text(suffix, NoCodePage);
             out.append(";}{\\levelnumbers\\'" +
                        QByteArray::number(int(prefix.size() + 1), 16).rightJustified(2, '0') +
                        ";}");
@@ -559,10 +610,7 @@ QByteArray Writer::write()
         int cp = codepage::codePageForCharset(f.charset);
         if (f.charset <= 2 || cp <= 0 || !codepage::isSupported(cp))
             cp = codePage;
-        needSpace = false;
-        QString name = f.name;
-        name.remove(QLatin1Char(';')); // the entry's terminator
-        text(name, cp);
+        fontName(f.name, cp);
         out.append(";}");
     }
     out.append("}\r\n{\\colortbl ;");

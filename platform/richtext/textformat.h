@@ -57,6 +57,8 @@ void setParagraphTwips(QTextBlockFormat &format, const ParagraphTwips &twips, bo
 // forms with the text before and after it ("1.", "a)", "(iv)").
 struct ListStyle
 {
+    static constexpr int MaxText = 64; // characters of the text before or after the number
+
     QTextListFormat::Style style = QTextListFormat::ListDisc;
     QString prefix, suffix;
 
