@@ -145,6 +145,7 @@ private:
     std::vector<ListStyle> listStyles;
     int bulletFonts[std::size(bullets)] = {-1, -1, -1};
     std::vector<QString> blockTexts; // taken once, by collect()
+    QHash<int, int> fontOfFormat;    // a fragment's character format index -> its font
 
     QByteArray out;
     // What a reader holds at the start of the body: the default font and size, automatic colours.
@@ -152,11 +153,12 @@ private:
     bool needSpace = false;
 
     FontKey fontKey(const QTextCharFormat &f) const;
+    int fontOf(const QTextFragment &fragment);
     QString fontNameAsRead(const QString &name, int charset) const;
     int addFont(const FontKey &key);
     int addColor(const QBrush &brush);
     void collect();
-    CharState runState(const QTextCharFormat &f);
+    CharState runState(const QTextCharFormat &f, int font);
     void word(const char *w)
     {
         out.append(w);
@@ -197,7 +199,7 @@ QString Writer::fontNameAsRead(const QString &name, int charset) const
     const bool plain = std::all_of(name.cbegin(), name.cend(), [](QChar c) {
         return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u';';
     });
-    if (plain && name == name.trimmed())
+    if (plain && (name.isEmpty() || (name.front() != u' ' && name.back() != u' ')))
         return name;
     int cp = codepage::codePageForCharset(charset);
     if (charset <= 2 || cp <= 0 || !codepage::isSupported(cp))
@@ -254,7 +256,7 @@ void Writer::collect()
         forEachFragment(b, blockTexts.back(), [&](const QTextFragment &fragment, QStringView text) {
             const QTextCharFormat f = fragment.charFormat();
             if (!f.isImageFormat() && writesText(text)) {
-                addFont(fontKey(f));
+                fontOf(fragment);
                 addColor(f.foreground());
                 addColor(f.background());
             }
@@ -274,10 +276,21 @@ void Writer::collect()
     }
 }
 
-CharState Writer::runState(const QTextCharFormat &f)
+// The font table entry of a fragment, added when new. Fragments share a few formats: each
+// format's font is worked out once.
+int Writer::fontOf(const QTextFragment &fragment)
+{
+    auto it = fontOfFormat.constFind(fragment.charFormatIndex());
+    if (it == fontOfFormat.cend())
+        it = fontOfFormat.insert(fragment.charFormatIndex(),
+                                 addFont(fontKey(fragment.charFormat())));
+    return *it;
+}
+
+CharState Writer::runState(const QTextCharFormat &f, int font)
 {
     CharState s;
-    s.font = fontIndex.value(fontKey(f));
+    s.font = font;
     s.halfPoints = f.hasProperty(QTextFormat::FontPointSize)
                        ? std::clamp(int(std::lround(f.fontPointSize() * 2)), 1, 3276)
                        : defaultHalfPoints;
@@ -474,7 +487,7 @@ void Writer::paragraph(const QTextBlock &block, const QString &blockText)
         }
         if (!writesText(fragText))
             return true; // a run with nothing to show would not be there when read back
-        switchTo(runState(f));
+        switchTo(runState(f, fontOf(frag)));
         const FontKey &font = fonts[size_t(state.font)];
         // As the reader takes them: symbol fonts by 1252, the default character set by the
         // document's code page.
@@ -505,7 +518,7 @@ void Writer::listLabel(const QTextBlock &block, const QString &blockText, const 
         forEachFragment(block, blockText, [&](const QTextFragment &fragment, QStringView text) {
             if (fragment.charFormat().isImageFormat() || !writesText(text))
                 return true;
-            font = fontIndex.value(fontKey(fragment.charFormat()));
+            font = fontOf(fragment);
             return false;
         });
         const char *form = nullptr;
