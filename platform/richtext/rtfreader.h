@@ -1,11 +1,13 @@
 #pragma once
 
 // Reading Rich Text into a QTextDocument. The reader keeps what the windows can show and
-// write back: fonts with their character sets, colours (the automatic one apart from black),
-// character and paragraph properties, bullets, pictures, and embedded objects as opaque bytes.
+// write back: fonts with their character sets (text in each font's code page, Mac ones
+// included), colours (the automatic one apart from black), character and paragraph properties,
+// lists with their bullets or numbers, pictures, and embedded objects as opaque bytes.
 // It evaluates no field and activates no object. Bad input never crashes or hangs it: nesting,
-// numbers and sizes are capped and whatever can be read is read. A document that holds more
-// paragraphs or runs than one read may insert is refused whole.
+// numbers and sizes are capped and whatever can be read is read (groups nested past the cap as
+// part of the deepest one kept). A document that holds more paragraphs or runs than one read
+// may insert is refused whole.
 
 #include <QByteArrayView>
 #include <QString>
