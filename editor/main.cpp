@@ -192,6 +192,7 @@ void TMainForm::LoadEditorSettings()
     WinH = 400;
     const QString key = QLatin1String(EditorKey);
     platform::Registry registry;
+    registry.beginBatch(); // the store is read once for every read below
     const bool opened = openExisting(registry, key);
     if (opened) {
         // The first missing or mistyped value ends the reading; the recent list then stays
@@ -202,13 +203,10 @@ void TMainForm::LoadEditorSettings()
             WinT = registry.readInteger("WinT");
             WinW = registry.readInteger("WinW");
             WinH = registry.readInteger("WinH");
-            platform::Registry recent;
-            recent.setRootKey(platform::HKEY_LOCAL_MACHINE);
             QStringList paths;
-            if (recent.openKey(key, false) &&
-                recent.openKey(QLatin1String(RecentFilesKey), false)) {
+            if (registry.openKey(QLatin1String(RecentFilesKey), false)) {
                 for (int i = 3; i >= 0; --i)
-                    paths.append(recent.readString(QStringLiteral("Item_%1").arg(i)));
+                    paths.append(registry.readString(QStringLiteral("Item_%1").arg(i)));
             }
             for (const QString &path : paths)
                 if (!path.isEmpty())
@@ -232,18 +230,18 @@ void TMainForm::LoadEditorSettings()
                 }
             } catch (const std::exception &) {
             }
-        } else {
-            registryError();
         }
+        // The new key is written here; a store that cannot take it is the registry error.
+        if (!created || !registry.commitBatch())
+            registryError();
     }
     registry.closeKey();
     try {
-        platform::Registry main;
-        main.setRootKey(platform::HKEY_LOCAL_MACHINE);
-        if (main.openKey(QLatin1String(MainProgramKey), false))
-            MinimizeToTray = main.readBool("MinimizeToTray");
+        if (registry.openKey(QLatin1String(MainProgramKey), false))
+            MinimizeToTray = registry.readBool("MinimizeToTray");
     } catch (const std::exception &) {
     }
+    registry.cancelBatch(); // only read
 }
 
 void TMainForm::SaveEditorSettings()
@@ -251,6 +249,7 @@ void TMainForm::SaveEditorSettings()
     WinState = isMaximized() ? 2 : 0;
     const QString key = QLatin1String(EditorKey);
     platform::Registry registry;
+    registry.beginBatch(); // every value below in one read-modify-write of the store
     const bool opened = openExisting(registry, key);
     if (!opened) {
         registryError();
@@ -262,16 +261,15 @@ void TMainForm::SaveEditorSettings()
         registry.writeInteger("WinT", y());
         registry.writeInteger("WinW", width());
         registry.writeInteger("WinH", height());
-        platform::Registry recent;
-        recent.setRootKey(platform::HKEY_LOCAL_MACHINE);
-        if (recent.openKey(key, false) && recent.openKey(QLatin1String(RecentFilesKey), true)) {
-            recent.eraseValues();
+        if (registry.openKey(QLatin1String(RecentFilesKey), true)) {
+            registry.eraseValues();
             const QStringList &paths = MRU->strings();
             for (int i = 0; i < paths.size(); ++i)
-                recent.writeString(QStringLiteral("Item_%1").arg(i), paths[i]);
+                registry.writeString(QStringLiteral("Item_%1").arg(i), paths[i]);
         }
     } catch (const std::exception &) {
     }
+    registry.commitBatch();
 }
 
 // --- Hints, tray, activation ---

@@ -16,6 +16,7 @@
 #include "platform/data/datasource.h"
 #include "platform/os/broadcast.h"
 #include "platform/os/secretstore.h"
+#include "platform/registry/registry.h"
 #include "platform/richtext/richedit.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboardmonitor.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/printer.h"
+#include "platform/ui/prioritymarks.h"
 #include "platform/ui/programicon.h"
 #include "platform/ui/systemtray.h"
 
@@ -102,6 +104,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         SplashTimer->start();
     if (Path.isEmpty())
         Path = QCoreApplication::applicationDirPath();
+    tables::removeStaleTemporaries(Path);
     loadTables();
     createBitmaps();
 
@@ -288,15 +291,8 @@ void TMainForm::createBitmaps()
         p.drawRect(QRectF(3, 10, 10, 3));
         p.drawEllipse(QRectF(7, 13, 3, 3));
     });
-    HighPriorityBitmap = markBitmap(7, 19, [](QPainter &p) {
-        p.fillRect(QRectF(2, 3, 3, 9), Qt::red);
-        p.fillRect(QRectF(2, 14, 3, 3), Qt::red);
-    });
-    LowPriorityBitmap = markBitmap(7, 19, [](QPainter &p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::blue);
-        p.drawPolygon(QPolygonF({QPointF(0, 9), QPointF(7, 9), QPointF(3.5, 15)}));
-    });
+    HighPriorityBitmap = highPriorityMark();
+    LowPriorityBitmap = lowPriorityMark();
 }
 
 void TMainForm::applyPlacement()
@@ -330,13 +326,13 @@ void TMainForm::LoadSettings()
     });
 }
 
-void TMainForm::SaveOptions()
+void TMainForm::SaveOptions(platform::Registry *batch)
 {
     if (MailPass != m_storedMailPass) {
         m_storedMailPass = MailPass;
         mailSecrets().write(PasswordKey, MailPass);
     }
-    if (!saveOptions(*this))
+    if (!saveOptions(*this, batch))
         registryError();
 }
 
@@ -367,9 +363,9 @@ SettingsLayout TMainForm::liveLayout() const
     return layout;
 }
 
-void TMainForm::SaveLayout()
+void TMainForm::SaveLayout(platform::Registry *batch)
 {
-    if (!saveLayout(*this, liveLayout()))
+    if (!saveLayout(*this, liveLayout(), batch))
         registryError();
 }
 
@@ -416,8 +412,12 @@ void TMainForm::FormClose()
 
     platform::postBroadcastMessage(UpdateMessage);
 
-    SaveOptions();
-    SaveLayout();
+    // The options and the layout reach the store in one read-modify-write.
+    platform::Registry settings = settingsRegistry();
+    settings.beginBatch();
+    SaveOptions(&settings);
+    SaveLayout(&settings);
+    settings.commitBatch();
 }
 
 bool TMainForm::saveAll()

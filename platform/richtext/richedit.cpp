@@ -1,6 +1,7 @@
 #include "platform/richtext/richedit.h"
 
 #include "platform/os/codepage.h"
+#include "platform/os/wholefile.h"
 #include "platform/richtext/objectdialogs.h"
 #include "platform/richtext/picture.h"
 #include "platform/richtext/plaintext.h"
@@ -580,6 +581,9 @@ RtfReadResult RichEdit::loadFromData(const QByteArray &data)
             setDocumentText(document(), decodePlainText(data));
         }
     });
+    if (result.tooLarge) // the edit is left empty
+        throw RichTextError(
+            QStringLiteral("Cannot open the document: %1").arg(result.problem).toStdString());
     return result;
 }
 
@@ -595,12 +599,12 @@ QByteArray RichEdit::saveToData() const
 
 RtfReadResult RichEdit::loadFromFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const os::FileContents file = os::readWholeFile(path, MaxDocumentFileSize);
+    if (!file.ok())
         throw RichTextError(QStringLiteral("Cannot open file \"%1\". %2")
                                 .arg(path, file.errorString())
                                 .toStdString());
-    return loadFromData(file.readAll());
+    return loadFromData(file.bytes);
 }
 
 void RichEdit::saveToFile(const QString &path) const
@@ -863,7 +867,8 @@ void RichEdit::pasteFrom(const QMimeData *source, PasteFormat format)
         options.formatLastParagraph = false;
         c.beginEditBlock();
         c.removeSelectedText();
-        readRtf(source->data(rtfMimeType(source)), c, options);
+        if (readRtf(source->data(rtfMimeType(source)), c, options).tooLarge)
+            QApplication::beep(); // nothing was pasted
         c.endEditBlock();
         break;
     }
