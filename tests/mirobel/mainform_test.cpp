@@ -15,6 +15,7 @@
 #include "mirobel/splash.h"
 #include "mirobel/startup.h"
 #include "mirobel/statusbar.h"
+#include "mirobel/tzfrm.h"
 #include "platform/data/clientdataset.h"
 #include "platform/os/broadcast.h"
 #include "platform/ui/application.h"
@@ -466,9 +467,14 @@ TEST_F(MainFormTest, OnlyTheMainWindowsOwnMinimisingHidesItInTheTray)
     } tray;
     MainForm->MinimizeToTray = true;
     calcForm->show();
-    calcForm->setWindowState(Qt::WindowMinimized); // as the desktop minimises it
-    EXPECT_TRUE(MainForm->isVisible());
-    EXPECT_FALSE(MainForm->MrlTrayIcon->isVisible());
+    MainForm->MMTZItemClick();
+    ASSERT_NE(TZForm, nullptr);
+    for (QWidget *other : {static_cast<QWidget *>(calcForm), static_cast<QWidget *>(TZForm)}) {
+        SCOPED_TRACE(other->objectName().toStdString());
+        other->setWindowState(Qt::WindowMinimized); // as the desktop minimises it
+        EXPECT_TRUE(MainForm->isVisible());
+        EXPECT_FALSE(MainForm->MrlTrayIcon->isVisible());
+    }
 
     MainForm->setWindowState(MainForm->windowState() | Qt::WindowMinimized);
     EXPECT_FALSE(MainForm->isVisible());
