@@ -760,6 +760,9 @@ void ClientDataSet::post()
 {
     if (!editing())
         return;
+    emit updateRecord();
+    if (!editing())
+        return;
     if (beforePost)
         beforePost(this);
     if (!editing())
@@ -863,6 +866,9 @@ void ClientDataSet::remove()
 
 void ClientDataSet::checkBrowseMode()
 {
+    if (!editing())
+        return;
+    emit updateRecord();
     if (!editing())
         return;
     if (m_modified)
