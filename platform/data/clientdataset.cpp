@@ -853,6 +853,8 @@ void ClientDataSet::remove()
     Row::release(row);
     ++m_changeCount;
     const int count = int(d->view.size());
+    // Bound controls read the current row on the notices below: it must be one that exists.
+    d->current = count == 0 ? -1 : std::min(d->current, count - 1);
     const bool wasEditing = m_state != DataSetState::Browse;
     m_state = DataSetState::Browse;
     m_modified = false;
@@ -861,7 +863,7 @@ void ClientDataSet::remove()
     notify(LayoutNotice);
     if (afterDelete)
         afterDelete(this);
-    scrollEvents(count == 0 ? -1 : std::min(d->current, count - 1), count == 0, count == 0);
+    scrollEvents(d->current, count == 0, count == 0);
 }
 
 void ClientDataSet::checkBrowseMode()
