@@ -6,6 +6,7 @@
 
 #include "mirobel/commands.h"
 #include "mirobel/records/recordgrid.h"
+#include "mirobel/records/richpane.h"
 
 #include <QDate>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include <span>
 
 class QAction;
+class QToolBar;
 class QToolButton;
 
 namespace mirobel {
@@ -33,6 +35,13 @@ public:
         *CalendarScheduleDeleteButton, *CalendarScheduleMarkButton, *CalendarScheduleMoveButton,
         *CalendarScheduleNotifyButton, *CalendarScheduleRepButton;
     QAction *CalendarScheduleGridDeleteItem;
+    // The notes of the entry in the rich-text pane, on the schedule until a grid takes the focus,
+    // and the pane's members that the window's command state uses.
+    QWidget *CalendarNotesPanel;
+    records::RichPane *CalendarNotesPane;
+    platform::richtext::RichEdit *CalendarNotesDBMemo;
+    platform::richtext::TanlRuler *CalendarRuler;
+    QToolBar *CalendarMemoToolBar;
     QToolButton *CalendarNotesPasteButton;
     QAction *CalendarNotesPasteItem;
 
@@ -82,7 +91,8 @@ public:
     void SelectorPrevMButtonClick();
     void SelectorNextMButtonClick();
     void SelectorNextYButtonClick();
-    void CalendarNotesPasteButtonClick();
+    MIROBEL_PANE_HANDLERS(CalendarNotes, CalendarNotesDBMemo, CalendarRuler,
+                          CalendarNotesPopupMenu);
 
     // The window's buttons and items and the handlers they run.
     static std::span<const Command<TCalendarForm>> commands();

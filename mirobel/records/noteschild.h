@@ -5,6 +5,7 @@
 
 #include "mirobel/commands.h"
 #include "mirobel/records/recordgrid.h"
+#include "mirobel/records/richpane.h"
 #include "platform/data/clientdataset.h"
 
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <span>
 
 class QAction;
+class QToolBar;
 class QToolButton;
 class QTreeWidget;
 
@@ -28,8 +30,17 @@ public:
     QTreeWidget *NotesTree;
     platform::ui::DBGrid *NotesDBGrid;
     QToolButton *NotesDeleteNoteButton, *NotesMoveNoteButton, *NotesCreateBookmarkButton,
-        *NotesGotoBookmarkButton, *NotesNotePasteButton;
-    QAction *NotesGridDeleteItem, *NotesNotePasteItem;
+        *NotesGotoBookmarkButton;
+    QAction *NotesGridDeleteItem;
+    // The note's text in the rich-text pane on NOTE, and the pane's members that the window's
+    // command state uses.
+    QWidget *NotesNotePanel;
+    records::RichPane *NotesPane;
+    platform::richtext::RichEdit *NotesNoteDBMemo;
+    platform::richtext::TanlRuler *NotesRuler;
+    QToolBar *NotesMemoToolBar;
+    QToolButton *NotesNotePasteButton;
+    QAction *NotesNotePasteItem;
 
     // --- Fields ---
     // The note remembered by "New bookmark"; none until the first one.
@@ -53,7 +64,7 @@ public:
     void NotesMoveNoteButtonClick();
     void NotesCreateBookmarkButtonClick();
     void NotesGotoBookmarkButtonClick();
-    void NotesNotePasteButtonClick();
+    MIROBEL_PANE_HANDLERS(NotesNote, NotesNoteDBMemo, NotesRuler, NotesNotePopupMenu);
 
     // The window's buttons and items and the handlers they run.
     static std::span<const Command<TNotesForm>> commands();

@@ -12,6 +12,7 @@
 #include "mirobel/startup.h"
 #include "mirobel/statusbar.h"
 #include "platform/os/help.h"
+#include "platform/richtext/richedit.h"
 #include "platform/ui/calcpad.h"
 #include "platform/ui/helpkey.h"
 #include "platform/ui/imagelist.h"

@@ -1,0 +1,101 @@
+#include "mirobel/records/richeditlink.h"
+
+#include "platform/data/clientdataset.h"
+#include "platform/richtext/richedit.h"
+#include "platform/ui/guard.h"
+
+#include <QEvent>
+
+namespace mirobel::records {
+
+using platform::data::ClientDataSet;
+using platform::data::DataSource;
+using platform::data::Field;
+
+RichEditLink::RichEditLink(platform::richtext::RichEdit *editor, DataSource *source,
+                           const QString &fieldName)
+    : FieldDataLink(source, fieldName), m_editor(editor)
+{
+    connect(source, &DataSource::scrolled, this, [this] { m_newRow = true; });
+    connect(source, &DataSource::dataSetReplaced, this, [this] { m_newRow = true; });
+    // Inside the data set's post: an error goes to the post's caller.
+    connect(source, &DataSource::updateRecord, this, &RichEditLink::writePending);
+    connect(editor, &QTextEdit::textChanged, this, &RichEditLink::userChange);
+    editor->installEventFilter(this);
+    load();
+}
+
+void RichEditLink::showValue(Field *field)
+{
+    if (m_own || !m_editor)
+        return;
+    const QByteArray content = field ? field->asBytes() : QByteArray();
+    // The notices after our own post bring back what the editor already shows.
+    if (!m_newRow && !m_pending && content == m_shown)
+        return;
+    m_newRow = false;
+    m_pending = false;
+    m_shown = content;
+    m_editor->loadFromData(content);
+}
+
+bool RichEditLink::edit()
+{
+    Field *f = field();
+    if (!f || f->readOnly() || !f->dataSet()->active())
+        return false;
+    ClientDataSet *table = f->dataSet();
+    if (!table->editing()) {
+        const OwnChange own(this);
+        table->edit();
+        // A row inserted for the editor's content: the editor keeps it.
+        m_newRow = false;
+    }
+    return true;
+}
+
+void RichEditLink::userChange()
+{
+    if (m_own || loading() || !m_editor)
+        return;
+    platform::ui::guard([this] {
+        if (edit())
+            m_pending = true;
+    });
+}
+
+void RichEditLink::formatChanged()
+{
+    const Field *f = field();
+    if (!f || f->dataSet()->isEmpty())
+        return;
+    if (edit())
+        m_pending = true;
+}
+
+void RichEditLink::writePending()
+{
+    if (!m_pending || !m_editor)
+        return;
+    Field *f = field();
+    if (!f || !f->dataSet()->editing()) {
+        m_pending = false;
+        return;
+    }
+    const QByteArray rtf = m_editor->rtf();
+    {
+        const OwnChange own(this);
+        f->setAsBytes(rtf);
+    }
+    m_pending = false;
+    m_shown = rtf;
+}
+
+bool RichEditLink::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor && event->type() == QEvent::FocusOut)
+        platform::ui::guard([this] { writePending(); });
+    return false;
+}
+
+} // namespace mirobel::records
