@@ -51,6 +51,8 @@ TCallsForm::TCallsForm(QWidget *parent) : QWidget(parent)
     placeRecordWindow(
         this, QSize(700, 504), MainForm->ClWinState,
         QRect(MainForm->ClWinL, MainForm->ClWinT, MainForm->ClWinW, MainForm->ClWinH));
+    // The call note is read-only, without ruler and tool bar, while no call is shown.
+    MainForm->CallsTableAfterScroll(MainForm->CallsTable);
     updateCommandState();
     CallsDBGrid->setFixedHeight(MainForm->CallsPos);
     keepLastColumnStretched(CallsDBGrid, AbonentReserve);

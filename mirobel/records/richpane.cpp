@@ -18,6 +18,7 @@
 #include "platform/ui/printer.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -175,6 +176,7 @@ RichPane::RichPane(const PaneRow &row, platform::data::DataSource *source, QWidg
     }
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     ruler = makeComponent<TanlRuler>(row.ruler, form);
+    ruler->installEventFilter(this);
     makeToolBar();
     makePopupMenu();
     connect(editor, &QWidget::customContextMenuRequested, popupMenu, [this](const QPoint &point) {
@@ -432,11 +434,7 @@ void RichPane::selectionChange()
     setCommandsEnabled({cutButton, copyButton, fontButton}, editor->selLength() > 0);
     const ParaAttributes paragraph = editor->paragraph();
     bulletsButton->setChecked(paragraph.numbering() != ParaAttributes::Numbering::None);
-    const RulerMarkers markers =
-        markersForParagraph(RulerMapping::Pane, indentsOf(paragraph), ruler->width());
-    ruler->setFirstIndent(markers.first);
-    ruler->setLeftIndent(markers.left);
-    ruler->setRightIndent(markers.right);
+    placeMarkers();
     QToolButton *pressed = nullptr;
     switch (paragraph.alignment()) {
     case Alignment::Left:
@@ -453,6 +451,23 @@ void RichPane::selectionChange()
     }
     for (QToolButton *button : {leftAlign, centerAlign, rightAlign})
         button->setChecked(button == pressed);
+}
+
+void RichPane::placeMarkers()
+{
+    const RulerMarkers markers =
+        markersForParagraph(RulerMapping::Pane, indentsOf(editor->paragraph()), ruler->width());
+    ruler->setFirstIndent(markers.first);
+    ruler->setLeftIndent(markers.left);
+    ruler->setRightIndent(markers.right);
+}
+
+bool RichPane::eventFilter(QObject *watched, QEvent *event)
+{
+    // The right marker is measured from the ruler's right edge.
+    if (watched == ruler && event->type() == QEvent::Resize)
+        placeMarkers();
+    return false;
 }
 
 void RichPane::urlClick(const QString &url, Qt::MouseButton button)

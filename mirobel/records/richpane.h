@@ -116,6 +116,10 @@ private:
     void changeFormat(const std::function<void()> &change);
     // The paragraph indents after a release on the ruler.
     void setIndents(const platform::richtext::ParagraphIndents &next);
+    // The ruler's markers from the caret's paragraph: on a move of the caret and when the
+    // ruler's width changes.
+    void placeMarkers();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     const PaneRow &m_row;
     QWidget *m_form;

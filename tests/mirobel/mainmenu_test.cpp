@@ -734,9 +734,10 @@ TEST_F(MainMenuTest, MenuShortcutsWorkFromAnEditorAndTheModeKeysSwitchWindows)
     press(editor, Qt::Key_F2, Qt::ControlModifier);
     EXPECT_EQ(MainForm->MainMdiArea->activeSubWindow(), frameOf(NotesForm));
     EXPECT_TRUE(MainForm->MNotesButton->isChecked());
-    // Keys of no item stay the editor's.
-    press(editor, Qt::Key_X, Qt::NoModifier);
-    EXPECT_EQ(editor->toPlainText(), "x");
+    // Keys of no item stay the editor's (the note's: the call note takes none without a call).
+    QTextEdit *note = NotesForm->NotesNoteDBMemo;
+    press(note, Qt::Key_X, Qt::NoModifier);
+    EXPECT_EQ(note->toPlainText(), "x");
 }
 
 // --- Launchers, help, printer, exit ---

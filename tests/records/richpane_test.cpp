@@ -599,7 +599,6 @@ TEST_F(RichPaneTest, TheCallNoteWithoutACallIsReadOnlyAndItsMenuFollowsTheSelect
     RichPane *pane = CallsForm->CallsNotesPane;
     activate(CallsForm);
     ASSERT_TRUE(MainForm->CallsTable->isEmpty());
-    MainForm->CallsTable->first(); // the day's filter, set by the window, scrolls so
     EXPECT_TRUE(pane->editor->isReadOnly());
     EXPECT_TRUE(pane->ruler->isHidden());
     EXPECT_TRUE(pane->toolBar->isHidden());
