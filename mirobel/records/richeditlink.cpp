@@ -5,12 +5,25 @@
 #include "platform/ui/guard.h"
 
 #include <QEvent>
+#include <QScopeGuard>
+#include <QTextDocument>
 
 namespace mirobel::records {
 
 using platform::data::ClientDataSet;
 using platform::data::DataSource;
 using platform::data::Field;
+
+void loadDocument(platform::richtext::RichEdit *editor, const QByteArray &content)
+{
+    // A document with a null page size is not laid out while it changes; given its size back
+    // whole, it is laid out a step at a time from the top as the editor shows it.
+    QTextDocument *document = editor->document();
+    const QSizeF page = document->pageSize();
+    document->setPageSize(QSizeF(0, 0));
+    const auto restore = qScopeGuard([&] { document->setPageSize(page); });
+    editor->loadFromData(content);
+}
 
 RichEditLink::RichEditLink(platform::richtext::RichEdit *editor, DataSource *source,
                            const QString &fieldName)
@@ -36,7 +49,7 @@ void RichEditLink::showValue(Field *field)
     m_newRow = false;
     m_pending = false;
     m_shown = content;
-    m_editor->loadFromData(content);
+    loadDocument(m_editor, content);
 }
 
 bool RichEditLink::edit()

@@ -67,4 +67,8 @@ private:
     int m_own = 0;
 };
 
+// Replaces the editor's content by the document (RichEdit::loadFromData) and lets the editor lay
+// it out as it is shown, instead of all of it before the call returns.
+void loadDocument(platform::richtext::RichEdit *editor, const QByteArray &content);
+
 } // namespace mirobel::records

@@ -25,6 +25,7 @@
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextList>
+#include <QTextOption>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -175,6 +176,11 @@ RichPane::RichPane(const PaneRow &row, platform::data::DataSource *source, QWidg
         editor->setTabChangesFocus(true);
     }
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Paragraphs run left to right unless they say otherwise, as in Rich Text: no paragraph's
+    // text is scanned for its direction each time the layout moves the paragraphs below an edit.
+    QTextOption option = editor->document()->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    editor->document()->setDefaultTextOption(option);
     ruler = makeComponent<TanlRuler>(row.ruler, form);
     ruler->installEventFilter(this);
     makeToolBar();
@@ -288,7 +294,7 @@ void RichPane::open()
         return;
     // The document is the user's change: the link writes it at the post.
     editor->setPlainTextMode(endsWithTxt(path));
-    const bool loaded = platform::ui::guard([&] { editor->loadFromData(content); });
+    const bool loaded = platform::ui::guard([&] { loadDocument(editor, content); });
     editor->setPlainTextMode(false);
     if (!loaded) {
         if (!wasEditing)
