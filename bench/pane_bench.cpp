@@ -108,7 +108,7 @@ ClientDataSet *notes()
 
 platform::richtext::RichEdit *editor()
 {
-    return NotesForm->NotesNoteDBMemo;
+    return NotesForm->NotesPane->editor;
 }
 
 void onLargeNote()

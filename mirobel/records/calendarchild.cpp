@@ -151,12 +151,9 @@ void TCalendarForm::setupUi()
                     scheduleColumns(CalendarScheduleDBGrid->font()), listOptions(), false);
     right->addWidget(CalendarScheduleDBGrid);
     CalendarNotesPanel = makeComponent<QWidget>("CalendarNotesPanel", this);
-    CalendarNotesPane = new RichPane(CalendarPaneRow, MainForm->CalendarScheduleSource, this);
-    CalendarNotesPane->placeIn(CalendarNotesPanel);
+    CalendarNotesPane =
+        new RichPane(CalendarPaneRow, MainForm->CalendarScheduleSource, this, CalendarNotesPanel);
     right->addWidget(CalendarNotesPanel, 1);
-    CalendarNotesDBMemo = CalendarNotesPane->editor;
-    CalendarRuler = CalendarNotesPane->ruler;
-    CalendarMemoToolBar = CalendarNotesPane->toolBar;
     CalendarNotesPasteButton = CalendarNotesPane->pasteButton;
     CalendarNotesPasteItem = CalendarNotesPane->pasteItem;
     layout->addWidget(CalendarLeftPanel);

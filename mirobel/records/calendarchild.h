@@ -14,7 +14,6 @@
 #include <span>
 
 class QAction;
-class QToolBar;
 class QToolButton;
 
 namespace mirobel {
@@ -35,13 +34,11 @@ public:
         *CalendarScheduleDeleteButton, *CalendarScheduleMarkButton, *CalendarScheduleMoveButton,
         *CalendarScheduleNotifyButton, *CalendarScheduleRepButton;
     QAction *CalendarScheduleGridDeleteItem;
-    // The notes of the entry in the rich-text pane, on the schedule until a grid takes the focus,
-    // and the pane's members that the window's command state uses.
+    // The notes of the entry in the rich-text pane, on the schedule until a grid takes the focus
+    // (RichPane::setDataSource); its Paste button and item follow the clipboard in the command
+    // state.
     QWidget *CalendarNotesPanel;
     records::RichPane *CalendarNotesPane;
-    platform::richtext::RichEdit *CalendarNotesDBMemo;
-    platform::richtext::TanlRuler *CalendarRuler;
-    QToolBar *CalendarMemoToolBar;
     QToolButton *CalendarNotesPasteButton;
     QAction *CalendarNotesPasteItem;
 

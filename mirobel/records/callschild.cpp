@@ -71,8 +71,7 @@ void TCallsForm::setupUi()
                      GridColumn("AB", "Abonent", 162)},
                     listOptions(), true);
     CallsNotesPanel = makeComponent<QWidget>("CallsNotesPanel", this);
-    CallsNotesPane = new RichPane(CallsPaneRow, MainForm->CallsSource, this);
-    CallsNotesPane->placeIn(CallsNotesPanel);
+    CallsNotesPane = new RichPane(CallsPaneRow, MainForm->CallsSource, this, CallsNotesPanel);
     layout->addWidget(CallsDBGrid);
     layout->addWidget(CallsNotesPanel, 1);
     CallsDialerNoteMemo = CallsNotesPane->editor;

@@ -98,12 +98,8 @@ void TContactsForm::setupUi()
     layout->addWidget(ContLeftPanel);
     layout->addWidget(COverviewLPanel);
     NotesSheet = makeComponent<QWidget>("NotesSheet", this);
-    ContactsNotesPane = new RichPane(ContactsPaneRow, MainForm->ContactsSource, this);
-    ContactsNotesPane->placeIn(NotesSheet);
+    ContactsNotesPane = new RichPane(ContactsPaneRow, MainForm->ContactsSource, this, NotesSheet);
     layout->addWidget(NotesSheet, 1);
-    ContactsNotesDBMemo = ContactsNotesPane->editor;
-    ContactsRuler = ContactsNotesPane->ruler;
-    ContactsNotesToolBar = ContactsNotesPane->toolBar;
     ContactsNotesPasteButton = ContactsNotesPane->pasteButton;
     ContactsNotesPasteItem = ContactsNotesPane->pasteItem;
 

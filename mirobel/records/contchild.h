@@ -14,7 +14,6 @@
 #include <span>
 
 class QAction;
-class QToolBar;
 class QToolButton;
 class QTreeWidget;
 
@@ -33,13 +32,10 @@ public:
     QToolButton *ContactsDeleteContactButton, *ContactsReportButton, *ContactsCreateBookmarkButton,
         *ContactsGotoBookmarkButton;
     QAction *ContactsGridDeleteItem;
-    // The "Notes" page: the rich-text pane on NOTES, and the pane's members that the window's
-    // command state uses.
+    // The "Notes" page: the rich-text pane on NOTES; its Paste button and item follow the
+    // clipboard in the command state.
     QWidget *NotesSheet;
     records::RichPane *ContactsNotesPane;
-    platform::richtext::RichEdit *ContactsNotesDBMemo;
-    platform::richtext::TanlRuler *ContactsRuler;
-    QToolBar *ContactsNotesToolBar;
     QToolButton *ContactsNotesPasteButton;
     QAction *ContactsNotesPasteItem;
 

@@ -69,12 +69,8 @@ void TNotesForm::setupUi()
     folders.layout->addWidget(NotesDBGrid, 1);
     layout->addWidget(NotesLeftPanel);
     NotesNotePanel = makeComponent<QWidget>("NotesNotePanel", this);
-    NotesPane = new RichPane(NotesPaneRow, MainForm->NotesSource, this);
-    NotesPane->placeIn(NotesNotePanel);
+    NotesPane = new RichPane(NotesPaneRow, MainForm->NotesSource, this, NotesNotePanel);
     layout->addWidget(NotesNotePanel, 1);
-    NotesNoteDBMemo = NotesPane->editor;
-    NotesRuler = NotesPane->ruler;
-    NotesMemoToolBar = NotesPane->toolBar;
     NotesNotePasteButton = NotesPane->pasteButton;
     NotesNotePasteItem = NotesPane->pasteItem;
 

@@ -13,7 +13,6 @@
 #include <span>
 
 class QAction;
-class QToolBar;
 class QToolButton;
 class QTreeWidget;
 
@@ -32,13 +31,10 @@ public:
     QToolButton *NotesDeleteNoteButton, *NotesMoveNoteButton, *NotesCreateBookmarkButton,
         *NotesGotoBookmarkButton;
     QAction *NotesGridDeleteItem;
-    // The note's text in the rich-text pane on NOTE, and the pane's members that the window's
-    // command state uses.
+    // The note's text in the rich-text pane on NOTE; its Paste button and item follow the
+    // clipboard in the command state.
     QWidget *NotesNotePanel;
     records::RichPane *NotesPane;
-    platform::richtext::RichEdit *NotesNoteDBMemo;
-    platform::richtext::TanlRuler *NotesRuler;
-    QToolBar *NotesMemoToolBar;
     QToolButton *NotesNotePasteButton;
     QAction *NotesNotePasteItem;
 

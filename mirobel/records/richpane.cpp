@@ -166,7 +166,8 @@ RulerMarkers markersOf(const TanlRuler *ruler)
 
 } // namespace
 
-RichPane::RichPane(const PaneRow &row, platform::data::DataSource *source, QWidget *form)
+RichPane::RichPane(const PaneRow &row, platform::data::DataSource *source, QWidget *form,
+                   QWidget *panel)
     : QObject(form), m_row(row), m_form(form)
 {
     setObjectName(QLatin1String(named(row.editor, "Pane")));
@@ -189,6 +190,7 @@ RichPane::RichPane(const PaneRow &row, platform::data::DataSource *source, QWidg
         popupMenu->popup(editor->viewport()->mapToGlobal(point));
     });
     m_link = std::make_unique<RichEditLink>(editor, source, QLatin1String(row.field));
+    placeIn(panel);
 }
 
 RichPane::~RichPane() = default;

@@ -64,7 +64,8 @@ class RichPane : public QObject
     Q_OBJECT
 
 public:
-    RichPane(const PaneRow &row, platform::data::DataSource *source, QWidget *form);
+    // The pane of the form, bound to the source, laid out in the panel (placeIn).
+    RichPane(const PaneRow &row, platform::data::DataSource *source, QWidget *form, QWidget *panel);
     ~RichPane() override;
 
     // --- Components, named after the row ---

@@ -735,7 +735,7 @@ TEST_F(MainMenuTest, MenuShortcutsWorkFromAnEditorAndTheModeKeysSwitchWindows)
     EXPECT_EQ(MainForm->MainMdiArea->activeSubWindow(), frameOf(NotesForm));
     EXPECT_TRUE(MainForm->MNotesButton->isChecked());
     // Keys of no item stay the editor's (the note's: the call note takes none without a call).
-    QTextEdit *note = NotesForm->NotesNoteDBMemo;
+    QTextEdit *note = NotesForm->NotesPane->editor;
     press(note, Qt::Key_X, Qt::NoModifier);
     EXPECT_EQ(note->toPlainText(), "x");
 }

@@ -88,7 +88,7 @@ protected:
     static RichPane *notesPane() { return mirobel::NotesForm->NotesPane; }
     static platform::richtext::RichEdit *notesEditor()
     {
-        return mirobel::NotesForm->NotesNoteDBMemo;
+        return mirobel::NotesForm->NotesPane->editor;
     }
     static QByteArray noteOf(ClientDataSet *table = notes(), const char *field = "NOTE")
     {
