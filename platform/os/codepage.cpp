@@ -6,6 +6,8 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -71,18 +73,49 @@ const SingleByteTable *singleByteTable(int codePage)
     return raw;
 }
 
-int initialCodePage()
+// The locale that decides the character type, as the C library takes it.
+QString ctypeLocale()
 {
-    bool ok = false;
-    const int forced = qEnvironmentVariableIntValue("MIROBEL_CODEPAGE", &ok);
-    if (ok && isSupported(forced))
-        return forced;
     for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const QString value = qEnvironmentVariable(var);
         if (!value.isEmpty())
-            return codePageForLocale(value);
+            return value;
     }
-    return 1252;
+    return {};
+}
+
+// Whether the locale is one without a language (unset, C, POSIX), whose code page is a guess.
+bool namesNoLanguage(const QString &locale)
+{
+    const QString name = locale.section(u'.', 0, 0).section(u'@', 0, 0);
+    return name.isEmpty() || name == u"C" || name == u"POSIX";
+}
+
+int initialCodePage()
+{
+    bool ok = false;
+    const QString forcedText = qEnvironmentVariable("MIROBEL_CODEPAGE");
+    const int forced = qEnvironmentVariableIntValue("MIROBEL_CODEPAGE", &ok);
+    if (ok && isSupported(forced))
+        return forced;
+    const QString locale = ctypeLocale();
+    const int codePage = namesNoLanguage(locale) ? 1252 : codePageForLocale(locale);
+    // Text in another code page would show garbled with nothing to tell why: say which one is
+    // used when nobody chose it.
+    if (!forcedText.isEmpty() || namesNoLanguage(locale)) {
+        const QString why = !forcedText.isEmpty()
+                                ? QStringLiteral("MIROBEL_CODEPAGE=%1 is no code page this "
+                                                 "system can convert")
+                                      .arg(forcedText)
+                                : QStringLiteral("the locale names no language");
+        std::fprintf(stderr,
+                     "%s: 8-bit text on disk is read and written in code page %d (%s); "
+                     "set MIROBEL_CODEPAGE to choose another, e.g. MIROBEL_CODEPAGE=1251 for "
+                     "Cyrillic\n",
+                     program_invocation_short_name, codePage, qPrintable(why));
+        std::fflush(stderr);
+    }
+    return codePage;
 }
 
 int &currentCodePage()

@@ -3,6 +3,7 @@
 #include "platform/os/codepage.h"
 #include "platform/richtext/richedit.h"
 #include "tests/support/files.h"
+#include "tests/support/hostilefiles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -231,6 +232,23 @@ TEST_F(RichEditTest, LoadAndSaveFiles)
     RichEdit back;
     back.loadFromFile(path("out.rtf"));
     EXPECT_EQ(back.text(), edit.text());
+}
+
+// A FIFO must not block the load, nor /dev/zero fill the memory: each is refused at once, and
+// the document stays as it was.
+TEST_F(RichEditTest, OnlyRegularFilesUpToTheCapAreLoaded)
+{
+    load(R"({\rtf1 kept})");
+    for (const auto &c : testsupport::hostileFiles) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString file = folder.filePath("note.rtf");
+        testsupport::makeHostileFile(file, c.kind, MaxDocumentFileSize);
+        testsupport::FifoWatchdog watchdog(file);
+        EXPECT_THROW(edit.loadFromFile(file), RichTextError);
+        EXPECT_FALSE(watchdog.blocked()) << "the FIFO was opened for reading";
+        EXPECT_EQ(edit.text(), "kept");
+    }
 }
 
 TEST_F(RichEditTest, FileErrorsThrowTheLibraryMessages)
