@@ -6,6 +6,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/datasource.h"
 #include "platform/os/shell.h"
+#include "platform/os/wholefile.h"
 #include "platform/richtext/plaintext.h"
 #include "platform/richtext/richedit.h"
 #include "platform/richtext/ruler.h"
@@ -19,10 +20,7 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QMenu>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextOption>
@@ -111,21 +109,16 @@ QByteArray named(const char *prefix, const char *suffix)
     return QByteArray(prefix) + suffix;
 }
 
-// The whole file, read before anything is changed. Only a regular file: a pipe or a device
-// would block or never end.
+// The whole file, read before anything is changed.
 QByteArray readDocument(const QString &path)
 {
-    QFile file(path);
-    const QFileInfo info(path);
-    QString why;
-    if (info.exists() && !info.isFile())
-        why = QStringLiteral("Not a regular file");
-    else if (!file.open(QIODevice::ReadOnly))
-        why = file.errorString();
-    if (!why.isEmpty())
-        throw RichTextError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(path, why).toStdString());
-    return file.readAll();
+    const platform::os::FileContents file =
+        platform::os::readWholeFile(path, platform::richtext::MaxDocumentFileSize);
+    if (!file.ok())
+        throw RichTextError(QStringLiteral("Cannot open file \"%1\". %2")
+                                .arg(path, file.errorString())
+                                .toStdString());
+    return file.bytes;
 }
 
 bool endsWithTxt(const QString &path)
@@ -313,25 +306,13 @@ void RichPane::saveAs()
     if (!dialog->Execute())
         return;
     const QString path = dialog->FileName;
-    // A temporary file beside the target, renamed over it: a failed write leaves the old file.
-    QSaveFile file(path);
-    auto refused = [this] {
-        platform::ui::messageBox(QLatin1String(m_row.saveError), ProgramTitle,
-                                 platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
-    };
-    if (!file.open(QIODevice::WriteOnly)) {
-        refused();
-        return;
-    }
     const bool plain = dialog->FilterIndex != 1 || endsWithTxt(path);
     const QByteArray data =
         plain ? platform::richtext::documentTextBytes(editor->document()) : editor->rtf();
-    if (file.write(data) != data.size())
-        throw RichTextError(QStringLiteral("Cannot write file \"%1\". %2")
-                                .arg(path, file.errorString())
-                                .toStdString());
-    if (!file.commit())
-        refused();
+    // Written beside the target and renamed over it: a failed write leaves the old file whole.
+    if (!platform::os::writeWholeFile(path, data).ok)
+        platform::ui::messageBox(QLatin1String(m_row.saveError), ProgramTitle,
+                                 platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
 }
 
 void RichPane::print()

@@ -31,6 +31,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 using namespace mirobel;
 using namespace panetest;
 using platform::data::DataSetState;
@@ -304,7 +306,8 @@ TEST_F(RichPaneTest, AFileThatCannotBeReadChangesNothing)
     addNote(notes(), "NOTE", rtf("kept"));
     const int changes = notes()->changeCount();
     QDir(base.path()).mkdir("dir.rtf");
-    for (const char *name : {"missing.rtf", "dir.rtf", "file/x.rtf"}) {
+    ASSERT_EQ(::mkfifo(base.filePath("pipe.rtf").toLocal8Bit().constData(), 0600), 0);
+    for (const char *name : {"missing.rtf", "dir.rtf", "file/x.rtf", "pipe.rtf"}) {
         SCOPED_TRACE(name);
         writeFile(base.filePath("file"), "x");
         boxes.clear();
