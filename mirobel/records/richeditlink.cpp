@@ -106,7 +106,9 @@ void RichEditLink::writePending()
 
 bool RichEditLink::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_editor && event->type() == QEvent::FocusOut)
+    // Only the editor is watched. While it is being destroyed it is a plain widget that still
+    // loses the focus: nothing is written then.
+    if (event->type() == QEvent::FocusOut && qobject_cast<platform::richtext::RichEdit *>(watched))
         platform::ui::guard([this] { writePending(); });
     return false;
 }

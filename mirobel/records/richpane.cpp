@@ -183,7 +183,8 @@ RichPane::RichPane(const PaneRow &row, platform::data::DataSource *source, QWidg
         popupMenu->popup(editor->viewport()->mapToGlobal(point));
     });
     m_link = std::make_unique<RichEditLink>(editor, source, QLatin1String(row.field));
-    placeIn(panel);
+    if (panel)
+        placeIn(panel);
 }
 
 RichPane::~RichPane() = default;

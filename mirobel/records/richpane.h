@@ -64,7 +64,8 @@ class RichPane : public QObject
     Q_OBJECT
 
 public:
-    // The pane of the form, bound to the source, laid out in the panel (placeIn).
+    // The pane of the form, bound to the source, laid out in the panel (placeIn); without a
+    // panel the window places the tool bar, ruler and editor itself.
     RichPane(const PaneRow &row, platform::data::DataSource *source, QWidget *form, QWidget *panel);
     ~RichPane() override;
 
@@ -84,7 +85,6 @@ public:
     // The source the editor is bound to; a switch first writes what the editor holds.
     platform::data::DataSource *dataSource() const;
     void setDataSource(platform::data::DataSource *source);
-    RichEditLink *link() const { return m_link.get(); }
 
     // --- Commands ---
     void open();
