@@ -168,6 +168,21 @@ TEST_F(ViewerProgramTest, SecondInstanceEndsAtOnceAndNothingIsWritten)
     EXPECT_FALSE(QFile::exists(sandbox.registryFile())) << "the settings file was made";
 }
 
+// A lock that cannot be made is no second instance: the viewer says why and fails.
+TEST_F(ViewerProgramTest, ALockThatCannotBeMadeEndsTheStartWithTheReason)
+{
+    writeFile(base() + "/file", "");
+    QProcessEnvironment env = environment();
+    env.insert("XDG_RUNTIME_DIR", base() + "/file");
+    env.insert("TMPDIR", base() + "/file/tmp"); // no fallback folder either
+    const RunResult run = runProgram(base() + "/mrlhl", {}, env, 10000);
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("single-instance lock")) << run.err.constData();
+    EXPECT_FALSE(QFile::exists(sandbox.registryFile())) << "the settings file was made";
+}
+
 // Where the tables are read from, told by the error for the missing to-do file.
 struct BaseFolderCase
 {
