@@ -49,7 +49,15 @@ void RichEditLink::showValue(Field *field)
     m_newRow = false;
     m_pending = false;
     m_shown = content;
-    loadDocument(m_editor, content);
+    // A document the editor refuses (too large) is said, and the row is not touched.
+    platform::ui::guard([&] { loadDocument(m_editor, content); });
+}
+
+void RichEditLink::reload()
+{
+    m_newRow = true;
+    m_pending = false;
+    load();
 }
 
 bool RichEditLink::edit()

@@ -34,6 +34,8 @@ public:
     void formatChanged();
     // Writes the document into the field when it changed since it was shown or last written.
     void writePending();
+    // Shows the field's content again, dropping what the editor holds.
+    void reload();
     bool pending() const { return m_pending; }
 
     // While one lives, changes of the editor are not the user's: the caller says what they were.

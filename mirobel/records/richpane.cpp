@@ -286,14 +286,18 @@ void RichPane::open()
     const QByteArray content = readDocument(path);
     platform::data::ClientDataSet *table = dataSource()->dataSet();
     const bool wasEditing = table->editing();
+    // What the user typed is in the row before the document takes its place.
+    m_link->writePending();
     if (!m_link->edit())
         return;
     // The document is the user's change: the link writes it at the post.
     editor->setPlainTextMode(endsWithTxt(path));
     const bool loaded = platform::ui::guard([&] { loadDocument(editor, content); });
     editor->setPlainTextMode(false);
-    if (!loaded) {
-        if (!wasEditing)
+    if (!loaded) { // the row as it was, in the editor too
+        if (wasEditing)
+            m_link->reload();
+        else
             table->cancel();
         return;
     }

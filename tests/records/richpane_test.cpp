@@ -322,6 +322,27 @@ TEST_F(RichPaneTest, AFileThatCannotBeReadChangesNothing)
     }
 }
 
+// The editor refuses a document of more paragraphs than it takes: the row keeps what the user
+// had typed, in the editor too.
+TEST_F(RichPaneTest, ADocumentTooLargeToOpenLeavesTheRowAsItWas)
+{
+    QByteArray huge = "{\\rtf1 ";
+    for (int i = 0; i <= 1'000'000; ++i)
+        huge += "\\par ";
+    writeFile(base.filePath("huge.rtf"), huge + "}");
+    addNote(notes(), "NOTE", rtf("kept"));
+    notesEditor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(notesEditor(), " and typed");
+    chooseFile(modal, base.filePath("huge.rtf"));
+    notesPane()->loadButton->click();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(boxes.single().text.contains("too large")) << boxes.single().text.toStdString();
+    EXPECT_EQ(notesEditor()->text(), "kept and typed");
+    EXPECT_EQ(notes()->state(), DataSetState::Edit);
+    notes()->post();
+    EXPECT_TRUE(noteOf().contains("kept and typed"));
+}
+
 TEST_F(RichPaneTest, OddFilesAreReadAsFarAsTheyGo)
 {
     const std::pair<const char *, QByteArray> files[] = {
