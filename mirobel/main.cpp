@@ -23,6 +23,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/clipboardmonitor.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/fontdialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/helpkey.h"
 #include "platform/ui/messagebox.h"
@@ -180,6 +182,17 @@ void TMainForm::setupUi()
 
     MainPSDialog = new PrinterSetupDialog(this);
     MainPSDialog->setObjectName("MainPSDialog");
+    auto documentDialog = [this](FileDialog::Kind kind, const char *name) {
+        auto *dialog = makeComponent<FileDialog>(name, kind, this);
+        dialog->Filter = QStringLiteral("Rich Text documents|*.rtf|Text documents|*.txt");
+        dialog->DefaultExt = QStringLiteral("txt");
+        return dialog;
+    };
+    MainOpenDialog = documentDialog(FileDialog::Kind::Open, "MainOpenDialog");
+    MainSaveDialog = documentDialog(FileDialog::Kind::Save, "MainSaveDialog");
+    MainFontDialog = makeComponent<FontDialog>("MainFontDialog", this);
+    MainFontDialog->Font = QFont(QStringLiteral("MS Sans Serif"));
+    MainFontDialog->Font.setPixelSize(13);
 
     createTables();
 }

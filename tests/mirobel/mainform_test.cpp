@@ -18,6 +18,8 @@
 #include "mirobel/tzfrm.h"
 #include "platform/data/clientdataset.h"
 #include "platform/os/broadcast.h"
+#include "platform/richtext/richedit.h"
+#include "platform/richtext/ruler.h"
 #include "platform/ui/application.h"
 #include "platform/ui/systemtray.h"
 #include "tests/mirobel/mirobelfixture.h"
