@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
         const Packet packet = readPacket(bytes);
-        const QByteArray written =
-            writePacket(packet.fields, packet.layout, packet.rows, packet.autoIncValue);
+        const QByteArray written = writePacket(packet);
         (void)packetToXml(packet);
         ClientDataSet table;
         table.loadFromPacket(written);
@@ -27,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         // Written back too: rows that do not fit the fields show only when they are read.
         const Packet packet = packetFromXml(bytes);
-        (void)writePacket(packet.fields, packet.layout, packet.rows, packet.autoIncValue);
+        (void)writePacket(packet);
     } catch (const DatabaseError &) {
     }
     return 0;

@@ -41,7 +41,7 @@ bool compatible(FieldType stored, FieldType defined)
 struct ClientDataSet::Impl
 {
     RowLayout layout;
-    std::vector<Row *> rows;  // stored order; owned
+    std::vector<RowPtr> rows; // stored order; the one owner of the rows
     std::vector<Row *> order; // index order
     std::vector<Row *> view;  // the filtered index order
     int current = -1;         // position in view
@@ -54,12 +54,8 @@ struct ClientDataSet::Impl
     std::unique_ptr<FilterExpression> equality;
     Collation collation;
 
-    ~Impl() { freeRows(); }
-
     void freeRows()
     {
-        for (Row *r : rows)
-            Row::release(r);
         rows.clear();
         order.clear();
         view.clear();
@@ -116,7 +112,9 @@ struct ClientDataSet::Impl
 
     void sortOrder()
     {
-        order = rows;
+        order.resize(rows.size());
+        std::transform(rows.begin(), rows.end(), order.begin(),
+                       [](const RowPtr &r) { return r.get(); });
         if (indexField < 0)
             return;
         const bool desc = descending;
@@ -137,8 +135,8 @@ struct ClientDataSet::Impl
             Row *row;
         };
         std::vector<Entry> entries;
-        entries.reserve(rows.size());
-        for (Row *r : rows) {
+        entries.reserve(order.size());
+        for (Row *r : order) {
             const bool null = l.isNull(r, f);
             qint64 k = null ? std::numeric_limits<qint64>::min() : l.integer(r, f);
             if (desc)
@@ -166,8 +164,8 @@ struct ClientDataSet::Impl
         };
         std::vector<uint8_t> arena;
         std::vector<Entry> entries;
-        entries.reserve(rows.size());
-        for (Row *r : rows) {
+        entries.reserve(order.size());
+        for (Row *r : order) {
             const quint32 offset = quint32(arena.size());
             const bool null = layout.isNull(r, indexField);
             if (!null)
@@ -214,6 +212,12 @@ struct ClientDataSet::Impl
         const auto position = it - list.begin(); // before the insert moves the storage
         list.insert(it, row);
         return int(position);
+    }
+
+    std::vector<RowPtr>::iterator ownerOf(const Row *row)
+    {
+        return std::find_if(rows.begin(), rows.end(),
+                            [row](const RowPtr &r) { return r.get() == row; });
     }
 
     static void erase(std::vector<Row *> &list, const Row *row)
@@ -540,15 +544,15 @@ void ClientDataSet::loadFromPacket(const QByteArray &bytes)
     }
 
     RowLayout layout(own);
-    std::vector<Row *> rows;
+    std::vector<RowPtr> rows;
     if (sameLayout) {
-        rows = packet.takeRows();
+        rows = std::move(packet.rows);
     } else {
         rows.reserve(packet.rows.size());
         std::vector<CellView> cells(size_t(own.size()));
-        for (const Row *r : packet.rows) {
+        for (const RowPtr &r : packet.rows) {
             for (int i = 0; i < own.size(); ++i) {
-                CellView c = packet.layout.cell(r, source[size_t(i)]);
+                CellView c = packet.layout.cell(r.get(), source[size_t(i)]);
                 if (own[i].type == FieldType::String && c.bytes.size() > own[i].size)
                     c.bytes = c.bytes.first(own[i].size);
                 cells[size_t(i)] = c;
@@ -562,9 +566,9 @@ void ClientDataSet::loadFromPacket(const QByteArray &bytes)
     for (int i = 0; i < own.size(); ++i) {
         if (own[i].type != FieldType::AutoInc)
             continue;
-        for (const Row *r : rows)
-            if (!layout.isNull(r, i))
-                next = std::max(next, layout.integer(r, i) + 1);
+        for (const RowPtr &r : rows)
+            if (!layout.isNull(r.get(), i))
+                next = std::max(next, layout.integer(r.get(), i) + 1);
     }
 
     // Nothing can fail from here on: replace the table.
@@ -777,15 +781,15 @@ void ClientDataSet::post()
     for (size_t i = 0; i < cells.size(); ++i)
         cells[i] = d->buffer[i].view();
     Row *old = d->editRow;
-    Row *row = d->layout.encode(cells.data(), old ? old->id : d->nextId++);
+    RowPtr owned = d->layout.encode(cells.data(), old ? old->id : d->nextId++);
+    Row *row = owned.get();
     int oldPosition = d->current;
     if (old) {
-        std::replace(d->rows.begin(), d->rows.end(), old, row);
         Impl::erase(d->order, old);
         Impl::erase(d->view, old);
-        Row::release(old);
+        *d->ownerOf(old) = std::move(owned); // frees the old version
     } else {
-        d->rows.push_back(row);
+        d->rows.push_back(std::move(owned));
         oldPosition = std::max(0, d->current);
     }
     d->insertSorted(d->order, row);
@@ -846,8 +850,7 @@ void ClientDataSet::remove()
     d->editRow = nullptr;
     Impl::erase(d->view, row);
     Impl::erase(d->order, row);
-    Impl::erase(d->rows, row);
-    Row::release(row);
+    d->rows.erase(d->ownerOf(row)); // frees the row
     ++m_changeCount;
     const int count = int(d->view.size());
     const bool wasEditing = m_state != DataSetState::Browse;

@@ -1,36 +1,24 @@
 #include "platform/data/datapacket.h"
 
+#include "platform/data/packettypes.h"
 #include "platform/os/codepage.h"
 
 #include <QDate>
 #include <QtEndian>
 
 #include <cstring>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace platform::data {
 
+using namespace packettypes;
+
 namespace {
 
 constexpr quint32 Magic = 0xBDE01996;
-constexpr quint32 VarFlag = 0x00400000;
-constexpr quint32 ArrayFlag = 0x00800000;
 constexpr int HeaderSize = 24;
-
-enum TypeCode : quint32
-{
-    TInt = 1,
-    TUInt = 2,
-    TBool = 3,
-    TFloat = 4,
-    TBcd = 5,
-    TDate = 6,
-    TTime = 7,
-    TTimeStamp = 8,
-    TZString = 9,
-    TBytes = 11,
-};
 
 enum RowStatus : quint8
 {
@@ -172,6 +160,7 @@ struct Column
     bool variable = false;
 };
 
+// One field description: the name, the type word, the attributes and the field parameters.
 Column readColumn(Reader &in)
 {
     Column c;
@@ -202,99 +191,37 @@ Column readColumn(Reader &in)
     if (type & ArrayFlag)
         damaged(
             QStringLiteral("field '%1' is an array, which this table cannot hold").arg(c.def.name));
-    auto unsupported = [&]() -> void {
+    if (c.variable && c.size != 1 && c.size != 2 && c.size != 4 &&
+        (c.code == TZString || c.code == TBytes))
+        damaged(QStringLiteral("bad length prefix of field '%1'").arg(c.def.name));
+    const PacketType *t = packetTypeOfColumn(c.code, c.variable, c.size, subType);
+    if (!t)
         throw DatabaseError(
             QStringLiteral("Field '%1' is of a type this table cannot hold (type code %2)")
                 .arg(c.def.name)
                 .arg(c.code));
-    };
-    if (c.variable && c.code != TZString && c.code != TBytes)
-        unsupported();
-    if (c.variable && c.size != 1 && c.size != 2 && c.size != 4)
-        damaged(QStringLiteral("bad length prefix of field '%1'").arg(c.def.name));
-    switch (c.code) {
-    case TInt:
-        if (c.size == 1 || c.size == 2)
-            c.def.type = FieldType::SmallInt;
-        else if (c.size == 4)
-            c.def.type = subType.compare(QLatin1String("Autoinc"), Qt::CaseInsensitive) == 0
-                             ? FieldType::AutoInc
-                             : FieldType::Integer;
-        else if (c.size == 8)
-            c.def.type = FieldType::LargeInt;
-        else
-            unsupported();
-        break;
-    case TUInt:
-        if (c.size == 1 || c.size == 2)
-            c.def.type = FieldType::Word;
-        else if (c.size == 4)
-            c.def.type = FieldType::LargeInt;
-        else
-            unsupported();
-        break;
-    case TBool:
-        if (c.size != 1 && c.size != 2 && c.size != 4)
-            unsupported();
-        c.def.type = FieldType::Boolean;
-        break;
-    case TFloat:
-        if (c.size != 4 && c.size != 8)
-            unsupported();
-        c.def.type = FieldType::Float;
-        break;
-    case TBcd:
-        if (c.size == 0 || c.size > 64)
-            unsupported();
-        c.def.type = FieldType::Bcd;
+    c.def.type = t->type;
+    switch (t->type) {
+    case FieldType::Bcd:
+    case FieldType::Bytes:
         c.def.size = int(c.size);
         break;
-    case TDate:
-        if (c.size != 4)
-            unsupported();
-        c.def.type = FieldType::Date;
-        break;
-    case TTime:
-        if (c.size != 4)
-            unsupported();
-        c.def.type = FieldType::Time;
-        break;
-    case TTimeStamp:
-        if (c.size != 8)
-            unsupported();
-        c.def.type = FieldType::DateTime;
-        break;
-    case TZString:
-        c.def.type = FieldType::String;
+    case FieldType::String:
         if (!c.variable)
             c.def.size = int(c.size);
         else if (width > 0)
             c.def.size = width;
         else
             c.def.size = c.size == 1 ? 253 : 65535;
-        if (c.def.size <= 0)
-            unsupported();
         break;
-    case TBytes:
-        if (!c.variable) {
-            if (c.size == 0)
-                unsupported();
-            c.def.type = FieldType::Bytes;
-            c.def.size = int(c.size);
-        } else if (c.size != 4) {
-            c.def.type = FieldType::VarBytes;
-            c.def.size = width > 0 ? width : (c.size == 1 ? 255 : 65535);
-        } else if (subType.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0) {
-            c.def.type = FieldType::Memo;
-        } else if (subType.compare(QLatin1String("Formatted"), Qt::CaseInsensitive) == 0) {
-            c.def.type = FieldType::FormattedMemo;
-        } else {
-            c.def.type = FieldType::Blob;
-            c.def.subType = subType;
-        }
+    case FieldType::VarBytes:
+        c.def.size = width > 0 ? width : (c.size == 1 ? 255 : 65535);
+        break;
+    case FieldType::Blob:
+        c.def.subType = subType;
         break;
     default:
-        unsupported();
+        break;
     }
     return c;
 }
@@ -384,131 +311,174 @@ void readRowValues(Reader &in, const std::vector<Column> &columns, CellView *cel
     }
 }
 
+struct Header
+{
+    quint16 columnCount = 0;
+    quint32 rowCount = 0;
+    quint32 properties = 0;
+    quint16 dataOffset = 0;
+};
+
+// Builds a row of the caller's layout from a row's cells in the packet's fields.
+class RowEncoder
+{
+public:
+    RowEncoder(const RowLayout &layout, const QList<FieldDef> &fields, std::span<const int> source,
+               const std::vector<Column> &columns)
+        : m_layout(layout), m_fields(fields), m_source(source), m_cells(source.size())
+    {
+        m_direct = source.size() == columns.size();
+        for (size_t i = 0; i < source.size() && m_direct; ++i)
+            m_direct = source[i] == int(i) && !cutsString(i, columns);
+    }
+
+    RowPtr encode(const CellView *cells, quint64 id)
+    {
+        if (m_direct)
+            return m_layout.encode(cells, id);
+        for (size_t i = 0; i < m_source.size(); ++i) {
+            CellView c = cells[m_source[i]];
+            const FieldDef &def = m_fields[qsizetype(i)];
+            if (def.type == FieldType::String && c.bytes.size() > def.size)
+                c.bytes = c.bytes.first(def.size);
+            m_cells[i] = c;
+        }
+        return m_layout.encode(m_cells.data(), id);
+    }
+
+private:
+    bool cutsString(size_t i, const std::vector<Column> &columns) const
+    {
+        const FieldDef &def = m_fields[qsizetype(i)];
+        return def.type == FieldType::String && def.size < columns[i].def.size;
+    }
+
+    const RowLayout &m_layout;
+    const QList<FieldDef> &m_fields;
+    std::span<const int> m_source;
+    std::vector<CellView> m_cells;
+    bool m_direct = false;
+};
+
 } // namespace
 
-Packet::Packet(Packet &&other) noexcept
-    : fields(std::move(other.fields)), layout(std::move(other.layout)), rows(std::move(other.rows)),
-      autoIncValue(other.autoIncValue)
+struct PacketReader::Impl
 {
-    other.rows.clear();
-}
+    explicit Impl(QByteArrayView data) : in(data) {}
 
-Packet &Packet::operator=(Packet &&other) noexcept
-{
-    if (this != &other) {
-        for (Row *r : rows)
-            Row::release(r);
-        fields = std::move(other.fields);
-        layout = std::move(other.layout);
-        rows = std::move(other.rows);
-        other.rows.clear();
-        autoIncValue = other.autoIncValue;
-    }
-    return *this;
-}
+    Reader in;
+    Header header;
+    std::vector<Column> columns;
+    QList<FieldDef> fields;
+    std::optional<qint32> autoIncValue;
+    std::vector<quint32> changeLog; // (record, original record, kind) triples
 
-Packet::~Packet()
-{
-    for (Row *r : rows)
-        Row::release(r);
-}
+    void readHeader();
+    void readColumns();
+    void readTableParams();
+    void readChangeLog(const Param &p);
+    void findRows();
+    std::vector<RowPtr> readPlainRows(RowEncoder &encoder, quint64 nextId);
+    std::vector<RowPtr> readLoggedRows(RowEncoder &encoder, quint64 nextId);
+};
 
-std::vector<Row *> Packet::takeRows()
+void PacketReader::Impl::readHeader()
 {
-    std::vector<Row *> out;
-    out.swap(rows);
-    return out;
-}
-
-qint32 dayNumber(QDate date)
-{
-    return qint32(date.toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1);
-}
-
-QDate dateOfDayNumber(qint64 day)
-{
-    return QDate::fromJulianDay(QDate(1, 1, 1).toJulianDay() + day - 1);
-}
-
-Packet readPacket(QByteArrayView data, quint64 firstRowId)
-{
-    Reader in(data);
-    if (data.size() < 4 || in.u32() != Magic)
+    const qsizetype size = in.size();
+    if (size < 4 || in.u32() != Magic)
         damaged(QStringLiteral("not a data packet"));
-    if (data.size() < HeaderSize)
+    if (size < HeaderSize)
         damaged(QStringLiteral("too short"));
     const quint16 major = in.u16();
     in.u16(); // minor
     if (major == 0 || major > 3)
         damaged(QStringLiteral("version %1 is not supported").arg(major));
     const quint32 headerSize = in.u32();
-    const quint16 columnCount = in.u16();
-    const quint32 rowCount = in.u32();
-    const quint32 properties = in.u32();
-    const quint16 dataOffset = in.u16();
-    if (headerSize < HeaderSize || headerSize > quint32(data.size()))
+    header.columnCount = in.u16();
+    header.rowCount = in.u32();
+    header.properties = in.u32();
+    header.dataOffset = in.u16();
+    if (headerSize < HeaderSize || headerSize > quint32(size))
         damaged(QStringLiteral("bad header size"));
     in.seek(headerSize);
+}
 
-    std::vector<Column> columns;
-    columns.reserve(std::min<size_t>(columnCount, size_t(in.remaining() / 10)));
-    Packet packet;
-    for (int i = 0; i < columnCount; ++i) {
+void PacketReader::Impl::readColumns()
+{
+    columns.reserve(std::min<size_t>(header.columnCount, size_t(in.remaining() / 10)));
+    for (int i = 0; i < header.columnCount; ++i) {
         columns.push_back(readColumn(in));
         for (const Column &other : columns)
             if (&other != &columns.back() &&
                 other.def.name.compare(columns.back().def.name, Qt::CaseInsensitive) == 0)
                 damaged(QStringLiteral("field '%1' occurs twice").arg(other.def.name));
-        packet.fields.append(columns.back().def);
+        fields.append(columns.back().def);
     }
+}
 
-    std::vector<quint32> changeLog;
+void PacketReader::Impl::readTableParams()
+{
     const quint16 paramCount = in.u16();
     for (int i = 0; i < paramCount; ++i) {
         const Param p = readParam(in);
         if (p.name == "AUTOINCVALUE" && !(p.type & (ArrayFlag | VarFlag)) && p.value.size() == 4)
-            packet.autoIncValue = qint32(paramUInt(p));
+            autoIncValue = qint32(paramUInt(p));
         else if (p.name == "DATASET_DELTA")
             damaged(QStringLiteral("a delta packet is not a table"));
         else if (p.name == "CHANGE_LOG" && (p.type & ArrayFlag) && !(p.type & VarFlag) &&
-                 (p.type & 0xFFFF) == 4) {
-            if (p.arrayCount % 3 != 0)
-                damaged(QStringLiteral("bad change log"));
-            changeLog.resize(p.arrayCount);
-            for (quint32 k = 0; k < p.arrayCount; ++k) {
-                quint32 v;
-                std::memcpy(&v, p.value.data() + 4 * k, 4);
-                changeLog[k] = qFromLittleEndian(v);
-            }
-        }
+                 (p.type & 0xFFFF) == 4)
+            readChangeLog(p);
     }
-    if ((properties & 2) && dataOffset != 0) {
-        if (dataOffset < in.pos())
+}
+
+void PacketReader::Impl::readChangeLog(const Param &p)
+{
+    if (p.arrayCount % 3 != 0)
+        damaged(QStringLiteral("bad change log"));
+    changeLog.resize(p.arrayCount);
+    for (quint32 k = 0; k < p.arrayCount; ++k) {
+        quint32 v;
+        std::memcpy(&v, p.value.data() + 4 * k, 4);
+        changeLog[k] = qFromLittleEndian(v);
+    }
+}
+
+// Moves to the first row; a row count that cannot fit in the rest of the packet is refused
+// before anything is allocated for it.
+void PacketReader::Impl::findRows()
+{
+    if ((header.properties & 2) && header.dataOffset != 0) {
+        if (header.dataOffset < in.pos())
             damaged(QStringLiteral("rows overlap the field descriptions"));
-        in.seek(dataOffset);
+        in.seek(header.dataOffset);
     }
-
-    packet.layout = RowLayout(packet.fields);
-    const int n = int(columns.size());
-    const qsizetype minRow = 1 + (n + 3) / 4;
-    if (qsizetype(rowCount) > in.remaining() / minRow)
+    const qsizetype minRow = 1 + (qsizetype(columns.size()) + 3) / 4;
+    if (qsizetype(header.rowCount) > in.remaining() / minRow)
         damaged(QStringLiteral("row count exceeds the data"));
+}
 
-    std::vector<CellView> cells(static_cast<size_t>(n));
-    quint64 nextId = firstRowId;
-    if (changeLog.empty()) {
-        packet.rows.reserve(rowCount);
-        for (quint32 r = 0; r < rowCount; ++r) {
-            const quint8 status = in.u8();
-            readRowValues(in, columns, cells.data(), nullptr);
-            if (status & Deleted)
-                continue;
-            packet.rows.push_back(packet.layout.encode(cells.data(), nextId++));
-        }
-        return packet;
+// A merged packet: every row but the deleted ones, as stored.
+std::vector<RowPtr> PacketReader::Impl::readPlainRows(RowEncoder &encoder, quint64 nextId)
+{
+    std::vector<CellView> cells(columns.size());
+    std::vector<RowPtr> rows;
+    rows.reserve(header.rowCount);
+    for (quint32 r = 0; r < header.rowCount; ++r) {
+        const quint8 status = in.u8();
+        readRowValues(in, columns, cells.data(), nullptr);
+        if (status & Deleted)
+            continue;
+        rows.push_back(encoder.encode(cells.data(), nextId++));
     }
+    return rows;
+}
 
-    // A packet with pending changes: find every row, then apply the log.
+// A packet with pending changes: find every row, then apply the log.
+std::vector<RowPtr> PacketReader::Impl::readLoggedRows(RowEncoder &encoder, quint64 nextId)
+{
+    const quint32 rowCount = header.rowCount;
+    const size_t n = columns.size();
+    std::vector<CellView> cells(n);
     std::vector<RowRef> refs(rowCount);
     for (quint32 r = 0; r < rowCount; ++r) {
         refs[r].status = in.u8();
@@ -531,8 +501,10 @@ Packet readPacket(QByteArrayView data, quint64 firstRowId)
             replacedBy[orig - 1] = rec - 1;
         }
     }
-    std::vector<bool> notChanged(static_cast<size_t>(n));
-    std::vector<CellView> merged(static_cast<size_t>(n));
+    std::vector<RowPtr> rows;
+    std::vector<bool> notChanged(n);
+    std::vector<CellView> merged(n);
+    std::vector<bool> done(n);
     for (quint32 r = 0; r < rowCount; ++r) {
         if ((refs[r].status & Deleted) || dropped.count(r) || originalOf.count(r))
             continue;
@@ -549,20 +521,19 @@ Packet readPacket(QByteArrayView data, quint64 firstRowId)
         if ((refs[latest].status & Deleted) || dropped.count(latest))
             continue;
         // Each field from the newest version that changed it.
-        for (int f = 0; f < n; ++f)
-            merged[size_t(f)] = CellView();
-        std::vector<bool> done(size_t(n), false);
+        std::fill(merged.begin(), merged.end(), CellView());
+        std::fill(done.begin(), done.end(), false);
         quint32 version = latest;
         for (quint32 steps = 0; steps <= rowCount; ++steps) {
             in.seek(refs[version].offset);
             readRowValues(in, columns, cells.data(), &notChanged);
             bool pending = false;
-            for (int f = 0; f < n; ++f) {
-                if (done[size_t(f)])
+            for (size_t f = 0; f < n; ++f) {
+                if (done[f])
                     continue;
-                if (!notChanged[size_t(f)]) {
-                    merged[size_t(f)] = cells[size_t(f)];
-                    done[size_t(f)] = true;
+                if (!notChanged[f]) {
+                    merged[f] = cells[f];
+                    done[f] = true;
                 } else {
                     pending = true;
                 }
@@ -572,8 +543,59 @@ Packet readPacket(QByteArrayView data, quint64 firstRowId)
                 break;
             version = it->second;
         }
-        packet.rows.push_back(packet.layout.encode(merged.data(), nextId++));
+        rows.push_back(encoder.encode(merged.data(), nextId++));
     }
+    return rows;
+}
+
+PacketReader::PacketReader(QByteArrayView data) : d(std::make_unique<Impl>(data))
+{
+    d->readHeader();
+    d->readColumns();
+    d->readTableParams();
+    d->findRows();
+}
+
+PacketReader::~PacketReader() = default;
+
+const QList<FieldDef> &PacketReader::fields() const
+{
+    return d->fields;
+}
+
+std::optional<qint32> PacketReader::autoIncValue() const
+{
+    return d->autoIncValue;
+}
+
+std::vector<RowPtr> PacketReader::readRows(const RowLayout &layout, const QList<FieldDef> &fields,
+                                           std::span<const int> source, quint64 firstRowId)
+{
+    RowEncoder encoder(layout, fields, source, d->columns);
+    return d->changeLog.empty() ? d->readPlainRows(encoder, firstRowId)
+                                : d->readLoggedRows(encoder, firstRowId);
+}
+
+qint32 dayNumber(QDate date)
+{
+    return qint32(date.toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1);
+}
+
+QDate dateOfDayNumber(qint64 day)
+{
+    return QDate::fromJulianDay(QDate(1, 1, 1).toJulianDay() + day - 1);
+}
+
+Packet readPacket(QByteArrayView data, quint64 firstRowId)
+{
+    PacketReader reader(data);
+    Packet packet;
+    packet.fields = reader.fields();
+    packet.autoIncValue = reader.autoIncValue();
+    packet.layout = RowLayout(packet.fields);
+    std::vector<int> source(size_t(packet.fields.size()));
+    std::iota(source.begin(), source.end(), 0);
+    packet.rows = reader.readRows(packet.layout, packet.fields, source, firstRowId);
     return packet;
 }
 
@@ -621,60 +643,33 @@ struct WriteColumn
     int decimals = 0; // DECIMALS parameter; 0 none
 };
 
-// The type words of the fixed-size types: type code and value size.
-struct FixedType
-{
-    FieldType type;
-    quint32 code;
-    quint32 size;
-};
-
-constexpr FixedType fixedTypes[] = {
-    {FieldType::AutoInc, TInt, 4},  {FieldType::Integer, TInt, 4},
-    {FieldType::SmallInt, TInt, 2}, {FieldType::LargeInt, TInt, 8},
-    {FieldType::Word, TUInt, 2},    {FieldType::Boolean, TBool, 2},
-    {FieldType::Float, TFloat, 8},  {FieldType::Date, TDate, 4},
-    {FieldType::Time, TTime, 4},    {FieldType::DateTime, TTimeStamp, 8},
-};
-
 WriteColumn writeColumnOf(const FieldDef &def)
 {
     WriteColumn c{};
     c.attributes = quint16((def.hidden ? 1 : 0) | (def.readOnly ? 2 : 0) | (def.required ? 4 : 0));
-    for (const FixedType &f : fixedTypes)
-        if (f.type == def.type)
-            c.type = (f.code << 16) | f.size;
-    switch (def.type) {
-    case FieldType::AutoInc:
-        c.subType = "Autoinc";
-        c.attributes |= 2;
+    const PacketType &t = packetTypeOf(def.type);
+    switch (t.shape) {
+    case Shape::Fixed:
+        c.type = (t.code << 16) | t.size;
         break;
-    case FieldType::Bcd:
-        c.type = (TBcd << 16) | quint32(def.size);
-        c.decimals = def.decimals;
+    case Shape::Sized:
+        c.type = (t.code << 16) | quint32(def.size);
         break;
-    case FieldType::String:
-        c.type = VarFlag | (TZString << 16) | (def.size + 1 < 255 ? 1 : 2);
-        c.width = def.size;
+    case Shape::Prefixed: // the prefix must hold the width and, for strings, the NUL of ""
+        c.type = VarFlag | (t.code << 16) |
+                 (def.size + (def.type == FieldType::String ? 1 : 0) < 255 ? 1 : 2);
         break;
-    case FieldType::Bytes:
-        c.type = (TBytes << 16) | quint32(def.size);
-        break;
-    case FieldType::VarBytes:
-        c.type = VarFlag | (TBytes << 16) | (def.size < 255 ? 1 : 2);
-        c.width = def.size;
-        break;
-    case FieldType::Memo:
-    case FieldType::FormattedMemo:
-    case FieldType::Blob:
-        c.type = VarFlag | (TBytes << 16) | 4;
-        c.subType = def.type == FieldType::Memo            ? QByteArray("Text")
-                    : def.type == FieldType::FormattedMemo ? QByteArray("Formatted")
-                                                           : def.subType.toLatin1();
-        break;
-    default:
+    case Shape::Blob:
+        c.type = VarFlag | (t.code << 16) | 4;
         break;
     }
+    c.subType = subTypeOf(def);
+    if (def.type == FieldType::AutoInc)
+        c.attributes |= 2;
+    if (def.type == FieldType::Bcd)
+        c.decimals = def.decimals;
+    if (hasWidthParam(def.type))
+        c.width = def.size;
     return c;
 }
 
@@ -688,10 +683,10 @@ void writeParamName(Writer &out, const char *name)
 } // namespace
 
 QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
-                       const std::vector<Row *> &rows, std::optional<qint32> autoIncValue)
+                       std::span<const RowPtr> rows, std::optional<qint32> autoIncValue)
 {
     qsizetype estimate = 1024;
-    for (const Row *r : rows)
+    for (const RowPtr &r : rows)
         estimate += qsizetype(r->size);
     Writer out(estimate);
     const int n = int(fields.size());
@@ -751,7 +746,8 @@ QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
 
     const int flagBytes = (n + 3) / 4;
     QByteArray flags(flagBytes, '\0');
-    for (const Row *row : rows) {
+    for (const RowPtr &owned : rows) {
+        const Row *row = owned.get();
         out.u8(0);
         flags.fill('\0');
         for (int k = 0; k < n; ++k) {

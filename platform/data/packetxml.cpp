@@ -1,6 +1,7 @@
 #include "platform/data/packetxml.h"
 
 #include "platform/data/fieldvalue.h"
+#include "platform/data/packettypes.h"
 
 #include <QDateTime>
 #include <QXmlStreamReader>
@@ -9,6 +10,8 @@
 #include <cstring>
 
 namespace platform::data {
+
+using namespace packettypes;
 
 namespace {
 
@@ -39,47 +42,6 @@ void appendEscaped(QByteArray &out, QByteArrayView bytes)
             else
                 out += ch;
         }
-    }
-}
-
-struct XmlType
-{
-    const char *name;
-    FieldType type;
-};
-
-const XmlType xmlTypes[] = {
-    {"i4", FieldType::Integer}, {"i2", FieldType::SmallInt},       {"i8", FieldType::LargeInt},
-    {"ui2", FieldType::Word},   {"string", FieldType::String},     {"date", FieldType::Date},
-    {"time", FieldType::Time},  {"boolean", FieldType::Boolean},   {"r8", FieldType::Float},
-    {"fixed", FieldType::Bcd},  {"dateTime", FieldType::DateTime},
-};
-
-QByteArray typeName(const FieldDef &def)
-{
-    if (def.type == FieldType::AutoInc)
-        return "i4";
-    for (const XmlType &t : xmlTypes)
-        if (t.type == def.type)
-            return t.name;
-    return "bin.hex";
-}
-
-QByteArray subTypeOf(const FieldDef &def)
-{
-    switch (def.type) {
-    case FieldType::AutoInc:
-        return "Autoinc";
-    case FieldType::Memo:
-        return "Text";
-    case FieldType::FormattedMemo:
-        return "Formatted";
-    case FieldType::VarBytes:
-        return "VarBytes";
-    case FieldType::Blob:
-        return def.subType.toLatin1();
-    default:
-        return {};
     }
 }
 
@@ -223,20 +185,19 @@ QByteArray packetToXml(const Packet &packet)
     for (const FieldDef &def : packet.fields) {
         out += "<FIELD attrname=\"";
         appendEscaped(out, def.name.toLatin1());
-        out += "\" fieldtype=\"" + typeName(def) + '"';
+        out += "\" fieldtype=\"" + QByteArray(packetTypeOf(def.type).xmlName) + '"';
         if (def.readOnly || def.type == FieldType::AutoInc)
             out += " readonly=\"true\"";
         if (def.required)
             out += " required=\"true\"";
         if (def.hidden)
             out += " hidden=\"true\"";
-        const QByteArray subType = subTypeOf(def);
+        const QByteArray subType = xmlSubTypeOf(def);
         if (!subType.isEmpty())
             out += " SUBTYPE=\"" + subType + '"';
         if (def.type == FieldType::Bcd && def.decimals)
             out += " DECIMALS=\"" + QByteArray::number(def.decimals) + '"';
-        if (def.type == FieldType::String || def.type == FieldType::Bytes ||
-            def.type == FieldType::VarBytes || def.type == FieldType::Bcd)
+        if (hasXmlWidth(def.type))
             out += " WIDTH=\"" + QByteArray::number(def.size) + '"';
         out += "/>";
     }
@@ -244,10 +205,10 @@ QByteArray packetToXml(const Packet &packet)
     if (packet.autoIncValue)
         out += " AUTOINCVALUE=\"" + QByteArray::number(*packet.autoIncValue) + '"';
     out += "/></METADATA><ROWDATA>";
-    for (const Row *row : packet.rows) {
+    for (const RowPtr &row : packet.rows) {
         out += "<ROW";
         for (int k = 0; k < packet.fields.size(); ++k) {
-            const CellView c = packet.layout.cell(row, k);
+            const CellView c = packet.layout.cell(row.get(), k);
             if (c.null || (isBlobType(packet.fields[k].type) && c.bytes.isEmpty()))
                 continue;
             out += ' ';
@@ -260,112 +221,127 @@ QByteArray packetToXml(const Packet &packet)
     return out;
 }
 
-Packet packetFromXml(QByteArrayView xml)
+namespace {
+
+// Reads the XML form element by element, each kind of element by its own step.
+class XmlPacketReader
 {
+public:
     // Each byte stands for itself, so 8-bit text keeps its code page's bytes.
-    QXmlStreamReader reader(QString::fromLatin1(xml));
-    Packet packet;
-    std::vector<Cell> cells;
-    std::vector<CellView> views;
-    quint64 nextId = 1;
-    bool sawPacket = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        const QStringView name = reader.name();
-        const QXmlStreamAttributes attrs = reader.attributes();
-        if (name == QLatin1String("DATAPACKET")) {
-            sawPacket = true;
-        } else if (name == QLatin1String("FIELD")) {
-            // The rows read so far are laid out without it.
-            if (!packet.rows.empty())
-                bad(QStringLiteral("a field after the rows"));
-            FieldDef def;
-            def.name = attrs.value(QLatin1String("attrname")).toString();
-            if (def.name.isEmpty())
-                bad(QStringLiteral("a field without a name"));
-            for (const FieldDef &other : packet.fields)
-                if (other.name.compare(def.name, Qt::CaseInsensitive) == 0)
-                    bad(QStringLiteral("field '%1' occurs twice").arg(def.name));
-            const QString type = attrs.value(QLatin1String("fieldtype")).toString();
-            const QString subType = attrs.value(QLatin1String("SUBTYPE")).toString();
-            def.size = attrs.value(QLatin1String("WIDTH")).toInt();
-            def.decimals = attrs.value(QLatin1String("DECIMALS")).toInt();
-            def.readOnly = attrs.value(QLatin1String("readonly")) == QLatin1String("true");
-            def.required = attrs.value(QLatin1String("required")) == QLatin1String("true");
-            def.hidden = attrs.value(QLatin1String("hidden")) == QLatin1String("true");
-            bool known = false;
-            for (const XmlType &t : xmlTypes) {
-                if (type == QLatin1String(t.name)) {
-                    def.type = t.type;
-                    known = true;
-                }
-            }
-            if (type == QLatin1String("bin.hex")) {
-                known = true;
-                if (subType == QLatin1String("Text"))
-                    def.type = FieldType::Memo;
-                else if (subType == QLatin1String("Formatted"))
-                    def.type = FieldType::FormattedMemo;
-                else if (subType == QLatin1String("VarBytes"))
-                    def.type = FieldType::VarBytes;
-                else if (def.size > 0)
-                    def.type = FieldType::Bytes;
-                else {
-                    def.type = FieldType::Blob;
-                    def.subType = subType;
-                }
-            }
-            if (!known)
-                bad(QStringLiteral("field '%1' has the unknown type '%2'").arg(def.name, type));
-            if (def.type == FieldType::Integer && subType == QLatin1String("Autoinc"))
-                def.type = FieldType::AutoInc;
-            if ((def.type == FieldType::String || def.type == FieldType::Bytes ||
-                 def.type == FieldType::VarBytes || def.type == FieldType::Bcd) &&
-                (def.size <= 0 || def.size > 65535))
-                bad(QStringLiteral("field '%1' has no valid WIDTH").arg(def.name));
-            packet.fields.append(def);
-        } else if (name == QLatin1String("PARAMS")) {
-            if (attrs.hasAttribute(QLatin1String("AUTOINCVALUE"))) {
-                bool ok = false;
-                const int v = attrs.value(QLatin1String("AUTOINCVALUE")).toInt(&ok);
-                if (!ok)
-                    bad(QStringLiteral("AUTOINCVALUE is no number"));
-                packet.autoIncValue = v;
-            }
-        } else if (name == QLatin1String("ROWDATA")) {
-            packet.layout = RowLayout(packet.fields);
-        } else if (name == QLatin1String("ROW")) {
-            if (packet.layout.fieldCount() != packet.fields.size())
-                bad(QStringLiteral("a row outside ROWDATA"));
-            if (attrs.value(QLatin1String("RowState")).toInt() & 2)
-                continue; // a deleted row
-            cells.assign(size_t(packet.fields.size()), Cell());
-            for (const QXmlStreamAttribute &a : attrs) {
-                if (a.name() == QLatin1String("RowState"))
-                    continue;
-                int k = -1;
-                for (int i = 0; i < packet.fields.size(); ++i)
-                    if (packet.fields[i].name == a.name())
-                        k = i;
-                if (k < 0)
-                    bad(QStringLiteral("unknown field '%1' in a row").arg(a.name()));
-                cells[size_t(k)] = cellFromXml(packet.fields[k], a.value().toString());
-            }
-            views.resize(cells.size());
-            for (size_t i = 0; i < cells.size(); ++i)
-                views[i] = cells[i].view();
-            packet.rows.push_back(packet.layout.encode(views.data(), nextId++));
+    explicit XmlPacketReader(QByteArrayView xml) : m_reader(QString::fromLatin1(xml)) {}
+
+    Packet read()
+    {
+        while (!m_reader.atEnd()) {
+            m_reader.readNext();
+            if (m_reader.isStartElement())
+                readElement();
+        }
+        if (m_reader.hasError())
+            bad(m_reader.errorString());
+        if (!m_sawPacket)
+            bad(QStringLiteral("no DATAPACKET element"));
+        if (m_packet.layout.fieldCount() != m_packet.fields.size())
+            m_packet.layout = RowLayout(m_packet.fields);
+        return std::move(m_packet);
+    }
+
+private:
+    void readElement()
+    {
+        const QStringView name = m_reader.name();
+        const QXmlStreamAttributes attrs = m_reader.attributes();
+        if (name == QLatin1String("DATAPACKET"))
+            m_sawPacket = true;
+        else if (name == QLatin1String("FIELD"))
+            readField(attrs);
+        else if (name == QLatin1String("PARAMS"))
+            readParams(attrs);
+        else if (name == QLatin1String("ROWDATA"))
+            m_packet.layout = RowLayout(m_packet.fields);
+        else if (name == QLatin1String("ROW"))
+            readRow(attrs);
+    }
+
+    void readField(const QXmlStreamAttributes &attrs)
+    {
+        // The rows read so far are laid out without it.
+        if (!m_packet.rows.empty())
+            bad(QStringLiteral("a field after the rows"));
+        FieldDef def;
+        def.name = attrs.value(QLatin1String("attrname")).toString();
+        if (def.name.isEmpty())
+            bad(QStringLiteral("a field without a name"));
+        for (const FieldDef &other : m_packet.fields)
+            if (other.name.compare(def.name, Qt::CaseInsensitive) == 0)
+                bad(QStringLiteral("field '%1' occurs twice").arg(def.name));
+        const QString type = attrs.value(QLatin1String("fieldtype")).toString();
+        const QString subType = attrs.value(QLatin1String("SUBTYPE")).toString();
+        def.size = attrs.value(QLatin1String("WIDTH")).toInt();
+        def.decimals = attrs.value(QLatin1String("DECIMALS")).toInt();
+        def.readOnly = attrs.value(QLatin1String("readonly")) == QLatin1String("true");
+        def.required = attrs.value(QLatin1String("required")) == QLatin1String("true");
+        def.hidden = attrs.value(QLatin1String("hidden")) == QLatin1String("true");
+        const PacketType *t = packetTypeOfXml(type, subType, def.size);
+        if (!t)
+            bad(QStringLiteral("field '%1' has the unknown type '%2'").arg(def.name, type));
+        def.type = t->type;
+        if (def.type == FieldType::Blob)
+            def.subType = subType;
+        if (hasXmlWidth(def.type) && (def.size <= 0 || def.size > 65535))
+            bad(QStringLiteral("field '%1' has no valid WIDTH").arg(def.name));
+        m_packet.fields.append(def);
+    }
+
+    void readParams(const QXmlStreamAttributes &attrs)
+    {
+        if (attrs.hasAttribute(QLatin1String("AUTOINCVALUE"))) {
+            bool ok = false;
+            const int v = attrs.value(QLatin1String("AUTOINCVALUE")).toInt(&ok);
+            if (!ok)
+                bad(QStringLiteral("AUTOINCVALUE is no number"));
+            m_packet.autoIncValue = v;
         }
     }
-    if (reader.hasError())
-        bad(reader.errorString());
-    if (!sawPacket)
-        bad(QStringLiteral("no DATAPACKET element"));
-    if (packet.layout.fieldCount() != packet.fields.size())
-        packet.layout = RowLayout(packet.fields);
-    return packet;
+
+    void readRow(const QXmlStreamAttributes &attrs)
+    {
+        const QList<FieldDef> &fields = m_packet.fields;
+        if (m_packet.layout.fieldCount() != fields.size())
+            bad(QStringLiteral("a row outside ROWDATA"));
+        if (attrs.value(QLatin1String("RowState")).toInt() & 2)
+            return; // a deleted row
+        m_cells.assign(size_t(fields.size()), Cell());
+        for (const QXmlStreamAttribute &a : attrs) {
+            if (a.name() == QLatin1String("RowState"))
+                continue;
+            int k = -1;
+            for (int i = 0; i < fields.size(); ++i)
+                if (fields[i].name == a.name())
+                    k = i;
+            if (k < 0)
+                bad(QStringLiteral("unknown field '%1' in a row").arg(a.name()));
+            m_cells[size_t(k)] = cellFromXml(fields[k], a.value().toString());
+        }
+        m_views.resize(m_cells.size());
+        for (size_t i = 0; i < m_cells.size(); ++i)
+            m_views[i] = m_cells[i].view();
+        m_packet.rows.push_back(m_packet.layout.encode(m_views.data(), m_nextId++));
+    }
+
+    QXmlStreamReader m_reader;
+    Packet m_packet;
+    std::vector<Cell> m_cells;
+    std::vector<CellView> m_views;
+    quint64 m_nextId = 1;
+    bool m_sawPacket = false;
+};
+
+} // namespace
+
+Packet packetFromXml(QByteArrayView xml)
+{
+    return XmlPacketReader(xml).read();
 }
 
 } // namespace platform::data

@@ -6,7 +6,7 @@
 
 namespace platform::data {
 
-Row *Row::allocate(quint32 size, quint64 id)
+RowPtr Row::allocate(quint32 size, quint64 id)
 {
     void *memory = std::malloc(sizeof(Row) + size);
     if (!memory)
@@ -14,10 +14,10 @@ Row *Row::allocate(quint32 size, quint64 id)
     Row *row = static_cast<Row *>(memory);
     row->id = id;
     row->size = size;
-    return row;
+    return RowPtr(row);
 }
 
-void Row::release(Row *row)
+void RowDeleter::operator()(Row *row) const
 {
     std::free(row);
 }
@@ -73,7 +73,7 @@ RowLayout::RowLayout(const QList<FieldDef> &fields)
     m_fixedEnd = offset;
 }
 
-Row *RowLayout::encode(const CellView *cells, quint64 id) const
+RowPtr RowLayout::encode(const CellView *cells, quint64 id) const
 {
     const int n = fieldCount();
     quint32 varBytes = 0;
@@ -81,7 +81,7 @@ Row *RowLayout::encode(const CellView *cells, quint64 id) const
         if (m_slots[i].storage == Storage::Bytes && !cells[i].null)
             varBytes += quint32(cells[i].bytes.size());
     const quint32 varStart = m_fixedEnd + 4 * m_varCount;
-    Row *row = Row::allocate(varStart + varBytes, id);
+    RowPtr row = Row::allocate(varStart + varBytes, id);
     unsigned char *d = row->data();
     std::memset(d, 0, varStart);
     quint32 pos = varStart;

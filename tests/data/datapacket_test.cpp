@@ -33,12 +33,12 @@ int fieldIndex(const Packet &p, const char *name)
 QVariant value(const Packet &p, int row, const char *name)
 {
     const int f = fieldIndex(p, name);
-    return variantOf(p.fields[f], p.layout.cell(p.rows[size_t(row)], f));
+    return variantOf(p.fields[f], p.layout.cell(p.rows[size_t(row)].get(), f));
 }
 
 QByteArray rewrite(const Packet &p)
 {
-    return writePacket(p.fields, p.layout, p.rows, p.autoIncValue);
+    return writePacket(p);
 }
 
 } // namespace

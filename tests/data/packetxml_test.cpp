@@ -31,8 +31,7 @@ TEST(PacketXml, SampleMatchesItsXmlFormBothWays)
     const QByteArray binary = readFile(Tables + QStringLiteral("sample-contacts.dat"));
     EXPECT_EQ(packetToXml(readPacket(binary)), xml);
     const Packet fromXml = packetFromXml(xml);
-    EXPECT_EQ(writePacket(fromXml.fields, fromXml.layout, fromXml.rows, fromXml.autoIncValue),
-              binary);
+    EXPECT_EQ(writePacket(fromXml), binary);
 }
 
 TEST(PacketXml, MarkupAndEightBitTextSurviveTheRoundTrip)
@@ -57,7 +56,7 @@ TEST(PacketXml, MarkupAndEightBitTextSurviveTheRoundTrip)
     const QByteArray xml = packetToXml(readPacket(binary));
     EXPECT_TRUE(xml.contains("D=\"20010309\" T=\"10:00:00005\" B=\"FALSE\"")) << xml.constData();
     const Packet back = packetFromXml(xml);
-    EXPECT_EQ(writePacket(back.fields, back.layout, back.rows, back.autoIncValue), binary);
+    EXPECT_EQ(writePacket(back), binary);
 }
 
 TEST(PacketXml, DocumentsThatAreNoPacketAreRefused)

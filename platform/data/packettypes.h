@@ -1,0 +1,97 @@
+#pragma once
+
+// The field types of a data packet, one table for reading and writing both forms: the binary
+// type word (type code, value size, variable length) with the SUBTYPE that marks some types,
+// and the XML form's fieldtype. Shared by the packet reader and writers only.
+
+#include "platform/data/field.h"
+
+#include <QString>
+
+namespace platform::data::packettypes {
+
+constexpr quint32 VarFlag = 0x00400000;
+constexpr quint32 ArrayFlag = 0x00800000;
+
+enum TypeCode : quint32
+{
+    TInt = 1,
+    TUInt = 2,
+    TBool = 3,
+    TFloat = 4,
+    TBcd = 5,
+    TDate = 6,
+    TTime = 7,
+    TTimeStamp = 8,
+    TZString = 9,
+    TBytes = 11,
+};
+
+enum class Shape : quint8
+{
+    Fixed,    // a value of a size the type word gives
+    Sized,    // as many bytes as the field's size (BCD, fixed bytes, fixed strings)
+    Prefixed, // a length prefix, then the bytes; a 1-byte prefix when the width allows
+    Blob,     // a 4-byte length prefix, then the bytes
+};
+
+// Sizes as a bit set: the value sizes (Fixed) or the length-prefix sizes (Prefixed, Blob) that
+// read as the type.
+constexpr quint8 size1 = 1, size2 = 2, size4 = 4, size8 = 8;
+
+struct PacketType
+{
+    FieldType type;
+    quint32 code;
+    Shape shape;
+    quint32 size;        // Fixed: the value size written
+    quint8 readSizes;    // Fixed, Prefixed and Blob: the sizes read as this type
+    const char *subType; // the SUBTYPE that marks the type in both forms; "*" any; null none
+    const char *xmlName; // fieldtype of the XML form
+    const char *xmlSubType = nullptr; // the XML form's SUBTYPE where it alone marks the type
+};
+
+// The first entry of a field type is the one written; later ones are only read.
+inline constexpr PacketType packetTypes[] = {
+    {FieldType::AutoInc, TInt, Shape::Fixed, 4, size4, "Autoinc", "i4"},
+    {FieldType::Integer, TInt, Shape::Fixed, 4, size4, nullptr, "i4"},
+    {FieldType::SmallInt, TInt, Shape::Fixed, 2, size1 | size2, nullptr, "i2"},
+    {FieldType::LargeInt, TInt, Shape::Fixed, 8, size8, nullptr, "i8"},
+    {FieldType::LargeInt, TUInt, Shape::Fixed, 8, size4, nullptr, "i8"},
+    {FieldType::Word, TUInt, Shape::Fixed, 2, size1 | size2, nullptr, "ui2"},
+    {FieldType::Boolean, TBool, Shape::Fixed, 2, size1 | size2 | size4, nullptr, "boolean"},
+    {FieldType::Float, TFloat, Shape::Fixed, 8, size4 | size8, nullptr, "r8"},
+    {FieldType::Date, TDate, Shape::Fixed, 4, size4, nullptr, "date"},
+    {FieldType::Time, TTime, Shape::Fixed, 4, size4, nullptr, "time"},
+    {FieldType::DateTime, TTimeStamp, Shape::Fixed, 8, size8, nullptr, "dateTime"},
+    {FieldType::Bcd, TBcd, Shape::Sized, 0, 0, nullptr, "fixed"},
+    {FieldType::String, TZString, Shape::Prefixed, 0, size1 | size2 | size4, nullptr, "string"},
+    {FieldType::String, TZString, Shape::Sized, 0, 0, nullptr, "string"},
+    {FieldType::Memo, TBytes, Shape::Blob, 0, size4, "Text", "bin.hex"},
+    {FieldType::FormattedMemo, TBytes, Shape::Blob, 0, size4, "Formatted", "bin.hex"},
+    {FieldType::VarBytes, TBytes, Shape::Prefixed, 0, size1 | size2, nullptr, "bin.hex",
+     "VarBytes"},
+    {FieldType::Bytes, TBytes, Shape::Sized, 0, 0, nullptr, "bin.hex"},
+    {FieldType::Blob, TBytes, Shape::Blob, 0, size4, "*", "bin.hex"},
+};
+
+// The entry a field type is written with.
+const PacketType &packetTypeOf(FieldType type);
+
+// The entry of a binary field description; null when no type of ours reads it.
+const PacketType *packetTypeOfColumn(quint32 code, bool variable, quint32 size,
+                                     const QString &subType);
+
+// The entry of an XML field description; null when the fieldtype is unknown. A bin.hex field
+// with a width is fixed bytes.
+const PacketType *packetTypeOfXml(const QString &xmlName, const QString &subType, int width);
+
+// The SUBTYPE a field is written with in each form; empty for none.
+QByteArray subTypeOf(const FieldDef &def);
+QByteArray xmlSubTypeOf(const FieldDef &def);
+
+// Fields whose width the binary form holds in a WIDTH parameter, and the XML form in WIDTH.
+bool hasWidthParam(FieldType type);
+bool hasXmlWidth(FieldType type);
+
+} // namespace platform::data::packettypes
