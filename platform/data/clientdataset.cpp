@@ -8,6 +8,8 @@
 #include "platform/data/tablefile.h"
 #include "platform/os/codepage.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstring>
 
@@ -38,38 +40,14 @@ bool compatible(FieldType stored, FieldType defined)
 
 } // namespace
 
-struct ClientDataSet::Impl
+// The order of an index: its field (none: stored order), the direction, the collation of
+// strings. Rows tie in stored order.
+struct IndexKey
 {
-    RowLayout layout;
-    std::vector<RowPtr> rows; // stored order; the one owner of the rows
-    std::vector<Row *> order; // index order
-    std::vector<Row *> view;  // the filtered index order
-    int current = -1;         // position in view
-    quint64 nextId = 1;
-    std::vector<Cell> buffer; // the row being edited or inserted
-    Row *editRow = nullptr;
+    const RowLayout &layout;
+    const Collation &collation;
     int indexField = -1;
     bool descending = false;
-    std::unique_ptr<FilterExpression> filter;
-    std::unique_ptr<FilterExpression> equality;
-    Collation collation;
-
-    void freeRows()
-    {
-        rows.clear();
-        order.clear();
-        view.clear();
-        current = -1;
-    }
-
-    bool passes(const Row *row, bool filtered) const
-    {
-        if (!filtered)
-            return true;
-        if (filter && !filter->matches(layout, row))
-            return false;
-        return !equality || equality->matches(layout, row);
-    }
 
     QString stringOf(const Row *row) const
     {
@@ -110,16 +88,14 @@ struct ClientDataSet::Impl
         return a->id < b->id;
     }
 
-    void sortOrder()
+    // Sorts rows (in stored order) into this order.
+    void sort(std::vector<Row *> &order) const
     {
-        order.resize(rows.size());
-        std::transform(rows.begin(), rows.end(), order.begin(),
-                       [](const RowPtr &r) { return r.get(); });
         if (indexField < 0)
             return;
         const bool desc = descending;
         if (layout.storage(indexField) == Storage::Bytes) {
-            sortByCollation();
+            sortByCollation(order);
             return;
         }
         const int f = indexField;
@@ -152,7 +128,7 @@ struct ClientDataSet::Impl
 
     // Sorts by the string index field through sort keys: one key per row in one arena, the
     // first eight bytes of each held beside it so that most comparisons stay in the entry.
-    void sortByCollation()
+    void sortByCollation(std::vector<Row *> &order) const
     {
         struct Entry
         {
@@ -195,6 +171,63 @@ struct ClientDataSet::Impl
         });
         for (size_t i = 0; i < entries.size(); ++i)
             order[i] = entries[i].row;
+    }
+};
+
+struct ClientDataSet::Impl
+{
+    RowLayout layout;
+    std::vector<RowPtr> rows; // stored order; the one owner of the rows
+    std::vector<Row *> order; // index order
+    std::vector<Row *> view;  // the filtered index order
+    int current = -1;         // position in view
+    quint64 nextId = 1;
+    std::vector<Cell> buffer; // the row being edited or inserted
+    Row *editRow = nullptr;
+    int indexField = -1;
+    bool descending = false;
+    std::unique_ptr<FilterExpression> filter;
+    std::unique_ptr<FilterExpression> equality;
+    Collation collation;
+    QList<PacketParam> params; // the table parameters of the packet last loaded
+    // The rows sorted for an index ahead of time (while loading), until they change.
+    QString sortedFor;
+    std::vector<Row *> sorted;
+
+    void dropSorted()
+    {
+        sortedFor.clear();
+        sorted.clear();
+    }
+
+    void freeRows()
+    {
+        dropSorted();
+        rows.clear();
+        order.clear();
+        view.clear();
+        current = -1;
+    }
+
+    bool passes(const Row *row, bool filtered) const
+    {
+        if (!filtered)
+            return true;
+        if (filter && !filter->matches(layout, row))
+            return false;
+        return !equality || equality->matches(layout, row);
+    }
+
+    IndexKey key() const { return {layout, collation, indexField, descending}; }
+    int compareKey(const Row *row, const CellView &k) const { return key().compareKey(row, k); }
+    bool before(const Row *a, const Row *b) const { return key().before(a, b); }
+
+    void sortOrder()
+    {
+        order.resize(rows.size());
+        std::transform(rows.begin(), rows.end(), order.begin(),
+                       [](const RowPtr &r) { return r.get(); });
+        key().sort(order);
     }
 
     int positionIn(const std::vector<Row *> &list, const Row *row) const
@@ -442,6 +475,12 @@ void ClientDataSet::rebuildOrder()
             }
         }
     }
+    if (d->indexField >= 0 && !d->sortedFor.isEmpty() &&
+        d->sortedFor.compare(m_indexName, Qt::CaseInsensitive) == 0) {
+        d->order = std::move(d->sorted);
+        d->dropSorted();
+        return;
+    }
     d->sortOrder();
 }
 
@@ -474,6 +513,7 @@ void ClientDataSet::open()
         return;
     d->layout = RowLayout(fieldDefs());
     d->freeRows();
+    d->params.clear();
     if (!m_filterText.isEmpty())
         d->filter = FilterExpression::parse(m_filterText, fieldDefs());
     finishOpen();
@@ -495,112 +535,197 @@ void ClientDataSet::close()
         afterClose(this);
 }
 
+struct PreparedLoad::Data
+{
+    QString path; // named in errors; empty for a packet
+    bool adopt = false;
+    QList<FieldDef> fields; // the table's fields with what the packet keeps of them
+    RowLayout layout;
+    std::vector<RowPtr> rows;
+    QList<PacketParam> params;
+    std::unique_ptr<FilterExpression> filter;
+    bool dropFilterText = false;
+    qint64 nextAutoInc = 1;
+    QString sortedFor; // the index `sorted` is in, if any
+    std::vector<Row *> sorted;
+};
+
+PreparedLoad::PreparedLoad() = default;
+PreparedLoad::PreparedLoad(PreparedLoad &&) noexcept = default;
+PreparedLoad &PreparedLoad::operator=(PreparedLoad &&) noexcept = default;
+PreparedLoad::~PreparedLoad() = default;
+
 void ClientDataSet::loadFromFile(const QString &path)
+{
+    finishLoad(prepareLoad(path));
+}
+
+void ClientDataSet::loadFromPacket(const QByteArray &bytes)
+{
+    finishLoad(preparePacket(bytes, {}));
+}
+
+PreparedLoad ClientDataSet::prepareLoad(const QString &path, const QString &indexName) const
 {
     const QByteArray bytes = readTableFile(path);
     try {
-        loadFromPacket(bytes);
+        PreparedLoad load = preparePacket(bytes, indexName);
+        load.d->path = path;
+        return load;
     } catch (const DatabaseError &e) {
         throw DatabaseError(QStringLiteral("%1 (%2)").arg(e.message(), path));
     }
 }
 
-void ClientDataSet::loadFromPacket(const QByteArray &bytes)
+PreparedLoad ClientDataSet::preparePacket(QByteArrayView bytes, const QString &indexName) const
 {
-    Packet packet = readPacket(bytes, d->nextId);
-    const bool adopt = m_fields.isEmpty();
-    const QList<FieldDef> own = adopt ? packet.fields : fieldDefs();
+    // The field list first: a packet for another table is refused before a row is read.
+    PacketReader reader(bytes);
+    const QList<FieldDef> &stored = reader.fields();
+    PreparedLoad load;
+    load.d = std::make_unique<PreparedLoad::Data>();
+    PreparedLoad::Data &p = *load.d;
+    p.adopt = m_fields.isEmpty();
+    p.fields = p.adopt ? stored : fieldDefs();
+    QList<FieldDef> &own = p.fields;
 
-    // Where each of our fields sits in the packet.
+    // Where each of our fields sits in the packet. A field of the same type and size keeps
+    // the packet's parameters, so that it is written back as it came.
+    QHash<QString, int> storedIndex;
+    storedIndex.reserve(stored.size());
+    for (int k = 0; k < stored.size(); ++k)
+        storedIndex.insert(stored[k].name.toCaseFolded(), k);
     std::vector<int> source(size_t(own.size()));
-    bool sameLayout = own.size() == packet.fields.size();
     for (int i = 0; i < own.size(); ++i) {
-        int found = -1;
-        for (int k = 0; k < packet.fields.size(); ++k)
-            if (packet.fields[k].name.compare(own[i].name, Qt::CaseInsensitive) == 0)
-                found = k;
+        const int found = storedIndex.value(own[i].name.toCaseFolded(), -1);
         if (found < 0)
             throw DatabaseError(errorPrefix() +
                                 QStringLiteral("Field '%1' not found").arg(own[i].name));
-        if (!compatible(packet.fields[found].type, own[i].type))
+        const FieldDef &from = stored[found];
+        if (!compatible(from.type, own[i].type))
             throw DatabaseError(errorPrefix() +
                                 QStringLiteral("Type mismatch for field '%1'").arg(own[i].name));
         source[size_t(i)] = found;
-        if (found != i ||
-            (own[i].type == FieldType::String && packet.fields[found].size > own[i].size))
-            sameLayout = false;
+        const bool same = from.type == own[i].type && from.size == own[i].size &&
+                          from.subType == own[i].subType && from.decimals == own[i].decimals;
+        own[i].params = same ? from.params : QList<PacketParam>();
+        own[i].otherAttributes = same ? from.otherAttributes : 0;
     }
 
     // The filter before the rows: a refusal must not leave rows without an owner.
-    std::unique_ptr<FilterExpression> filter;
     if (!m_filterText.isEmpty()) {
         try {
-            filter = FilterExpression::parse(m_filterText, own);
+            p.filter = FilterExpression::parse(m_filterText, own);
         } catch (const DatabaseError &) {
-            if (!adopt)
+            if (!p.adopt)
                 throw;
-            m_filterText.clear(); // a table of other fields: its old filter cannot apply
+            p.dropFilterText = true; // a table of other fields: its old filter cannot apply
         }
     }
 
-    RowLayout layout(own);
-    std::vector<RowPtr> rows;
-    if (sameLayout) {
-        rows = std::move(packet.rows);
-    } else {
-        rows.reserve(packet.rows.size());
-        std::vector<CellView> cells(size_t(own.size()));
-        for (const RowPtr &r : packet.rows) {
-            for (int i = 0; i < own.size(); ++i) {
-                CellView c = packet.layout.cell(r.get(), source[size_t(i)]);
-                if (own[i].type == FieldType::String && c.bytes.size() > own[i].size)
-                    c.bytes = c.bytes.first(own[i].size);
-                cells[size_t(i)] = c;
+    p.layout = RowLayout(own);
+    p.rows = reader.readRows(p.layout, own, source, d->nextId);
+    p.params = reader.params();
+
+    try {
+        // The next ID: the file's, but never one that is already taken.
+        p.nextAutoInc = reader.autoIncValue().value_or(1);
+        for (int i = 0; i < own.size(); ++i) {
+            if (own[i].type != FieldType::AutoInc)
+                continue;
+            for (const RowPtr &r : p.rows)
+                if (!p.layout.isNull(r.get(), i))
+                    p.nextAutoInc = std::max(p.nextAutoInc, p.layout.integer(r.get(), i) + 1);
+        }
+        // The index about to be set, sorted here so that setting it costs nothing.
+        int field = -1;
+        bool descending = false;
+        for (const IndexDef &index : m_indexes) {
+            if (indexName.isEmpty() || index.name.compare(indexName, Qt::CaseInsensitive) != 0)
+                continue;
+            const auto found = std::find_if(own.begin(), own.end(), [&](const FieldDef &f) {
+                return f.name.compare(index.fieldName, Qt::CaseInsensitive) == 0;
+            });
+            field = found == own.end() ? -1 : int(found - own.begin());
+            descending = index.descending;
+        }
+        if (field >= 0) {
+            p.sorted.resize(p.rows.size());
+            std::transform(p.rows.begin(), p.rows.end(), p.sorted.begin(),
+                           [](const RowPtr &r) { return r.get(); });
+            IndexKey{p.layout, d->collation, field, descending}.sort(p.sorted);
+            p.sortedFor = indexName;
+        }
+    } catch (const std::bad_alloc &) {
+        throw DatabaseError(QStringLiteral("Invalid data packet: too large to hold in memory"));
+    }
+    return load;
+}
+
+void ClientDataSet::finishLoad(PreparedLoad load)
+{
+    PreparedLoad::Data &p = *load.d;
+    try {
+        // Nothing can fail from here on until the events: replace the table.
+        d->buffer.clear();
+        d->editRow = nullptr;
+        d->freeRows();
+        if (p.adopt) {
+            adoptFields(p.fields);
+        } else {
+            for (int i = 0; i < m_fields.size(); ++i) {
+                m_fields[i]->m_def.params = p.fields[i].params;
+                m_fields[i]->m_def.otherAttributes = p.fields[i].otherAttributes;
             }
-            rows.push_back(layout.encode(cells.data(), r->id));
         }
+        if (p.dropFilterText)
+            m_filterText.clear();
+        d->layout = std::move(p.layout);
+        d->rows = std::move(p.rows);
+        d->nextId = d->rows.empty() ? d->nextId : d->rows.back()->id + 1;
+        d->params = std::move(p.params);
+        d->filter = std::move(p.filter);
+        d->sortedFor = p.sortedFor;
+        d->sorted = std::move(p.sorted);
+        m_autoIncValue = int(std::min<qint64>(p.nextAutoInc, std::numeric_limits<qint32>::max()));
+        m_changeCount = 0;
+        m_modified = false;
+        finishOpen();
+    } catch (const DatabaseError &e) {
+        if (p.path.isEmpty())
+            throw;
+        throw DatabaseError(QStringLiteral("%1 (%2)").arg(e.message(), p.path));
     }
+}
 
-    // The next ID: the file's, but never one that is already taken.
-    qint64 next = packet.autoIncValue.value_or(1);
-    for (int i = 0; i < own.size(); ++i) {
-        if (own[i].type != FieldType::AutoInc)
-            continue;
-        for (const RowPtr &r : rows)
-            if (!layout.isNull(r.get(), i))
-                next = std::max(next, layout.integer(r.get(), i) + 1);
-    }
-
-    // Nothing can fail from here on: replace the table.
-    d->buffer.clear();
-    d->editRow = nullptr;
-    d->freeRows();
-    if (adopt)
-        adoptFields(own);
-    d->layout = std::move(layout);
-    d->rows = std::move(rows);
-    d->nextId = d->rows.empty() ? d->nextId : d->rows.back()->id + 1;
-    d->filter = std::move(filter);
-    m_autoIncValue = int(std::min<qint64>(next, std::numeric_limits<qint32>::max()));
-    m_changeCount = 0;
-    m_modified = false;
-    finishOpen();
+QByteArray ClientDataSet::packet() const
+{
+    const bool hasAutoInc = std::any_of(m_fields.begin(), m_fields.end(), [](const Field *f) {
+        return f->dataType() == FieldType::AutoInc;
+    });
+    return writePacket(fieldDefs(), d->layout, d->rows,
+                       hasAutoInc ? std::optional<qint32>(m_autoIncValue) : std::nullopt,
+                       d->params);
 }
 
 QByteArray ClientDataSet::saveToPacket()
 {
     checkActive();
     checkBrowseMode();
-    const bool hasAutoInc = std::any_of(m_fields.begin(), m_fields.end(), [](const Field *f) {
-        return f->dataType() == FieldType::AutoInc;
-    });
-    return writePacket(fieldDefs(), d->layout, d->rows,
-                       hasAutoInc ? std::optional<qint32>(m_autoIncValue) : std::nullopt);
+    return packet();
 }
 
 void ClientDataSet::saveToFile(const QString &path)
 {
-    writeTableFile(path, saveToPacket());
+    checkActive();
+    checkBrowseMode();
+    writeToFile(path);
+}
+
+void ClientDataSet::writeToFile(const QString &path) const
+{
+    checkActive();
+    writeTableFile(path, packet());
 }
 
 // --- Cursor ---
@@ -781,6 +906,7 @@ void ClientDataSet::post()
     for (size_t i = 0; i < cells.size(); ++i)
         cells[i] = d->buffer[i].view();
     Row *old = d->editRow;
+    d->dropSorted();
     RowPtr owned = d->layout.encode(cells.data(), old ? old->id : d->nextId++);
     Row *row = owned.get();
     int oldPosition = d->current;
@@ -848,6 +974,7 @@ void ClientDataSet::remove()
     Row *row = d->view[size_t(d->current)];
     d->buffer.clear();
     d->editRow = nullptr;
+    d->dropSorted();
     Impl::erase(d->view, row);
     Impl::erase(d->order, row);
     d->rows.erase(d->ownerOf(row)); // frees the row

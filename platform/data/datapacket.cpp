@@ -1,9 +1,10 @@
 #include "platform/data/datapacket.h"
 
-#include "platform/data/packettypes.h"
+#include "platform/data/packetformat.h"
 #include "platform/os/codepage.h"
 
 #include <QDate>
+#include <QSet>
 #include <QtEndian>
 
 #include <cstring>
@@ -13,7 +14,7 @@
 
 namespace platform::data {
 
-using namespace packettypes;
+using namespace packetformat;
 
 namespace {
 
@@ -31,6 +32,16 @@ enum RowStatus : quint8
 [[noreturn]] void damaged(const QString &what)
 {
     throw DatabaseError(QStringLiteral("Invalid data packet: %1").arg(what));
+}
+
+// Runs a step of reading; running out of memory becomes the reader's own error.
+template <typename Step> auto withinMemory(Step &&step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const std::bad_alloc &) {
+        damaged(QStringLiteral("too large to hold in memory"));
+    }
 }
 
 // A bounds-checked reader over the packet's bytes.
@@ -101,6 +112,9 @@ struct Param
     quint32 type = 0;
     QByteArrayView value; // the raw value (variable: without its prefix)
     quint32 arrayCount = 0;
+    QByteArrayView encoded; // everything after the type word, as stored
+
+    PacketParam kept() const { return {name, type, encoded.toByteArray()}; }
 };
 
 Param readParam(Reader &in)
@@ -109,10 +123,11 @@ Param readParam(Reader &in)
     const quint8 nameLength = in.u8();
     p.name = in.take(nameLength).toByteArray();
     p.type = in.u32();
+    const qsizetype begin = in.pos();
     const quint32 size = p.type & 0xFFFF;
     if (p.type & ArrayFlag) {
         p.arrayCount = in.u32();
-        const qsizetype begin = in.pos();
+        const qsizetype elements = in.pos();
         if (!(p.type & VarFlag)) {
             if (quint64(p.arrayCount) * size > quint64(in.remaining()))
                 damaged(QStringLiteral("unexpected end of data"));
@@ -124,7 +139,7 @@ Param readParam(Reader &in)
             for (quint32 i = 0; i < p.arrayCount; ++i)
                 in.take(qsizetype(in.uint(int(size))));
         }
-        p.value = in.slice(begin, in.pos());
+        p.value = in.slice(elements, in.pos());
     } else if (p.type & VarFlag) {
         if (size != 1 && size != 2 && size != 4)
             damaged(QStringLiteral("bad length prefix"));
@@ -132,6 +147,7 @@ Param readParam(Reader &in)
     } else {
         p.value = in.take(size);
     }
+    p.encoded = in.slice(begin, in.pos());
     return p;
 }
 
@@ -177,10 +193,12 @@ Column readColumn(Reader &in)
     c.def.hidden = attributes & 1;
     c.def.readOnly = attributes & 2;
     c.def.required = attributes & 4;
+    c.def.otherAttributes = attributes & ~7u;
     QString subType;
     int width = -1;
     for (int i = 0; i < paramCount; ++i) {
         const Param p = readParam(in);
+        c.def.params.append(p.kept());
         if (p.name == "SUBTYPE")
             subType = paramText(p);
         else if (p.name == "WIDTH")
@@ -370,6 +388,7 @@ struct PacketReader::Impl
     Header header;
     std::vector<Column> columns;
     QList<FieldDef> fields;
+    QList<PacketParam> params; // the table's, without the change log
     std::optional<qint32> autoIncValue;
     std::vector<quint32> changeLog; // (record, original record, kind) triples
 
@@ -405,13 +424,17 @@ void PacketReader::Impl::readHeader()
 
 void PacketReader::Impl::readColumns()
 {
-    columns.reserve(std::min<size_t>(header.columnCount, size_t(in.remaining() / 10)));
+    const size_t likely = std::min<size_t>(header.columnCount, size_t(in.remaining() / 10));
+    columns.reserve(likely);
+    QSet<QString> names;
+    names.reserve(qsizetype(likely));
     for (int i = 0; i < header.columnCount; ++i) {
         columns.push_back(readColumn(in));
-        for (const Column &other : columns)
-            if (&other != &columns.back() &&
-                other.def.name.compare(columns.back().def.name, Qt::CaseInsensitive) == 0)
-                damaged(QStringLiteral("field '%1' occurs twice").arg(other.def.name));
+        const QString &name = columns.back().def.name;
+        const QString key = name.toCaseFolded();
+        if (names.contains(key))
+            damaged(QStringLiteral("field '%1' occurs twice").arg(name));
+        names.insert(key);
         fields.append(columns.back().def);
     }
 }
@@ -421,13 +444,17 @@ void PacketReader::Impl::readTableParams()
     const quint16 paramCount = in.u16();
     for (int i = 0; i < paramCount; ++i) {
         const Param p = readParam(in);
-        if (p.name == "AUTOINCVALUE" && !(p.type & (ArrayFlag | VarFlag)) && p.value.size() == 4)
-            autoIncValue = qint32(paramUInt(p));
-        else if (p.name == "DATASET_DELTA")
+        if (p.name == "DATASET_DELTA")
             damaged(QStringLiteral("a delta packet is not a table"));
-        else if (p.name == "CHANGE_LOG" && (p.type & ArrayFlag) && !(p.type & VarFlag) &&
-                 (p.type & 0xFFFF) == 4)
-            readChangeLog(p);
+        if (p.name == "CHANGE_LOG" && (p.type & ArrayFlag) && !(p.type & VarFlag) &&
+            (p.type & 0xFFFF) == 4) {
+            readChangeLog(p); // applied to the rows: a merged packet has none
+            continue;
+        }
+        PacketParam kept = p.kept();
+        if (isAutoIncParam(kept))
+            autoIncValue = qint32(paramUInt(p));
+        params.append(std::move(kept));
     }
 }
 
@@ -548,12 +575,15 @@ std::vector<RowPtr> PacketReader::Impl::readLoggedRows(RowEncoder &encoder, quin
     return rows;
 }
 
-PacketReader::PacketReader(QByteArrayView data) : d(std::make_unique<Impl>(data))
+PacketReader::PacketReader(QByteArrayView data)
 {
-    d->readHeader();
-    d->readColumns();
-    d->readTableParams();
-    d->findRows();
+    withinMemory([&] {
+        d = std::make_unique<Impl>(data);
+        d->readHeader();
+        d->readColumns();
+        d->readTableParams();
+        d->findRows();
+    });
 }
 
 PacketReader::~PacketReader() = default;
@@ -561,6 +591,11 @@ PacketReader::~PacketReader() = default;
 const QList<FieldDef> &PacketReader::fields() const
 {
     return d->fields;
+}
+
+const QList<PacketParam> &PacketReader::params() const
+{
+    return d->params;
 }
 
 std::optional<qint32> PacketReader::autoIncValue() const
@@ -571,9 +606,13 @@ std::optional<qint32> PacketReader::autoIncValue() const
 std::vector<RowPtr> PacketReader::readRows(const RowLayout &layout, const QList<FieldDef> &fields,
                                            std::span<const int> source, quint64 firstRowId)
 {
-    RowEncoder encoder(layout, fields, source, d->columns);
-    return d->changeLog.empty() ? d->readPlainRows(encoder, firstRowId)
-                                : d->readLoggedRows(encoder, firstRowId);
+    if (!rowsFitInMemory(d->header.rowCount, layout, d->in.size()))
+        damaged(QStringLiteral("too many rows to hold in memory"));
+    return withinMemory([&] {
+        RowEncoder encoder(layout, fields, source, d->columns);
+        return d->changeLog.empty() ? d->readPlainRows(encoder, firstRowId)
+                                    : d->readLoggedRows(encoder, firstRowId);
+    });
 }
 
 qint32 dayNumber(QDate date)
@@ -586,17 +625,27 @@ QDate dateOfDayNumber(qint64 day)
     return QDate::fromJulianDay(QDate(1, 1, 1).toJulianDay() + day - 1);
 }
 
-Packet readPacket(QByteArrayView data, quint64 firstRowId)
+namespace {
+
+Packet readWhole(PacketReader &reader, quint64 firstRowId)
 {
-    PacketReader reader(data);
     Packet packet;
     packet.fields = reader.fields();
+    packet.params = reader.params();
     packet.autoIncValue = reader.autoIncValue();
     packet.layout = RowLayout(packet.fields);
     std::vector<int> source(size_t(packet.fields.size()));
     std::iota(source.begin(), source.end(), 0);
     packet.rows = reader.readRows(packet.layout, packet.fields, source, firstRowId);
     return packet;
+}
+
+} // namespace
+
+Packet readPacket(QByteArrayView data, quint64 firstRowId)
+{
+    PacketReader reader(data);
+    return withinMemory([&] { return readWhole(reader, firstRowId); });
 }
 
 namespace {
@@ -638,15 +687,13 @@ struct WriteColumn
 {
     quint32 type;
     quint16 attributes;
-    QByteArray subType;
-    int width = 0;    // WIDTH parameter; 0 none
-    int decimals = 0; // DECIMALS parameter; 0 none
 };
 
 WriteColumn writeColumnOf(const FieldDef &def)
 {
     WriteColumn c{};
-    c.attributes = quint16((def.hidden ? 1 : 0) | (def.readOnly ? 2 : 0) | (def.required ? 4 : 0));
+    c.attributes = quint16((def.hidden ? 1 : 0) | (def.readOnly ? 2 : 0) | (def.required ? 4 : 0) |
+                           (def.type == FieldType::AutoInc ? 2 : 0) | def.otherAttributes);
     const PacketType &t = packetTypeOf(def.type);
     switch (t.shape) {
     case Shape::Fixed:
@@ -663,86 +710,76 @@ WriteColumn writeColumnOf(const FieldDef &def)
         c.type = VarFlag | (t.code << 16) | 4;
         break;
     }
-    c.subType = subTypeOf(def);
-    if (def.type == FieldType::AutoInc)
-        c.attributes |= 2;
-    if (def.type == FieldType::Bcd)
-        c.decimals = def.decimals;
-    if (hasWidthParam(def.type))
-        c.width = def.size;
     return c;
 }
 
-void writeParamName(Writer &out, const char *name)
+void writeParams(Writer &out, const QList<PacketParam> &params)
 {
-    const auto n = quint8(std::strlen(name));
-    out.u8(n);
-    out.bytes(QByteArrayView(name, n));
+    out.u16(quint16(params.size()));
+    for (const PacketParam &p : params) {
+        out.u8(quint8(p.name.size()));
+        out.bytes(p.name);
+        out.u32(p.type);
+        out.bytes(p.value);
+    }
+}
+
+// The header with the row count; the data offset is filled in once the metadata is written.
+void writeHeader(Writer &out, int columnCount, size_t rowCount)
+{
+    out.u32(Magic);
+    out.u16(1);
+    out.u16(0);
+    out.u32(HeaderSize);
+    out.u16(quint16(columnCount));
+    out.u32(quint32(rowCount));
+    out.u32(3);
+    out.u16(0);
+}
+
+std::vector<WriteColumn> writeColumns(Writer &out, const QList<FieldDef> &fields)
+{
+    std::vector<WriteColumn> columns;
+    columns.reserve(size_t(fields.size()));
+    for (const FieldDef &def : fields) {
+        const QByteArray name = codepage::fromUnicode(def.name);
+        if (name.isEmpty() || name.size() > 255)
+            throw DatabaseError(QStringLiteral("Invalid field name '%1'").arg(def.name));
+        columns.push_back(writeColumnOf(def));
+        out.u8(quint8(name.size()));
+        out.bytes(name);
+        out.u32(columns.back().type);
+        out.u16(columns.back().attributes);
+        writeParams(out, fieldParamsOf(def));
+    }
+    return columns;
+}
+
+// Where the rows start; in the header only when the offset fits its 16 bits.
+void writeDataOffset(Writer &out)
+{
+    constexpr qsizetype PropertiesAt = 18, OffsetAt = 22;
+    if (out.size() <= 0xFFFF)
+        out.patch16(OffsetAt, quint16(out.size()));
+    else
+        out.data()[PropertiesAt] = 1;
 }
 
 } // namespace
 
 QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
-                       std::span<const RowPtr> rows, std::optional<qint32> autoIncValue)
+                       std::span<const RowPtr> rows, std::optional<qint32> autoIncValue,
+                       const QList<PacketParam> &params)
 {
     qsizetype estimate = 1024;
     for (const RowPtr &r : rows)
         estimate += qsizetype(r->size);
     Writer out(estimate);
     const int n = int(fields.size());
-    std::vector<WriteColumn> columns;
-    columns.reserve(size_t(n));
-    out.u32(Magic);
-    out.u16(1);
-    out.u16(0);
-    out.u32(HeaderSize);
-    out.u16(quint16(n));
-    out.u32(quint32(rows.size()));
-    const qsizetype propertiesAt = out.size();
-    out.u32(3);
-    const qsizetype offsetAt = out.size();
-    out.u16(0);
-    for (const FieldDef &def : fields) {
-        const QByteArray name = codepage::fromUnicode(def.name);
-        if (name.isEmpty() || name.size() > 255)
-            throw DatabaseError(QStringLiteral("Invalid field name '%1'").arg(def.name));
-        columns.push_back(writeColumnOf(def));
-        const WriteColumn &c = columns.back();
-        out.u8(quint8(name.size()));
-        out.bytes(name);
-        out.u32(c.type);
-        out.u16(c.attributes);
-        out.u16(quint16((c.subType.isEmpty() ? 0 : 1) + (c.decimals ? 1 : 0) + (c.width ? 1 : 0)));
-        if (!c.subType.isEmpty()) {
-            writeParamName(out, "SUBTYPE");
-            out.u32(VarFlag | (TZString << 16) | 2);
-            out.u16(quint16(c.subType.size() + 1));
-            out.bytes(c.subType);
-            out.u8(0);
-        }
-        if (c.decimals) {
-            writeParamName(out, "DECIMALS");
-            out.u32((TUInt << 16) | 2);
-            out.u16(quint16(c.decimals));
-        }
-        if (c.width) {
-            writeParamName(out, "WIDTH");
-            out.u32((TUInt << 16) | 2);
-            out.u16(quint16(c.width));
-        }
-    }
-    out.u16(autoIncValue ? 1 : 0);
-    if (autoIncValue) {
-        writeParamName(out, "AUTOINCVALUE");
-        out.u32((TInt << 16) | 4);
-        out.u32(quint32(*autoIncValue));
-    }
-    if (out.size() <= 0xFFFF) {
-        out.patch16(offsetAt, quint16(out.size()));
-    } else {
-        QByteArray &d = out.data();
-        d[propertiesAt] = 1;
-    }
+    writeHeader(out, n, rows.size());
+    const std::vector<WriteColumn> columns = writeColumns(out, fields);
+    writeParams(out, tableParamsOf(params, autoIncValue));
+    writeDataOffset(out);
 
     const int flagBytes = (n + 3) / 4;
     QByteArray flags(flagBytes, '\0');

@@ -1,7 +1,7 @@
 #pragma once
 
-// The binary data packet of a table file: reading (bounds-checked; change logs applied,
-// unknown parameters skipped) and writing (a merged packet with AUTOINCVALUE).
+// The binary data packet of a table file: reading (bounds-checked; change logs applied; every
+// field and table parameter kept) and writing (a merged packet with AUTOINCVALUE).
 
 #include "platform/data/rowstore.h"
 
@@ -21,6 +21,9 @@ struct Packet
     RowLayout layout;
     std::vector<RowPtr> rows; // stored order
     std::optional<qint32> autoIncValue;
+    // The table parameters in stored order (AUTOINCVALUE, LCID, ... and unknown ones), kept so
+    // that they are written back in their place; the change log is not among them.
+    QList<PacketParam> params;
 };
 
 // Reads a packet in steps: the header, the field descriptions and the table parameters when it
@@ -35,6 +38,7 @@ public:
     PacketReader &operator=(const PacketReader &) = delete;
 
     const QList<FieldDef> &fields() const;
+    const QList<PacketParam> &params() const;
     std::optional<qint32> autoIncValue() const;
 
     // The rows in stored order, the change log applied, each laid out by `layout`: its field i
@@ -51,11 +55,15 @@ private:
 // The whole packet in its own fields. Row ids are assigned from firstRowId on.
 Packet readPacket(QByteArrayView data, quint64 firstRowId = 1);
 
+// A merged packet. Fields and table parameters read from a packet are written as they were
+// read; AUTOINCVALUE holds autoIncValue when it is given.
 QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
-                       std::span<const RowPtr> rows, std::optional<qint32> autoIncValue);
+                       std::span<const RowPtr> rows, std::optional<qint32> autoIncValue,
+                       const QList<PacketParam> &params = {});
 inline QByteArray writePacket(const Packet &packet)
 {
-    return writePacket(packet.fields, packet.layout, packet.rows, packet.autoIncValue);
+    return writePacket(packet.fields, packet.layout, packet.rows, packet.autoIncValue,
+                       packet.params);
 }
 
 // Day numbers of date fields: 0001-01-01 is 1.

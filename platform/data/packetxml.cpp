@@ -1,17 +1,24 @@
 #include "platform/data/packetxml.h"
 
 #include "platform/data/fieldvalue.h"
-#include "platform/data/packettypes.h"
+#include "platform/data/packetformat.h"
+#include "platform/os/codepage.h"
 
 #include <QDateTime>
 #include <QXmlStreamReader>
+#include <QtEndian>
+
+#include <QHash>
+#include <QSet>
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace platform::data {
 
-using namespace packettypes;
+using namespace packetformat;
 
 namespace {
 
@@ -45,19 +52,51 @@ void appendEscaped(QByteArray &out, QByteArrayView bytes)
     }
 }
 
-QByteArray two(int v, int width = 2)
+[[noreturn]] void bad(const QString &why)
+{
+    throw DatabaseError(QStringLiteral("Invalid XML data packet: %1").arg(why));
+}
+
+constexpr qint64 MsecsPerDay = 86400000;
+// Date-times are milliseconds in a double: the XML form holds those a double keeps exactly.
+constexpr double MaxExactMsecs = 9007199254740992.0; // 2^53
+
+QByteArray two(qint64 v, int width = 2)
 {
     return QByteArray::number(v).rightJustified(width, '0');
 }
 
-QByteArray dateText(QDate d)
+// YYYYMMDD; years before 1000 with leading zeros, after 9999 with more digits, before year 1
+// with a minus sign. The reader takes exactly this form back.
+QByteArray dateText(qint64 dayNumber)
 {
-    return two(d.year(), 4) + two(d.month()) + two(d.day());
+    const QDate d = dateOfDayNumber(dayNumber);
+    const qint64 year = d.year();
+    return (year < 0 ? "-" : "") + two(std::abs(year), 4) + two(d.month()) + two(d.day());
 }
 
 QByteArray timeText(QTime t)
 {
     return two(t.hour()) + ':' + two(t.minute()) + ':' + two(t.second()) + two(t.msec(), 3);
+}
+
+// A date-time as its date, with "T" and the time unless it is midnight.
+QByteArray dateTimeText(const FieldDef &def, double msecs)
+{
+    if (!std::isfinite(msecs) || std::fabs(msecs) > MaxExactMsecs)
+        throw DatabaseError(
+            QStringLiteral("Field '%1' holds a date-time the XML form cannot hold").arg(def.name));
+    const auto ms = qint64(std::llround(msecs));
+    qint64 day = ms / MsecsPerDay;
+    qint64 rest = ms % MsecsPerDay;
+    if (rest < 0) {
+        rest += MsecsPerDay;
+        --day;
+    }
+    QByteArray text = dateText(day); // milliseconds count from day number 0
+    if (rest != 0)
+        text += 'T' + timeText(QTime::fromMSecsSinceStartOfDay(int(rest)));
+    return text;
 }
 
 QByteArray valueText(const FieldDef &def, const CellView &c)
@@ -70,13 +109,11 @@ QByteArray valueText(const FieldDef &def, const CellView &c)
         return out;
     }
     case FieldType::Date:
-        return dateText(dateOfDayNumber(c.integer));
+        return dateText(c.integer);
     case FieldType::Time:
         return timeText(QTime::fromMSecsSinceStartOfDay(int(c.integer)));
-    case FieldType::DateTime: {
-        const QDateTime dt = dateTimeOfTimeStamp(c.real);
-        return dateText(dt.date()) + 'T' + timeText(dt.time());
-    }
+    case FieldType::DateTime:
+        return dateTimeText(def, c.real);
     case FieldType::Boolean:
         return c.integer ? "TRUE" : "FALSE";
     case FieldType::Float:
@@ -90,11 +127,6 @@ QByteArray valueText(const FieldDef &def, const CellView &c)
     default:
         return QByteArray::number(c.integer);
     }
-}
-
-[[noreturn]] void bad(const QString &why)
-{
-    throw DatabaseError(QStringLiteral("Invalid XML data packet: %1").arg(why));
 }
 
 int number(const QString &text, int from, int length, bool *ok)
@@ -120,6 +152,27 @@ QTime timeFrom(const QString &t, bool *ok)
     return time;
 }
 
+// The day number of a date as dateText writes it; nothing for any other text.
+std::optional<qint64> dayFrom(QStringView text)
+{
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QStringView digits = negative ? text.sliced(1) : text;
+    // At least four digits of year; more only without a leading zero. Seven cover every day
+    // number a table holds.
+    if (digits.size() < 8 || digits.size() > 11 || (digits.size() > 8 && digits[0] == u'0'))
+        return std::nullopt;
+    for (QChar c : digits)
+        if (!c.isDigit() || c.unicode() > '9')
+            return std::nullopt;
+    const qsizetype yearDigits = digits.size() - 4;
+    const int year = digits.first(yearDigits).toInt() * (negative ? -1 : 1);
+    const QDate d(year, digits.sliced(yearDigits, 2).toInt(),
+                  digits.sliced(yearDigits + 2).toInt());
+    if (year == 0 || !d.isValid())
+        return std::nullopt;
+    return d.toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1;
+}
+
 Cell cellFromXml(const FieldDef &def, const QString &text)
 {
     Cell c;
@@ -133,19 +186,22 @@ Cell cellFromXml(const FieldDef &def, const QString &text)
             c.bytes.truncate(def.size);
         break;
     case FieldType::Date: {
-        const QDate d(number(text, 0, 4, &ok), number(text, 4, 2, &ok), number(text, 6, 2, &ok));
-        ok = ok && d.isValid() && text.size() == 8;
-        c.integer = ok ? dayNumber(d) : 0;
+        const std::optional<qint64> day = dayFrom(text);
+        ok = day && *day >= std::numeric_limits<qint32>::min() &&
+             *day <= std::numeric_limits<qint32>::max();
+        c.integer = ok ? *day : 0;
         break;
     }
     case FieldType::Time:
         c.integer = timeFrom(text, &ok).msecsSinceStartOfDay();
         break;
     case FieldType::DateTime: {
-        const QDate d(number(text, 0, 4, &ok), number(text, 4, 2, &ok), number(text, 6, 2, &ok));
-        const QTime t = text.size() > 9 ? timeFrom(text.mid(9), &ok) : QTime(0, 0);
-        ok = ok && d.isValid();
-        c.real = ok ? timeStampOf(QDateTime(d, t)) : 0;
+        const qsizetype t = text.indexOf(QLatin1Char('T'));
+        const std::optional<qint64> day = dayFrom(QStringView(text).first(t < 0 ? text.size() : t));
+        const QTime time = t < 0 ? QTime(0, 0) : timeFrom(text.mid(t + 1), &ok);
+        const double ms = day ? double(*day * MsecsPerDay + time.msecsSinceStartOfDay()) : 0;
+        ok = ok && day && std::fabs(ms) <= MaxExactMsecs;
+        c.real = ok ? ms : 0;
         break;
     }
     case FieldType::Boolean:
@@ -178,47 +234,132 @@ Cell cellFromXml(const FieldDef &def, const QString &text)
 
 } // namespace
 
+namespace {
+
+// One element's attributes; a name given twice would make the document ill-formed and is
+// refused.
+class XmlElement
+{
+public:
+    XmlElement(QByteArray &out, const char *tag) : m_out(out)
+    {
+        m_out += '<';
+        m_out += tag;
+    }
+    bool has(const QByteArray &name) const { return m_names.contains(name); }
+    void add(const QByteArray &name, QByteArrayView value)
+    {
+        if (has(name) || name == "xmlns")
+            throw DatabaseError(
+                QStringLiteral("The XML form cannot hold two attributes named '%1' in one element")
+                    .arg(QString::fromLatin1(name)));
+        m_names.insert(name);
+        m_out += ' ' + name + "=\"";
+        appendEscaped(m_out, value);
+        m_out += '"';
+    }
+    void close() { m_out += "/>"; }
+
+private:
+    QByteArray &m_out;
+    QSet<QByteArray> m_names;
+};
+
+// Writes the XML form in the order it reads: the fields, the table parameters, the rows.
+class XmlPacketWriter
+{
+public:
+    explicit XmlPacketWriter(const Packet &packet) : m_packet(packet) {}
+
+    QByteArray write()
+    {
+        m_out = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\">"
+                "<METADATA><FIELDS>";
+        writeFields();
+        m_out += "</FIELDS>";
+        writeParams();
+        m_out += "</METADATA><ROWDATA>";
+        writeRows();
+        m_out += "</ROWDATA></DATAPACKET>";
+        return std::move(m_out);
+    }
+
+private:
+    void writeFields()
+    {
+        QHash<QString, int> taken; // the reader tells fields apart case-insensitively
+        m_names.reserve(m_packet.fields.size());
+        for (const FieldDef &def : m_packet.fields) {
+            const QByteArray name = xmlName(codepage::fromUnicode(def.name));
+            const QString key = QString::fromLatin1(name).toCaseFolded();
+            if (taken.contains(key) || key == QLatin1String("rowstate"))
+                throw DatabaseError(
+                    QStringLiteral("The XML form cannot tell field '%1' from another one: both "
+                                   "are written '%2'")
+                        .arg(def.name, QString::fromLatin1(name)));
+            taken.insert(key, 0);
+            m_names.append(name);
+            writeField(def, name);
+        }
+    }
+
+    void writeField(const FieldDef &def, const QByteArray &name)
+    {
+        XmlElement field(m_out, "FIELD");
+        field.add("attrname", name);
+        field.add("fieldtype", packetTypeOf(def.type).xmlName);
+        if (def.readOnly || def.type == FieldType::AutoInc)
+            field.add("readonly", "true");
+        if (def.required)
+            field.add("required", "true");
+        if (def.hidden)
+            field.add("hidden", "true");
+        for (const PacketParam &p : fieldParamsOf(def))
+            field.add(xmlName(p.name), paramXmlText(p));
+        // What the XML form needs to tell the type that the binary form's type word tells.
+        const QByteArray subType = xmlSubTypeOf(def);
+        if (!subType.isEmpty() && !field.has("SUBTYPE"))
+            field.add("SUBTYPE", subType);
+        if (def.type == FieldType::Bcd && def.decimals && !field.has("DECIMALS"))
+            field.add("DECIMALS", QByteArray::number(def.decimals));
+        if (hasXmlWidth(def.type) && !field.has("WIDTH"))
+            field.add("WIDTH", QByteArray::number(def.size));
+        field.close();
+    }
+
+    void writeParams()
+    {
+        XmlElement params(m_out, "PARAMS");
+        for (const PacketParam &p : tableParamsOf(m_packet.params, m_packet.autoIncValue))
+            params.add(xmlName(p.name), paramXmlText(p));
+        params.close();
+    }
+
+    void writeRows()
+    {
+        const QList<FieldDef> &fields = m_packet.fields;
+        for (const RowPtr &row : m_packet.rows) {
+            m_out += "<ROW";
+            for (int k = 0; k < fields.size(); ++k) {
+                const CellView c = m_packet.layout.cell(row.get(), k);
+                if (c.null || (isBlobType(fields[k].type) && c.bytes.isEmpty()))
+                    continue;
+                m_out += ' ' + m_names[k] + "=\"" + valueText(fields[k], c) + '"';
+            }
+            m_out += "/>";
+        }
+    }
+
+    const Packet &m_packet;
+    QByteArray m_out;
+    QList<QByteArray> m_names; // each field's name in the XML form
+};
+
+} // namespace
+
 QByteArray packetToXml(const Packet &packet)
 {
-    QByteArray out = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\">"
-                     "<METADATA><FIELDS>";
-    for (const FieldDef &def : packet.fields) {
-        out += "<FIELD attrname=\"";
-        appendEscaped(out, def.name.toLatin1());
-        out += "\" fieldtype=\"" + QByteArray(packetTypeOf(def.type).xmlName) + '"';
-        if (def.readOnly || def.type == FieldType::AutoInc)
-            out += " readonly=\"true\"";
-        if (def.required)
-            out += " required=\"true\"";
-        if (def.hidden)
-            out += " hidden=\"true\"";
-        const QByteArray subType = xmlSubTypeOf(def);
-        if (!subType.isEmpty())
-            out += " SUBTYPE=\"" + subType + '"';
-        if (def.type == FieldType::Bcd && def.decimals)
-            out += " DECIMALS=\"" + QByteArray::number(def.decimals) + '"';
-        if (hasXmlWidth(def.type))
-            out += " WIDTH=\"" + QByteArray::number(def.size) + '"';
-        out += "/>";
-    }
-    out += "</FIELDS><PARAMS";
-    if (packet.autoIncValue)
-        out += " AUTOINCVALUE=\"" + QByteArray::number(*packet.autoIncValue) + '"';
-    out += "/></METADATA><ROWDATA>";
-    for (const RowPtr &row : packet.rows) {
-        out += "<ROW";
-        for (int k = 0; k < packet.fields.size(); ++k) {
-            const CellView c = packet.layout.cell(row.get(), k);
-            if (c.null || (isBlobType(packet.fields[k].type) && c.bytes.isEmpty()))
-                continue;
-            out += ' ';
-            appendEscaped(out, packet.fields[k].name.toLatin1());
-            out += "=\"" + valueText(packet.fields[k], c) + '"';
-        }
-        out += "/>";
-    }
-    out += "</ROWDATA></DATAPACKET>";
-    return out;
+    return XmlPacketWriter(packet).write();
 }
 
 namespace {
@@ -228,7 +369,9 @@ class XmlPacketReader
 {
 public:
     // Each byte stands for itself, so 8-bit text keeps its code page's bytes.
-    explicit XmlPacketReader(QByteArrayView xml) : m_reader(QString::fromLatin1(xml)) {}
+    explicit XmlPacketReader(QByteArrayView xml)
+        : m_reader(QString::fromLatin1(xml)), m_size(xml.size())
+    {}
 
     Packet read()
     {
@@ -268,20 +411,35 @@ private:
         // The rows read so far are laid out without it.
         if (!m_packet.rows.empty())
             bad(QStringLiteral("a field after the rows"));
+        const QString xmlName = attrs.value(QLatin1String("attrname")).toString();
         FieldDef def;
-        def.name = attrs.value(QLatin1String("attrname")).toString();
+        def.name = codepage::toUnicode(xmlName.toLatin1());
         if (def.name.isEmpty())
             bad(QStringLiteral("a field without a name"));
-        for (const FieldDef &other : m_packet.fields)
-            if (other.name.compare(def.name, Qt::CaseInsensitive) == 0)
-                bad(QStringLiteral("field '%1' occurs twice").arg(def.name));
-        const QString type = attrs.value(QLatin1String("fieldtype")).toString();
-        const QString subType = attrs.value(QLatin1String("SUBTYPE")).toString();
-        def.size = attrs.value(QLatin1String("WIDTH")).toInt();
-        def.decimals = attrs.value(QLatin1String("DECIMALS")).toInt();
-        def.readOnly = attrs.value(QLatin1String("readonly")) == QLatin1String("true");
-        def.required = attrs.value(QLatin1String("required")) == QLatin1String("true");
-        def.hidden = attrs.value(QLatin1String("hidden")) == QLatin1String("true");
+        if (m_fieldOf.contains(xmlName.toCaseFolded()))
+            bad(QStringLiteral("field '%1' occurs twice").arg(def.name));
+        QString type, subType;
+        for (const QXmlStreamAttribute &a : attrs) {
+            const QStringView name = a.name();
+            if (name == QLatin1String("attrname"))
+                continue;
+            if (name == QLatin1String("fieldtype"))
+                type = a.value().toString();
+            else if (name == QLatin1String("readonly"))
+                def.readOnly = a.value() == QLatin1String("true");
+            else if (name == QLatin1String("required"))
+                def.required = a.value() == QLatin1String("true");
+            else if (name == QLatin1String("hidden"))
+                def.hidden = a.value() == QLatin1String("true");
+            else
+                def.params.append(paramFromXml(name.toLatin1(), a.value().toString()));
+            if (name == QLatin1String("SUBTYPE"))
+                subType = a.value().toString();
+            else if (name == QLatin1String("WIDTH"))
+                def.size = a.value().toInt();
+            else if (name == QLatin1String("DECIMALS"))
+                def.decimals = a.value().toInt();
+        }
         const PacketType *t = packetTypeOfXml(type, subType, def.size);
         if (!t)
             bad(QStringLiteral("field '%1' has the unknown type '%2'").arg(def.name, type));
@@ -290,17 +448,24 @@ private:
             def.subType = subType;
         if (hasXmlWidth(def.type) && (def.size <= 0 || def.size > 65535))
             bad(QStringLiteral("field '%1' has no valid WIDTH").arg(def.name));
+        m_fieldOf.insert(xmlName.toCaseFolded(), int(m_packet.fields.size()));
+        m_xmlNames.append(xmlName);
         m_packet.fields.append(def);
     }
 
+    // Every table parameter is kept; the change log is not, as the rows are taken as they are.
     void readParams(const QXmlStreamAttributes &attrs)
     {
-        if (attrs.hasAttribute(QLatin1String("AUTOINCVALUE"))) {
-            bool ok = false;
-            const int v = attrs.value(QLatin1String("AUTOINCVALUE")).toInt(&ok);
-            if (!ok)
-                bad(QStringLiteral("AUTOINCVALUE is no number"));
-            m_packet.autoIncValue = v;
+        for (const QXmlStreamAttribute &a : attrs) {
+            const QByteArray name = a.name().toLatin1();
+            if (name == "DATASET_DELTA")
+                bad(QStringLiteral("a delta packet is not a table"));
+            if (name == "CHANGE_LOG")
+                continue;
+            const PacketParam p = paramFromXml(name, a.value().toString());
+            if (isAutoIncParam(p))
+                m_packet.autoIncValue = qFromLittleEndian<qint32>(p.value.constData());
+            m_packet.params.append(p);
         }
     }
 
@@ -315,14 +480,14 @@ private:
         for (const QXmlStreamAttribute &a : attrs) {
             if (a.name() == QLatin1String("RowState"))
                 continue;
-            int k = -1;
-            for (int i = 0; i < fields.size(); ++i)
-                if (fields[i].name == a.name())
-                    k = i;
-            if (k < 0)
+            // Row attributes name their fields exactly as attrname does.
+            const int k = m_fieldOf.value(a.name().toString().toCaseFolded(), -1);
+            if (k < 0 || m_xmlNames[k] != a.name())
                 bad(QStringLiteral("unknown field '%1' in a row").arg(a.name()));
             m_cells[size_t(k)] = cellFromXml(fields[k], a.value().toString());
         }
+        if (!rowsFitInMemory(qint64(m_packet.rows.size()) + 1, m_packet.layout, m_size))
+            bad(QStringLiteral("too many rows to hold in memory"));
         m_views.resize(m_cells.size());
         for (size_t i = 0; i < m_cells.size(); ++i)
             m_views[i] = m_cells[i].view();
@@ -330,7 +495,10 @@ private:
     }
 
     QXmlStreamReader m_reader;
+    qint64 m_size;
     Packet m_packet;
+    QHash<QString, int> m_fieldOf; // a field's XML name, case-folded -> its index
+    QStringList m_xmlNames;
     std::vector<Cell> m_cells;
     std::vector<CellView> m_views;
     quint64 m_nextId = 1;
@@ -341,7 +509,11 @@ private:
 
 Packet packetFromXml(QByteArrayView xml)
 {
-    return XmlPacketReader(xml).read();
+    try {
+        return XmlPacketReader(xml).read();
+    } catch (const std::bad_alloc &) {
+        bad(QStringLiteral("too large to hold in memory"));
+    }
 }
 
 } // namespace platform::data

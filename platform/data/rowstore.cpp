@@ -80,7 +80,7 @@ RowPtr RowLayout::encode(const CellView *cells, quint64 id) const
     for (int i = 0; i < n; ++i)
         if (m_slots[i].storage == Storage::Bytes && !cells[i].null)
             varBytes += quint32(cells[i].bytes.size());
-    const quint32 varStart = m_fixedEnd + 4 * m_varCount;
+    const quint32 varStart = fixedSize();
     RowPtr row = Row::allocate(varStart + varBytes, id);
     unsigned char *d = row->data();
     std::memset(d, 0, varStart);

@@ -73,6 +73,8 @@ public:
     explicit RowLayout(const QList<FieldDef> &fields);
 
     int fieldCount() const { return int(m_slots.size()); }
+    // The bytes a row takes before its variable-length values.
+    quint32 fixedSize() const { return m_fixedEnd + 4 * m_varCount; }
     Storage storage(int field) const { return m_slots[field].storage; }
 
     RowPtr encode(const CellView *cells, quint64 id) const;

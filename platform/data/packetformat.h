@@ -1,14 +1,16 @@
 #pragma once
 
-// The field types of a data packet, one table for reading and writing both forms: the binary
-// type word (type code, value size, variable length) with the SUBTYPE that marks some types,
-// and the XML form's fieldtype. Shared by the packet reader and writers only.
+// What the binary and the XML form of a data packet share, for their readers and writers only:
+// the field types in one table (the binary type word, the SUBTYPE that marks some types, the XML
+// fieldtype), the parameters of fields and tables, and names as XML can hold them.
 
-#include "platform/data/field.h"
+#include "platform/data/rowstore.h"
 
 #include <QString>
 
-namespace platform::data::packettypes {
+#include <optional>
+
+namespace platform::data::packetformat {
 
 constexpr quint32 VarFlag = 0x00400000;
 constexpr quint32 ArrayFlag = 0x00800000;
@@ -94,4 +96,42 @@ QByteArray xmlSubTypeOf(const FieldDef &def);
 bool hasWidthParam(FieldType type);
 bool hasXmlWidth(FieldType type);
 
-} // namespace platform::data::packettypes
+// --- Parameters ---
+
+PacketParam int32Param(const QByteArray &name, qint32 value);
+PacketParam uint16Param(const QByteArray &name, quint16 value);
+PacketParam textParam(const QByteArray &name, const QByteArray &text); // u16 prefix, with NUL
+
+// The parameters a field is written with: those it was read with, else SUBTYPE, DECIMALS and
+// WIDTH as its type needs.
+QList<PacketParam> fieldParamsOf(const FieldDef &def);
+
+// The table parameters to write: the stored ones in their order, AUTOINCVALUE holding the
+// table's next value (at the end when the packet had none).
+QList<PacketParam> tableParamsOf(const QList<PacketParam> &params,
+                                 std::optional<qint32> autoIncValue);
+bool isAutoIncParam(const PacketParam &p);
+
+// A parameter's value in the XML form (a number, TRUE/FALSE, text, numbers separated by spaces
+// for an array, base64 otherwise), and a parameter from it. The XML form does not carry the
+// type: known parameters get theirs, others a 32-bit integer when the text is one written as
+// such, else a string; so XML read and written back stays as it was.
+QByteArray paramXmlText(const PacketParam &p);
+// Throws DatabaseError for a value the parameter's type cannot hold.
+PacketParam paramFromXml(const QByteArray &name, const QString &text);
+
+// --- Rows ---
+
+// Besides its values, a row held in a table costs its fixed part, its header, the allocator's
+// bookkeeping and its places in the stored order, the index order and the view. Rows that hold
+// next to nothing cost many times their bytes in a packet, so their number is bounded: their
+// cost beyond the values may reach a fixed allowance plus a multiple of the packet's size.
+bool rowsFitInMemory(qint64 rowCount, const RowLayout &layout, qint64 packetBytes);
+
+// --- Names ---
+
+// A field or parameter name (the code page's bytes) as the XML form writes it: each character
+// an XML name cannot hold ('/', a space, parentheses, ':', a leading digit) as '_'.
+QByteArray xmlName(QByteArray name);
+
+} // namespace platform::data::packetformat
