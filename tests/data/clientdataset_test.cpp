@@ -233,17 +233,42 @@ TEST_F(DataSetTest, UnknownIndexNameIsRefusedWithTheComponentName)
 
 TEST_F(DataSetTest, PostedRowsTakeTheirPlaceInTheIndexAndTheCursorFollows)
 {
-    t->setIndexName(QStringLiteral("INDEX_NAME"));
-    for (const char *n : {"m", "c", "x"})
-        add(*t, QLatin1String(n));
-    EXPECT_EQ(names(*t), QStringList({"c", "m", "x"}));
-    EXPECT_EQ(current(*t), QLatin1String("x"));
-    t->first();
-    t->edit();
-    t->fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("z"));
-    t->post();
-    EXPECT_EQ(current(*t), QLatin1String("z"));
-    EXPECT_EQ(t->recNo(), 3);
+    // Rows "m", "c", "x" in folders 2, 1, 3; then the first row in the index becomes "z" in
+    // folder 9, and a new "a" in folder 0 comes.
+    struct Case
+    {
+        const char *index;
+        QStringList afterAdding, afterEdit, afterInsert;
+        int editedAt, insertedAt;
+    };
+    const Case cases[] = {
+        {"INDEX_NAME", {"c", "m", "x"}, {"m", "x", "z"}, {"a", "m", "x", "z"}, 3, 1},
+        {"INDEX_NAMEDESC", {"x", "m", "c"}, {"z", "m", "c"}, {"z", "m", "c", "a"}, 1, 4},
+        {"INDEX_FOLDER", {"c", "m", "x"}, {"m", "x", "z"}, {"a", "m", "x", "z"}, 3, 1},
+        {"INDEX_FOLDERDESC", {"x", "m", "c"}, {"z", "m", "c"}, {"z", "m", "c", "a"}, 1, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        t->emptyDataSet();
+        t->setIndexName(QLatin1String(c.index));
+        add(*t, QStringLiteral("m"), 2);
+        add(*t, QStringLiteral("c"), 1);
+        add(*t, QStringLiteral("x"), 3);
+        EXPECT_EQ(names(*t), c.afterAdding);
+        EXPECT_EQ(current(*t), QLatin1String("x"));
+        t->first();
+        t->edit();
+        t->fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("z"));
+        t->fieldByName(QStringLiteral("FOLDER"))->setAsInteger(9);
+        t->post();
+        EXPECT_EQ(names(*t), c.afterEdit);
+        EXPECT_EQ(current(*t), QLatin1String("z"));
+        EXPECT_EQ(t->recNo(), c.editedAt);
+        add(*t, QStringLiteral("a"), -1);
+        EXPECT_EQ(names(*t), c.afterInsert);
+        EXPECT_EQ(current(*t), QLatin1String("a"));
+        EXPECT_EQ(t->recNo(), c.insertedAt);
+    }
 }
 
 struct FilterCase
@@ -268,6 +293,9 @@ TEST_F(DataSetTest, FilterTextsOfTheSystem)
         {"Name='c' OR FOLDER=1", {"O'Brien", "c"}},
         {"FOLDER=3 AND NOT NAME='a'", {"c"}},
         {"BIRTHDAY IS NULL", {"c"}},
+        {"FOLDER<=1", {"O'Brien"}},
+        {"BIRTHDAY<='05.01.2000'", {"a"}},
+        {"NAME<='O''Brien'", {"O'Brien"}},
         {"", {"a", "O'Brien", "c"}},
     };
     for (const FilterCase &c : cases) {
