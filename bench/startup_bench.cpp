@@ -10,6 +10,7 @@
 #include "mirobel/startup.h"
 #include "mirobel/tables.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/tableset.h"
 #include "platform/os/codepage.h"
 #include "platform/registry/registry.h"
 
@@ -206,6 +207,55 @@ void BM_RawWriteSixTables(benchmark::State &state)
     QFile::remove(out);
 }
 BENCHMARK(BM_RawWriteSixTables)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The six tables as the main window loads them (all at once, each sorted for its index) and
+// saves them, without the windows.
+struct SixTables
+{
+    std::vector<std::unique_ptr<ClientDataSet>> tables;
+    std::vector<platform::data::TableFileLoad> loads;
+    std::vector<platform::data::TableFileSave> saves;
+
+    SixTables()
+    {
+        const char *indexes[] = {"INDEX_NAME", "INDEX_SUBJECT", "INDEX_DATE",
+                                 "INDEX_DATE", "INDEX_TIME",    "INDEX_FROM"};
+        const QStringList files = tableFiles();
+        for (size_t i = 0; i < tables::all().size(); ++i) {
+            tables.push_back(std::make_unique<ClientDataSet>());
+            tables::all()[i].define(*tables.back());
+            loads.push_back({tables.back().get(), files[qsizetype(i)], indexes[i]});
+            saves.push_back(
+                {tables.back().get(), folder().dir.filePath(QStringLiteral("saved%1.dat").arg(i))});
+        }
+    }
+    void setIndexes()
+    {
+        for (const auto &load : loads)
+            load.table->setIndexName(load.indexName);
+    }
+};
+
+void BM_LoadSixTables(benchmark::State &state)
+{
+    SixTables six;
+    for (auto _ : state) {
+        platform::data::loadTableFiles(six.loads);
+        six.setIndexes();
+    }
+}
+BENCHMARK(BM_LoadSixTables)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SaveSixTables(benchmark::State &state)
+{
+    SixTables six;
+    platform::data::loadTableFiles(six.loads);
+    for (auto _ : state)
+        platform::data::saveTableFiles(six.saves);
+    for (const auto &save : six.saves)
+        QFile::remove(save.path);
+}
+BENCHMARK(BM_SaveSixTables)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The termination handler is installed right after the main window was shown.
 bool handlerInstalled(qint64 pid)

@@ -4,6 +4,7 @@
 #include "platform/data/datapacket.h"
 #include "platform/data/fieldvalue.h"
 #include "platform/data/filterexpression.h"
+#include "platform/data/parallel.h"
 #include "platform/data/rowstore.h"
 #include "platform/data/tablefile.h"
 #include "platform/os/codepage.h"
@@ -126,51 +127,73 @@ struct IndexKey
             order[i] = entries[i].row;
     }
 
-    // Sorts by the string index field through sort keys: one key per row in one arena, the
-    // first eight bytes of each held beside it so that most comparisons stay in the entry.
+    // Sorts by the string index field through sort keys, the first eight bytes of each held in
+    // its entry so that most comparisons stay there. A large table is cut into parts whose keys
+    // are made and sorted at once, then merged.
     void sortByCollation(std::vector<Row *> &order) const
     {
         struct Entry
         {
             quint64 prefix;
-            quint32 offset;
+            const uint8_t *key;
             quint32 length;
             Row *row;
             bool null;
         };
-        std::vector<uint8_t> arena;
-        std::vector<Entry> entries;
-        entries.reserve(order.size());
-        for (Row *r : order) {
-            const quint32 offset = quint32(arena.size());
-            const bool null = layout.isNull(r, indexField);
-            if (!null)
-                collation.appendSortKey(stringOf(r), arena);
-            const quint32 length = quint32(arena.size()) - offset;
-            quint64 prefix = 0;
-            for (quint32 k = 0; k < 8; ++k)
-                prefix = (prefix << 8) | (k < length ? arena[offset + k] : 0);
-            entries.push_back({prefix, offset, length, r, null});
-        }
-        const uint8_t *keys = arena.data();
         const bool desc = descending;
-        std::sort(entries.begin(), entries.end(), [keys, desc](const Entry &a, const Entry &b) {
+        const auto before = [desc](const Entry &a, const Entry &b) {
             int c;
             if (a.null != b.null)
                 c = a.null ? -1 : 1;
             else if (a.prefix != b.prefix)
                 c = a.prefix < b.prefix ? -1 : 1;
             else {
-                c = std::memcmp(keys + a.offset, keys + b.offset, std::min(a.length, b.length));
+                c = std::memcmp(a.key, b.key, std::min(a.length, b.length));
                 if (c == 0)
                     c = a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
             }
             if (desc)
                 c = -c;
             return c != 0 ? c < 0 : a.row->id < b.row->id;
+        };
+        constexpr size_t RowsPerPart = 25000;
+        const size_t parts = std::clamp<size_t>(order.size() / RowsPerPart, 1, 4);
+        std::vector<std::vector<uint8_t>> arenas(parts);
+        std::vector<std::vector<Entry>> sorted(parts);
+        runAtOnce(parts, [&](size_t part) {
+            const Collation copy(collation); // one thread each
+            std::vector<uint8_t> &arena = arenas[part];
+            std::vector<Entry> &entries = sorted[part];
+            const size_t from = order.size() * part / parts;
+            const size_t to = order.size() * (part + 1) / parts;
+            entries.reserve(to - from);
+            for (size_t i = from; i < to; ++i) {
+                Row *r = order[i];
+                const auto offset = quint32(arena.size());
+                const bool null = layout.isNull(r, indexField);
+                if (!null)
+                    copy.appendSortKey(stringOf(r), arena);
+                entries.push_back({offset, nullptr, quint32(arena.size()) - offset, r, null});
+            }
+            for (Entry &e : entries) {
+                const uint8_t *key = arena.data() + e.prefix; // the offset until now
+                e.key = key;
+                e.prefix = 0;
+                for (quint32 k = 0; k < 8; ++k)
+                    e.prefix = (e.prefix << 8) | (k < e.length ? key[k] : 0);
+            }
+            std::sort(entries.begin(), entries.end(), before);
         });
-        for (size_t i = 0; i < entries.size(); ++i)
-            order[i] = entries[i].row;
+        std::vector<Entry> merged = std::move(sorted[0]);
+        for (size_t part = 1; part < parts; ++part) {
+            std::vector<Entry> next;
+            next.reserve(merged.size() + sorted[part].size());
+            std::merge(merged.begin(), merged.end(), sorted[part].begin(), sorted[part].end(),
+                       std::back_inserter(next), before);
+            merged = std::move(next);
+        }
+        for (size_t i = 0; i < merged.size(); ++i)
+            order[i] = merged[i].row;
     }
 };
 

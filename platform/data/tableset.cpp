@@ -1,30 +1,11 @@
 #include "platform/data/tableset.h"
 
 #include "platform/data/clientdataset.h"
-
-#include <QSemaphore>
-#include <QThreadPool>
+#include "platform/data/parallel.h"
 
 #include <optional>
 
 namespace platform::data {
-
-namespace {
-
-// Runs job(i) for every i < count on the global thread pool and returns when all are done.
-// What a job throws is its own to catch.
-template <typename Job> void runAtOnce(size_t count, Job job)
-{
-    QSemaphore done;
-    for (size_t i = 0; i < count; ++i)
-        QThreadPool::globalInstance()->start([&job, &done, i] {
-            job(i);
-            done.release();
-        });
-    done.acquire(int(count));
-}
-
-} // namespace
 
 void loadTableFiles(std::span<const TableFileLoad> loads)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-// Several tables loaded or saved at once: the files are read and laid out, or written, on
-// workers of the global thread pool; everything that runs a data set's events or tells its
-// controls stays on the calling thread, in the order given.
+// Several tables loaded or saved at once: the files are read and laid out, or written, on the
+// global thread pool and the calling thread together; everything that runs a data set's events
+// or tells its controls runs on the calling thread alone, in the order given.
 
 #include <QString>
 

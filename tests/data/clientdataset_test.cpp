@@ -1,5 +1,6 @@
 #include "platform/data/clientdataset.h"
 
+#include "platform/data/collation.h"
 #include "platform/data/formatsettings.h"
 #include "platform/os/codepage.h"
 
@@ -202,6 +203,48 @@ TEST_F(DataSetTest, IndexesCollateCaseSensitivelyNullsFirstTiesInStoredOrder)
     EXPECT_EQ(names(*t).last(), QLatin1String("<null>"));
     t->setIndexName(QString());
     EXPECT_EQ(names(*t).first(), QLatin1String("bob"));
+}
+
+TEST_F(DataSetTest, LargeTablesSortInPartsToTheSameOrder)
+{
+    // Enough rows for the sort to be cut into parts that are merged: the order must be the one
+    // a single sort gives, collated, nulls first, ties in stored order.
+    const QStringList stems = {"anna", "Anna", "bob", "Bob", QString::fromUtf8("Ёжик"), "zed", ""};
+    t->disableControls();
+    for (int i = 0; i < 60000; ++i) {
+        t->append();
+        const int k = int((quint64(i) * 7919) % 1009);
+        if (k % 97 != 0)
+            t->fieldByName(QStringLiteral("NAME"))
+                ->setAsString(stems[k % stems.size()] + QString::number(k % 13));
+        t->post();
+    }
+    t->enableControls();
+    Collation collation;
+    for (const bool descending : {false, true}) {
+        t->setIndexName(descending ? QStringLiteral("INDEX_NAMEDESC")
+                                   : QStringLiteral("INDEX_NAME"));
+        Field *name = t->fieldByName(QStringLiteral("NAME"));
+        Field *id = t->fieldByName(QStringLiteral("ID"));
+        t->first();
+        bool previousNull = name->isNull();
+        QString previous = name->asString();
+        int previousId = id->asInteger();
+        int rows = 1, wrong = 0;
+        for (t->next(); !t->eof(); t->next(), ++rows) {
+            int c = previousNull == name->isNull() ? collation.compare(previous, name->asString())
+                                                   : (previousNull ? -1 : 1);
+            if (descending)
+                c = -c;
+            if (c > 0 || (c == 0 && previousId > id->asInteger()))
+                ++wrong;
+            previousNull = name->isNull();
+            previous = name->asString();
+            previousId = id->asInteger();
+        }
+        EXPECT_EQ(rows, 60000);
+        EXPECT_EQ(wrong, 0) << (descending ? "descending" : "ascending");
+    }
 }
 
 TEST_F(DataSetTest, ChangingTheIndexKeepsTheCurrentRow)
