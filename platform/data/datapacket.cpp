@@ -151,23 +151,6 @@ Param readParam(Reader &in)
     return p;
 }
 
-quint64 paramUInt(const Param &p)
-{
-    quint64 v = 0;
-    for (qsizetype i = std::min<qsizetype>(p.value.size(), 8) - 1; i >= 0; --i)
-        v = (v << 8) | uchar(p.value[i]);
-    return v;
-}
-
-QString paramText(const Param &p)
-{
-    QByteArrayView v = p.value;
-    const qsizetype nul = v.indexOf('\0');
-    if (nul >= 0)
-        v = v.first(nul);
-    return QString::fromLatin1(v);
-}
-
 struct Column
 {
     FieldDef def;
@@ -200,11 +183,11 @@ Column readColumn(Reader &in)
         const Param p = readParam(in);
         c.def.params.append(p.kept());
         if (p.name == "SUBTYPE")
-            subType = paramText(p);
+            subType = paramText(p.value);
         else if (p.name == "WIDTH")
-            width = int(qMin<quint64>(paramUInt(p), 65535));
+            width = int(qMin<quint64>(paramNumber(p.value), 65535));
         else if (p.name == "DECIMALS")
-            c.def.decimals = int(qMin<quint64>(paramUInt(p), 255));
+            c.def.decimals = int(qMin<quint64>(paramNumber(p.value), 255));
     }
     if (type & ArrayFlag)
         damaged(
@@ -446,14 +429,16 @@ void PacketReader::Impl::readTableParams()
         const Param p = readParam(in);
         if (p.name == "DATASET_DELTA")
             damaged(QStringLiteral("a delta packet is not a table"));
-        if (p.name == "CHANGE_LOG" && (p.type & ArrayFlag) && !(p.type & VarFlag) &&
-            (p.type & 0xFFFF) == 4) {
-            readChangeLog(p); // applied to the rows: a merged packet has none
+        if (p.name == "CHANGE_LOG") {
+            // Applied to the rows (one of another form is no change log of ours): a merged
+            // packet has none.
+            if ((p.type & ArrayFlag) && !(p.type & VarFlag) && (p.type & 0xFFFF) == 4)
+                readChangeLog(p);
             continue;
         }
         PacketParam kept = p.kept();
         if (isAutoIncParam(kept))
-            autoIncValue = qint32(paramUInt(p));
+            autoIncValue = qint32(paramNumber(p.value));
         params.append(std::move(kept));
     }
 }
@@ -694,22 +679,7 @@ WriteColumn writeColumnOf(const FieldDef &def)
     WriteColumn c{};
     c.attributes = quint16((def.hidden ? 1 : 0) | (def.readOnly ? 2 : 0) | (def.required ? 4 : 0) |
                            (def.type == FieldType::AutoInc ? 2 : 0) | def.otherAttributes);
-    const PacketType &t = packetTypeOf(def.type);
-    switch (t.shape) {
-    case Shape::Fixed:
-        c.type = (t.code << 16) | t.size;
-        break;
-    case Shape::Sized:
-        c.type = (t.code << 16) | quint32(def.size);
-        break;
-    case Shape::Prefixed: // the prefix must hold the width and, for strings, the NUL of ""
-        c.type = VarFlag | (t.code << 16) |
-                 (def.size + (def.type == FieldType::String ? 1 : 0) < 255 ? 1 : 2);
-        break;
-    case Shape::Blob:
-        c.type = VarFlag | (t.code << 16) | 4;
-        break;
-    }
+    c.type = typeWordOf(def);
     return c;
 }
 

@@ -185,17 +185,89 @@ PacketParam textParam(const QByteArray &name, const QByteArray &text)
     return p;
 }
 
+QByteArrayView paramValue(const PacketParam &p)
+{
+    const QByteArrayView v = p.value;
+    const qsizetype skip = (p.type & ArrayFlag) ? 4 : (p.type & VarFlag) ? (p.type & 0xFFFF) : 0;
+    return skip <= v.size() ? v.sliced(skip) : QByteArrayView();
+}
+
+QString paramText(QByteArrayView value)
+{
+    const qsizetype nul = value.indexOf('\0');
+    return QString::fromLatin1(nul >= 0 ? value.first(nul) : value);
+}
+
+quint64 paramNumber(QByteArrayView value)
+{
+    quint64 v = 0;
+    for (qsizetype i = std::min<qsizetype>(value.size(), 8) - 1; i >= 0; --i)
+        v = (v << 8) | uchar(value[i]);
+    return v;
+}
+
+namespace {
+
+// The width a reader gives a string or byte field whose WIDTH it does not find.
+int widthWithoutParam(const FieldDef &def, quint32 typeWord)
+{
+    const bool shortPrefix = (typeWord & 0xFFFF) == 1;
+    if (def.type == FieldType::String)
+        return shortPrefix ? 253 : 65535;
+    return shortPrefix ? 255 : 65535;
+}
+
+} // namespace
+
+quint32 typeWordOf(const FieldDef &def)
+{
+    const PacketType &t = packetTypeOf(def.type);
+    switch (t.shape) {
+    case Shape::Fixed:
+        return (t.code << 16) | t.size;
+    case Shape::Sized:
+        return (t.code << 16) | quint32(def.size);
+    case Shape::Prefixed: // the prefix must hold the width and, for strings, the NUL of ""
+        return VarFlag | (t.code << 16) |
+               (def.size + (def.type == FieldType::String ? 1 : 0) < 255 ? 1 : 2);
+    case Shape::Blob:
+        return VarFlag | (t.code << 16) | 4;
+    }
+    Q_UNREACHABLE();
+}
+
 QList<PacketParam> fieldParamsOf(const FieldDef &def)
 {
-    if (!def.params.isEmpty())
-        return def.params;
-    QList<PacketParam> params;
+    const quint32 typeWord = typeWordOf(def);
     const QByteArray subType = subTypeOf(def);
-    if (!subType.isEmpty())
+    const bool decimals = def.type == FieldType::Bcd;
+    const bool width = hasWidthParam(def.type);
+    QList<PacketParam> params = def.params;
+    bool hasSubType = false, hasDecimals = false, hasWidth = false;
+    for (PacketParam &p : params) {
+        if (p.name == "SUBTYPE" && !subType.isEmpty()) {
+            hasSubType = true;
+            if (paramText(paramValue(p)).compare(QLatin1String(subType), Qt::CaseInsensitive) !=
+                    0 ||
+                (def.type == FieldType::Blob && paramText(paramValue(p)) != def.subType))
+                p = textParam("SUBTYPE", subType);
+        } else if (p.name == "DECIMALS" && decimals) {
+            hasDecimals = true;
+            if (std::min<quint64>(paramNumber(paramValue(p)), 255) != quint64(def.decimals))
+                p = uint16Param("DECIMALS", quint16(def.decimals));
+        } else if (p.name == "WIDTH" && width) {
+            hasWidth = true;
+            const quint64 stored = std::min<quint64>(paramNumber(paramValue(p)), 65535);
+            if (stored != quint64(def.size))
+                p = uint16Param("WIDTH", quint16(def.size));
+        }
+    }
+    if (!subType.isEmpty() && !hasSubType)
         params.append(textParam("SUBTYPE", subType));
-    if (def.type == FieldType::Bcd && def.decimals)
+    if (decimals && def.decimals && !hasDecimals)
         params.append(uint16Param("DECIMALS", quint16(def.decimals)));
-    if (hasWidthParam(def.type))
+    if (width && !hasWidth &&
+        (def.params.isEmpty() || def.size != widthWithoutParam(def, typeWord)))
         params.append(uint16Param("WIDTH", quint16(def.size)));
     return params;
 }

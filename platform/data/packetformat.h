@@ -88,6 +88,9 @@ const PacketType *packetTypeOfColumn(quint32 code, bool variable, quint32 size,
 // with a width is fixed bytes.
 const PacketType *packetTypeOfXml(const QString &xmlName, const QString &subType, int width);
 
+// The type word a field is written with.
+quint32 typeWordOf(const FieldDef &def);
+
 // The SUBTYPE a field is written with in each form; empty for none.
 QByteArray subTypeOf(const FieldDef &def);
 QByteArray xmlSubTypeOf(const FieldDef &def);
@@ -102,8 +105,15 @@ PacketParam int32Param(const QByteArray &name, qint32 value);
 PacketParam uint16Param(const QByteArray &name, quint16 value);
 PacketParam textParam(const QByteArray &name, const QByteArray &text); // u16 prefix, with NUL
 
+// A parameter's value without its length prefix or element count, and that value read as
+// the reader reads SUBTYPE (text up to a NUL) and WIDTH or DECIMALS (a little-endian number).
+QByteArrayView paramValue(const PacketParam &p);
+QString paramText(QByteArrayView value);
+quint64 paramNumber(QByteArrayView value);
+
 // The parameters a field is written with: those it was read with, else SUBTYPE, DECIMALS and
-// WIDTH as its type needs.
+// WIDTH as its type needs. Read ones that say otherwise than the field (a WIDTH that is not its
+// width, ...) are written as the field is, so that what is written reads back the same.
 QList<PacketParam> fieldParamsOf(const FieldDef &def);
 
 // The table parameters to write: the stored ones in their order, AUTOINCVALUE holding the

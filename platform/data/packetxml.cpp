@@ -246,14 +246,15 @@ public:
         m_out += '<';
         m_out += tag;
     }
-    bool has(const QByteArray &name) const { return m_names.contains(name); }
-    void add(const QByteArray &name, QByteArrayView value)
+    bool has(const QByteArray &name) const { return m_values.contains(name); }
+    QByteArray value(const QByteArray &name) const { return m_values.value(name); }
+    void add(const QByteArray &name, const QByteArray &value)
     {
         if (has(name) || name == "xmlns")
             throw DatabaseError(
                 QStringLiteral("The XML form cannot hold two attributes named '%1' in one element")
                     .arg(QString::fromLatin1(name)));
-        m_names.insert(name);
+        m_values.insert(name, value);
         m_out += ' ' + name + "=\"";
         appendEscaped(m_out, value);
         m_out += '"';
@@ -262,8 +263,19 @@ public:
 
 private:
     QByteArray &m_out;
-    QSet<QByteArray> m_names;
+    QHash<QByteArray, QByteArray> m_values;
 };
+
+// A parameter's name in the XML form; one that would read back as something else is refused.
+QByteArray paramName(const PacketParam &p, std::initializer_list<const char *> meaningful)
+{
+    const QByteArray name = xmlName(p.name);
+    for (const char *other : meaningful)
+        if (name == other)
+            throw DatabaseError(QStringLiteral("The XML form cannot hold a parameter named '%1'")
+                                    .arg(QString::fromLatin1(p.name)));
+    return name;
+}
 
 // Writes the XML form in the order it reads: the fields, the table parameters, the rows.
 class XmlPacketWriter
@@ -292,7 +304,8 @@ private:
         for (const FieldDef &def : m_packet.fields) {
             const QByteArray name = xmlName(codepage::fromUnicode(def.name));
             const QString key = QString::fromLatin1(name).toCaseFolded();
-            if (taken.contains(key) || key == QLatin1String("rowstate"))
+            // A row names its fields beside its RowState; an xmlns attribute is no attribute.
+            if (taken.contains(key) || name == "RowState" || name == "xmlns")
                 throw DatabaseError(
                     QStringLiteral("The XML form cannot tell field '%1' from another one: both "
                                    "are written '%2'")
@@ -307,23 +320,41 @@ private:
     {
         XmlElement field(m_out, "FIELD");
         field.add("attrname", name);
-        field.add("fieldtype", packetTypeOf(def.type).xmlName);
+        field.add("fieldtype", QByteArray(packetTypeOf(def.type).xmlName));
         if (def.readOnly || def.type == FieldType::AutoInc)
-            field.add("readonly", "true");
+            field.add("readonly", QByteArrayLiteral("true"));
         if (def.required)
-            field.add("required", "true");
+            field.add("required", QByteArrayLiteral("true"));
         if (def.hidden)
-            field.add("hidden", "true");
-        for (const PacketParam &p : fieldParamsOf(def))
-            field.add(xmlName(p.name), paramXmlText(p));
-        // What the XML form needs to tell the type that the binary form's type word tells.
+            field.add("hidden", QByteArrayLiteral("true"));
+        // The parameters in their place; where the XML form tells the type by SUBTYPE and
+        // WIDTH, which the binary form's type word tells, they hold the field's own values.
         const QByteArray subType = xmlSubTypeOf(def);
+        const bool bcd = def.type == FieldType::Bcd;
+        for (const PacketParam &p : fieldParamsOf(def)) {
+            QByteArray value = paramXmlText(p);
+            if (p.name == "SUBTYPE" && !subType.isEmpty())
+                value = subType;
+            else if (p.name == "WIDTH" && hasXmlWidth(def.type))
+                value = QByteArray::number(def.size);
+            else if (p.name == "DECIMALS" && bcd)
+                value = QByteArray::number(def.decimals);
+            field.add(paramName(p, {"attrname", "fieldtype", "readonly", "required", "hidden"}),
+                      value);
+        }
         if (!subType.isEmpty() && !field.has("SUBTYPE"))
             field.add("SUBTYPE", subType);
-        if (def.type == FieldType::Bcd && def.decimals && !field.has("DECIMALS"))
+        if (bcd && def.decimals && !field.has("DECIMALS"))
             field.add("DECIMALS", QByteArray::number(def.decimals));
         if (hasXmlWidth(def.type) && !field.has("WIDTH"))
             field.add("WIDTH", QByteArray::number(def.size));
+        // Read back, the field must be of its own type again.
+        const PacketType *read = packetTypeOfXml(QLatin1String(packetTypeOf(def.type).xmlName),
+                                                 QString::fromLatin1(field.value("SUBTYPE")),
+                                                 field.value("WIDTH").toInt());
+        if (!read || read->type != def.type)
+            throw DatabaseError(
+                QStringLiteral("The XML form cannot tell the type of field '%1'").arg(def.name));
         field.close();
     }
 
@@ -331,7 +362,7 @@ private:
     {
         XmlElement params(m_out, "PARAMS");
         for (const PacketParam &p : tableParamsOf(m_packet.params, m_packet.autoIncValue))
-            params.add(xmlName(p.name), paramXmlText(p));
+            params.add(paramName(p, {"CHANGE_LOG", "DATASET_DELTA"}), paramXmlText(p));
         params.close();
     }
 
