@@ -238,10 +238,15 @@ struct SixTables
 
 void BM_LoadSixTables(benchmark::State &state)
 {
-    SixTables six;
     for (auto _ : state) {
-        platform::data::loadTableFiles(six.loads);
-        six.setIndexes();
+        state.PauseTiming();
+        auto six = std::make_unique<SixTables>(); // as at start: tables without rows or index
+        state.ResumeTiming();
+        platform::data::loadTableFiles(six->loads);
+        six->setIndexes();
+        state.PauseTiming();
+        six.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_LoadSixTables)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -635,37 +635,68 @@ Packet readPacket(QByteArrayView data, quint64 firstRowId)
 
 namespace {
 
+// Appends to a buffer that grows by doubling; each write is a bounds check and a copy.
 class Writer
 {
 public:
-    explicit Writer(qsizetype reserve) { m_out.reserve(reserve); }
-    void u8(quint8 v) { m_out.append(char(v)); }
+    explicit Writer(qsizetype reserve) { grow(std::max<qsizetype>(reserve, 64)); }
+    void u8(quint8 v) { put(&v, 1); }
     void u16(quint16 v)
     {
         const char b[2] = {char(v), char(v >> 8)};
-        m_out.append(b, 2);
+        put(b, 2);
     }
     void u32(quint32 v)
     {
         const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-        m_out.append(b, 4);
+        put(b, 4);
     }
     void u64(quint64 v)
     {
         u32(quint32(v));
         u32(quint32(v >> 32));
     }
-    void bytes(QByteArrayView v) { m_out.append(v.data(), v.size()); }
+    void bytes(QByteArrayView v) { put(v.data(), v.size()); }
+    void zeros(qsizetype n)
+    {
+        room(n);
+        std::memset(m_data + m_size, 0, size_t(n));
+        m_size += n;
+    }
     void patch16(qsizetype at, quint16 v)
     {
-        m_out[at] = char(v);
-        m_out[at + 1] = char(v >> 8);
+        m_data[at] = char(v);
+        m_data[at + 1] = char(v >> 8);
     }
-    qsizetype size() const { return m_out.size(); }
-    QByteArray &data() { return m_out; }
+    void patch8(qsizetype at, quint8 v) { m_data[at] = char(v); }
+    qsizetype size() const { return m_size; }
+    QByteArray take()
+    {
+        m_out.resize(m_size);
+        return std::move(m_out);
+    }
 
 private:
+    void room(qsizetype n)
+    {
+        if (m_out.size() - m_size < n)
+            grow(std::max(m_out.size() * 2, m_size + n));
+    }
+    void put(const void *p, qsizetype n)
+    {
+        room(n);
+        std::memcpy(m_data + m_size, p, size_t(n));
+        m_size += n;
+    }
+    void grow(qsizetype capacity)
+    {
+        m_out.resize(capacity); // the new bytes are written before they are read
+        m_data = m_out.data();
+    }
+
     QByteArray m_out;
+    char *m_data = nullptr;
+    qsizetype m_size = 0;
 };
 
 struct WriteColumn
@@ -732,7 +763,7 @@ void writeDataOffset(Writer &out)
     if (out.size() <= 0xFFFF)
         out.patch16(OffsetAt, quint16(out.size()));
     else
-        out.data()[PropertiesAt] = 1;
+        out.patch8(PropertiesAt, 1);
 }
 
 } // namespace
@@ -825,9 +856,10 @@ QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
             }
             case FieldType::Bcd:
             case FieldType::Bytes: {
-                QByteArray v = layout.bytes(row, k).toByteArray();
-                v.resize(def.size, '\0');
+                const QByteArrayView v = layout.bytes(row, k).first(
+                    std::min<qsizetype>(layout.bytes(row, k).size(), def.size));
                 out.bytes(v);
+                out.zeros(def.size - v.size());
                 break;
             }
             case FieldType::Memo:
@@ -841,7 +873,7 @@ QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
             }
         }
     }
-    return std::move(out.data());
+    return out.take();
 }
 
 } // namespace platform::data

@@ -159,21 +159,6 @@ double RowLayout::real(const Row *row, int field) const
     return double(integer(row, field));
 }
 
-QByteArrayView RowLayout::bytes(const Row *row, int field) const
-{
-    const Slot &slot = m_slots[field];
-    if (slot.storage != Storage::Bytes)
-        return {};
-    const unsigned char *d = row->data();
-    const quint32 varStart = m_fixedEnd + 4 * m_varCount;
-    quint32 begin = varStart;
-    if (slot.offset > 0)
-        std::memcpy(&begin, d + m_fixedEnd + 4 * (slot.offset - 1), 4);
-    quint32 end;
-    std::memcpy(&end, d + m_fixedEnd + 4 * slot.offset, 4);
-    return QByteArrayView(reinterpret_cast<const char *>(d + begin), qsizetype(end - begin));
-}
-
 CellView RowLayout::cell(const Row *row, int field) const
 {
     CellView c;

@@ -11,6 +11,7 @@
 #include <QList>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -86,7 +87,19 @@ public:
     }
     qint64 integer(const Row *row, int field) const;
     double real(const Row *row, int field) const;
-    QByteArrayView bytes(const Row *row, int field) const;
+    QByteArrayView bytes(const Row *row, int field) const
+    {
+        const Slot &slot = m_slots[field];
+        if (slot.storage != Storage::Bytes)
+            return {};
+        const unsigned char *d = row->data();
+        quint32 begin = fixedSize();
+        if (slot.offset > 0)
+            std::memcpy(&begin, d + m_fixedEnd + 4 * (slot.offset - 1), 4);
+        quint32 end;
+        std::memcpy(&end, d + m_fixedEnd + 4 * slot.offset, 4);
+        return QByteArrayView(reinterpret_cast<const char *>(d + begin), qsizetype(end - begin));
+    }
     CellView cell(const Row *row, int field) const;
 
 private:
