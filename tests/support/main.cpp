@@ -1,12 +1,34 @@
 // Entry point of every test program: one QApplication for the whole run, then GoogleTest.
 // Outside a MessageBoxRecorder or ModalScripter, a message box or modal dialog fails the test
-// instead of waiting for a user who is not there.
+// instead of waiting for a user who is not there. Outside a FakeSystemClock, setting the clock
+// fails the test and sets nothing; host names are never looked up on the network.
+#include "platform/net/hostlookup.h"
+#include "platform/os/systemclock.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/modalrunner.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <gtest/gtest.h>
+
+namespace {
+
+// The clock in force until a test installs its own: it reads the real time and never sets it.
+class GuardedClock : public platform::os::SystemClock
+{
+public:
+    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
+    QTimeZone zone() const override { return QTimeZone::systemTimeZone(); }
+    void set(const QDateTime &instant, QObject *context, SetDone done) override
+    {
+        ADD_FAILURE() << "the real clock would have been set to "
+                      << instant.toString(Qt::ISODate).toStdString();
+        QMetaObject::invokeMethod(
+            context, [done] { done(false); }, Qt::QueuedConnection);
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -21,6 +43,13 @@ int main(int argc, char **argv)
     platform::ui::setModalScript([](QDialog *dialog) {
         ADD_FAILURE() << "unexpected modal dialog \"" << dialog->objectName().toStdString() << "\"";
     });
+    GuardedClock guardedClock;
+    platform::os::setSystemClock(&guardedClock);
+    platform::net::setHostLookup(
+        [](const QString &, QObject *context, platform::net::LookupDone done) {
+            QMetaObject::invokeMethod(
+                context, [done] { done({}); }, Qt::QueuedConnection);
+        });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
