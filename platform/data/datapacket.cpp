@@ -427,8 +427,6 @@ void PacketReader::Impl::readTableParams()
     const quint16 paramCount = in.u16();
     for (int i = 0; i < paramCount; ++i) {
         const Param p = readParam(in);
-        if (p.name == "DATASET_DELTA")
-            damaged(QStringLiteral("a delta packet is not a table"));
         if (p.name == "CHANGE_LOG") {
             // Applied to the rows (one of another form is no change log of ours): a merged
             // packet has none.
@@ -437,6 +435,8 @@ void PacketReader::Impl::readTableParams()
             continue;
         }
         PacketParam kept = p.kept();
+        if (marksDelta(kept))
+            damaged(QStringLiteral("a delta packet is not a table"));
         if (isAutoIncParam(kept))
             autoIncValue = qint32(paramNumber(p.value));
         params.append(std::move(kept));

@@ -277,6 +277,19 @@ bool isAutoIncParam(const PacketParam &p)
     return p.name == "AUTOINCVALUE" && !(p.type & (ArrayFlag | VarFlag)) && p.value.size() == 4;
 }
 
+bool marksDelta(const PacketParam &p)
+{
+    if (p.name != "DATASET_DELTA")
+        return false;
+    const QByteArrayView value = paramValue(p);
+    if (((p.type >> 16) & 0x3F) == TZString) {
+        const QString text = paramText(value);
+        return !(text.isEmpty() || text == QLatin1String("0") ||
+                 text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0);
+    }
+    return std::any_of(value.begin(), value.end(), [](char c) { return c != 0; });
+}
+
 QList<PacketParam> tableParamsOf(const QList<PacketParam> &params,
                                  std::optional<qint32> autoIncValue)
 {

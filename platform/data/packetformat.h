@@ -121,6 +121,9 @@ QList<PacketParam> fieldParamsOf(const FieldDef &def);
 QList<PacketParam> tableParamsOf(const QList<PacketParam> &params,
                                  std::optional<qint32> autoIncValue);
 bool isAutoIncParam(const PacketParam &p);
+// DATASET_DELTA set: the packet is a delta, not a table. One that says no (0, FALSE) is kept
+// as any other parameter.
+bool marksDelta(const PacketParam &p);
 
 // A parameter's value in the XML form (a number, TRUE/FALSE, text, numbers separated by spaces
 // for an array, base64 otherwise), and a parameter from it. The XML form does not carry the

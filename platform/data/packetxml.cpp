@@ -266,14 +266,24 @@ private:
     QHash<QByteArray, QByteArray> m_values;
 };
 
-// A parameter's name in the XML form; one that would read back as something else is refused.
-QByteArray paramName(const PacketParam &p, std::initializer_list<const char *> meaningful)
+// A parameter's name in the XML form; one that would read back as something else is refused:
+// the field's own attributes, or a table parameter of meaning whose name it only became.
+QByteArray fieldParamName(const PacketParam &p)
 {
     const QByteArray name = xmlName(p.name);
-    for (const char *other : meaningful)
-        if (name == other)
+    for (const char *own : {"attrname", "fieldtype", "readonly", "required", "hidden"})
+        if (name == own)
             throw DatabaseError(QStringLiteral("The XML form cannot hold a parameter named '%1'")
                                     .arg(QString::fromLatin1(p.name)));
+    return name;
+}
+
+QByteArray tableParamName(const PacketParam &p)
+{
+    const QByteArray name = xmlName(p.name);
+    if (name != p.name && (name == "CHANGE_LOG" || name == "DATASET_DELTA"))
+        throw DatabaseError(QStringLiteral("The XML form cannot hold a parameter named '%1'")
+                                .arg(QString::fromLatin1(p.name)));
     return name;
 }
 
@@ -339,8 +349,7 @@ private:
                 value = QByteArray::number(def.size);
             else if (p.name == "DECIMALS" && bcd)
                 value = QByteArray::number(def.decimals);
-            field.add(paramName(p, {"attrname", "fieldtype", "readonly", "required", "hidden"}),
-                      value);
+            field.add(fieldParamName(p), value);
         }
         if (!subType.isEmpty() && !field.has("SUBTYPE"))
             field.add("SUBTYPE", subType);
@@ -362,7 +371,7 @@ private:
     {
         XmlElement params(m_out, "PARAMS");
         for (const PacketParam &p : tableParamsOf(m_packet.params, m_packet.autoIncValue))
-            params.add(paramName(p, {"CHANGE_LOG", "DATASET_DELTA"}), paramXmlText(p));
+            params.add(tableParamName(p), paramXmlText(p));
         params.close();
     }
 
@@ -489,11 +498,11 @@ private:
     {
         for (const QXmlStreamAttribute &a : attrs) {
             const QByteArray name = a.name().toLatin1();
-            if (name == "DATASET_DELTA")
-                bad(QStringLiteral("a delta packet is not a table"));
             if (name == "CHANGE_LOG")
                 continue;
             const PacketParam p = paramFromXml(name, a.value().toString());
+            if (marksDelta(p))
+                bad(QStringLiteral("a delta packet is not a table"));
             if (isAutoIncParam(p))
                 m_packet.autoIncValue = qFromLittleEndian<qint32>(p.value.constData());
             m_packet.params.append(p);

@@ -97,12 +97,13 @@ QList<ForeignPacket> foreignPackets()
                  field("G", 0x004B0004, 0, {width16(0), subtype("Graphics")}),
                  field("PRICE", 0x00040008, 4, {subtype("Money")})},
                 {int32Param("LCID", 1049), order, int32Param("AUTOINCVALUE", 2), flag, ratio,
-                 textParam("COMMENT", "from <elsewhere> & back")},
+                 textParam("COMMENT", "from <elsewhere> & back"), int32Param("DATASET_DELTA", 0)},
                 1, params),
          {"attrname=\"S\" fieldtype=\"string\" ORIGIN=\"crm\" WIDTH=\"30\"",
           "attrname=\"M\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\" WIDTH=\"10\"",
           "<PARAMS LCID=\"1049\" DEFAULT_ORDER=\"2 32769\" AUTOINCVALUE=\"2\" "
-          "MD_READONLY=\"TRUE\" RATIO=\"0.25\" COMMENT=\"from &lt;elsewhere&gt; &amp; back\"/>"}},
+          "MD_READONLY=\"TRUE\" RATIO=\"0.25\" COMMENT=\"from &lt;elsewhere&gt; &amp; back\" "
+          "DATASET_DELTA=\"0\"/>"}},
         {"dates outside the years 1 to 9999",
          packet({field("D", 0x00060004), field("TS", 0x00080008)}, {}, 9, dates),
          {"D=\"00010101\" TS=\"00010101T01:02:03004\"", "D=\"-00011231\"", "D=\"-00011230\"",
@@ -188,6 +189,7 @@ TEST(PacketXml, DocumentsThatAreNoPacketAreRefused)
           "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"S\" fieldtype=\"string\"/></FIELDS>"
           "</METADATA></DATAPACKET>",
           "<DATAPACKET><ROWDATA><ROW Y=\"1\"/></ROWDATA></DATAPACKET>",
+          "<DATAPACKET><METADATA><PARAMS DATASET_DELTA=\"1\"/></METADATA></DATAPACKET>",
           // Two fields of one name: the binary form would be refused when read.
           "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"X\" fieldtype=\"i4\"/>"
           "<FIELD attrname=\"x\" fieldtype=\"i2\"/></FIELDS></METADATA></DATAPACKET>",
