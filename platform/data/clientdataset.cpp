@@ -160,7 +160,7 @@ struct IndexKey
         const size_t parts = std::clamp<size_t>(order.size() / RowsPerPart, 1, 4);
         std::vector<std::vector<uint8_t>> arenas(parts);
         std::vector<std::vector<Entry>> sorted(parts);
-        runAtOnce(parts, [&](size_t part) {
+        const auto sortPart = [&](size_t part) {
             const Collation copy(collation); // one thread each
             std::vector<uint8_t> &arena = arenas[part];
             std::vector<Entry> &entries = sorted[part];
@@ -183,7 +183,18 @@ struct IndexKey
                     e.prefix = (e.prefix << 8) | (k < e.length ? key[k] : 0);
             }
             std::sort(entries.begin(), entries.end(), before);
+        };
+        std::vector<std::exception_ptr> failures(parts);
+        runAtOnce(parts, [&](size_t part) {
+            try {
+                sortPart(part);
+            } catch (...) {
+                failures[part] = std::current_exception(); // out of memory
+            }
         });
+        for (const std::exception_ptr &failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
         std::vector<Entry> merged = std::move(sorted[0]);
         for (size_t part = 1; part < parts; ++part) {
             std::vector<Entry> next;
