@@ -114,7 +114,7 @@ public:
     // indexes (setIndexName then finds them sorted); it changes nothing and may run on another
     // thread while the data set is left alone. finishLoad puts the rows in place and runs the
     // events, on the data set's thread. Together they do what loadFromFile does and throw as it
-    // does; the table is left as it was when either throws.
+    // does; when prepareLoad throws, the table is left as it was.
     PreparedLoad prepareLoad(const QString &path, const QString &indexName = {}) const;
     void finishLoad(PreparedLoad load);
     // Writes the table as it stands to a file (saveToFile without settling a pending edit). It
