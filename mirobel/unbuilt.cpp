@@ -30,10 +30,7 @@ void unbuiltCommand(const char *form, const char *handler)
 
 MIROBEL_UNBUILT(TMainForm, MMImportItemClick)
 MIROBEL_UNBUILT(TMainForm, MMClearItemClick)
-MIROBEL_UNBUILT(TMainForm, MMCfgItemClick)
-MIROBEL_UNBUILT(TMainForm, MMPhonePropItemClick)
 MIROBEL_UNBUILT(TMainForm, MMTZItemClick)
-MIROBEL_UNBUILT(TMainForm, MMAboutItemClick)
 
 MIROBEL_UNBUILT(TContactsForm, ContNewFolderButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContDeleteFolderButtonClick)
