@@ -954,7 +954,7 @@ void TCalendarForm::CalendarScheduleDBGridKeyDown(int &key, Qt::KeyboardModifier
 
 void TCalendarForm::recurrence(const List &list)
 {
-    postPending(list.table);
+    list.table->checkBrowseMode();
     if (list.table->isEmpty())
         return;
     showModalForm(CalendarRepForm, this, [&](const TCalendarRepForm *form) {
@@ -1122,7 +1122,7 @@ void TCalendarForm::CalendarScheduleDelDoneButtonClick()
 void TCalendarForm::move(const List &list)
 {
     if (list.schedule)
-        postPending(list.table);
+        list.table->checkBrowseMode();
     else
         list.grid->refreshSelectedRows();
     if (list.table->isEmpty())
