@@ -135,7 +135,8 @@ QList<GridColumn> toDoColumns(const QFont &font)
 
 QList<GridColumn> scheduleColumns(const QFont &font)
 {
-    GridColumn time("TIME", "Time");
+    // Wide enough for a whole time in the grid's font.
+    GridColumn time("TIME", "Time", QFontMetrics(font).horizontalAdvance("00:00:00") + 8);
     time.alignment = Qt::AlignRight | Qt::AlignVCenter;
     return markColumns(font, Left) << markColumn("NOTIFY", "N", 18, Centred, Qt::yellow) << time
                                    << GridColumn("SUBJECT", "Event", 310);
@@ -457,13 +458,14 @@ QWidget *TCalendarForm::setupToDoSide()
     left->setSpacing(0);
 
     SelectorPanel = makeComponent<QWidget>("SelectorPanel", CalendarLeftPanel);
-    SelectorPanel->setFixedHeight(SelectorHeight);
     auto *selector = new QVBoxLayout(SelectorPanel);
     selector->setContentsMargins(0, 0, 0, 0);
     SelectorCalendar = makeComponent<QCalendarWidget>("SelectorCalendar", SelectorPanel);
     setUpMonthGrid(SelectorCalendar);
     SelectorCalendar->setSelectedDate(platform::os::localNow().date());
     selector->addWidget(SelectorCalendar);
+    // Six weeks whole, where the font needs more than the designed height.
+    SelectorPanel->setFixedHeight(std::max(SelectorHeight, SelectorCalendar->sizeHint().height()));
     left->addWidget(SelectorPanel);
 
     CapToDoPanel = makeCaption("CapToDoPanel", "To-do list", CalendarLeftPanel);
