@@ -16,7 +16,7 @@ PACKAGES := g++ make cmake clang pkg-config \
 	qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-serialport-dev qtkeychain-qt6-dev \
 	libgmime-3.0-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev \
 	dbus dbus-x11 xdg-utils gnome-keyring libsecret-tools fonts-dejavu-core \
-	libreoffice-writer-nogui \
+	libreoffice-writer-nogui poppler-utils \
 	dovecot-pop3d python3-aiosmtpd
 # The time client's tests read the same answers with rdate.
 PACKAGES += rdate

@@ -28,12 +28,6 @@
 
 namespace {
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 void BM_SynchroniseRoutine(benchmark::State &state)
 {
     testsupport::FakeSystemClock clock;
@@ -86,26 +80,10 @@ struct Sandbox
         return env;
     }
 
-    static QByteArray status(qint64 pid, const char *field)
-    {
-        QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        for (const QByteArray &line : file.readAll().split('\n'))
-            if (line.startsWith(field))
-                return line.mid(qstrlen(field)).trimmed();
-        return {};
-    }
-
-    // The termination handler is installed right before the event loop starts.
     static void start(QProcess &process)
     {
         process.start(QStringLiteral(MIROBEL_PROGRAM_DIR "/mrlsynch"));
-        process.waitForStarted();
-        while (process.state() == QProcess::Running &&
-               !(status(process.processId(), "SigCgt:").toULongLong(nullptr, 16) &
-                 (1ull << (SIGTERM - 1))))
-            QThread::usleep(200);
+        waitForEventLoop(process);
     }
     static void stop(QProcess &process)
     {
@@ -143,8 +121,8 @@ void BM_MrlsynchStartToEventLoop(benchmark::State &state)
         starts.push_back(elapsed * 1000);
         state.PauseTiming();
         QThread::msleep(300);
-        rssMb = std::max(
-            rssMb, Sandbox::status(process.processId(), "VmRSS:").split(' ')[0].toDouble() / 1024);
+        rssMb = std::max(rssMb,
+                         procStatus(process.processId(), "VmRSS:").split(' ')[0].toDouble() / 1024);
         Sandbox::stop(process);
         state.ResumeTiming();
     }

@@ -16,6 +16,7 @@
 #include "platform/data/datasource.h"
 #include "platform/os/broadcast.h"
 #include "platform/os/secretstore.h"
+#include "platform/registry/registry.h"
 #include "platform/richtext/richedit.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboardmonitor.h"
@@ -23,7 +24,10 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/helpkey.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/printer.h"
+#include "platform/ui/prioritymarks.h"
+#include "platform/ui/programicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,20 +67,7 @@ void registryError()
 
 QIcon programIcon()
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x1f, 0x4e, 0x8c));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(1, 1, 30, 30, 6, 6);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(22);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("M"));
-    return QIcon(pixmap);
+    return platform::ui::programIcon(u'M', QColor(0x1f, 0x4e, 0x8c));
 }
 
 // A mark the calendar grids draw, painted transparent.
@@ -111,6 +102,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         SplashTimer->start();
     if (Path.isEmpty())
         Path = QCoreApplication::applicationDirPath();
+    tables::removeStaleTemporaries(Path);
     loadTables();
     ViewGridOptions = GridOptions(GridOption::Titles) | GridOption::ColumnLines |
                       GridOption::RowLines | GridOption::AlwaysShowSelection;
@@ -301,26 +293,13 @@ void TMainForm::createBitmaps()
         p.drawRect(QRectF(3, 10, 10, 3));
         p.drawEllipse(QRectF(7, 13, 3, 3));
     });
-    HighPriorityBitmap = markBitmap(7, 19, [](QPainter &p) {
-        p.fillRect(QRectF(2, 3, 3, 9), Qt::red);
-        p.fillRect(QRectF(2, 14, 3, 3), Qt::red);
-    });
-    LowPriorityBitmap = markBitmap(7, 19, [](QPainter &p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::blue);
-        p.drawPolygon(QPolygonF({QPointF(0, 9), QPointF(7, 9), QPointF(3.5, 15)}));
-    });
+    HighPriorityBitmap = highPriorityMark();
+    LowPriorityBitmap = lowPriorityMark();
 }
 
 void TMainForm::applyPlacement()
 {
-    if (WinState == 0) {
-        setWindowState(Qt::WindowNoState);
-        move(WinL, WinT);
-        resize(WinW, WinH);
-    } else if (WinState == 2) {
-        setWindowState(Qt::WindowMaximized);
-    }
+    platform::ui::applyPlacement(this, WinState, QRect(WinL, WinT, WinW, WinH));
 }
 
 // --- Settings ---
@@ -349,13 +328,13 @@ void TMainForm::LoadSettings()
     });
 }
 
-void TMainForm::SaveOptions()
+void TMainForm::SaveOptions(platform::Registry *batch)
 {
     if (MailPass != m_storedMailPass) {
         m_storedMailPass = MailPass;
         mailSecrets().write(PasswordKey, MailPass);
     }
-    if (!saveOptions(*this))
+    if (!saveOptions(*this, batch))
         registryError();
 }
 
@@ -386,9 +365,9 @@ SettingsLayout TMainForm::liveLayout() const
     return layout;
 }
 
-void TMainForm::SaveLayout()
+void TMainForm::SaveLayout(platform::Registry *batch)
 {
-    if (!saveLayout(*this, liveLayout()))
+    if (!saveLayout(*this, liveLayout(), batch))
         registryError();
 }
 
@@ -433,8 +412,12 @@ void TMainForm::FormClose()
 
     platform::postBroadcastMessage(UpdateMessage);
 
-    SaveOptions();
-    SaveLayout();
+    // The options and the layout reach the store in one read-modify-write.
+    platform::Registry settings = settingsRegistry();
+    settings.beginBatch();
+    SaveOptions(&settings);
+    SaveLayout(&settings);
+    settings.commitBatch();
 }
 
 bool TMainForm::closeSequence()

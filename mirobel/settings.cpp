@@ -118,16 +118,16 @@ const SettingDef *findSetting(QStringView name)
     return nullptr;
 }
 
-namespace {
-
-const QString PasswordValue = QStringLiteral("MailPass");
-
-platform::Registry openRegistry()
+platform::Registry settingsRegistry()
 {
     platform::Registry registry;
     registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
     return registry;
 }
+
+namespace {
+
+const QString PasswordValue = QStringLiteral("MailPass");
 
 // The values written at creation, in the read order; a value already in the key is kept.
 // A failing write ends the writing.
@@ -193,8 +193,11 @@ void writeSetting(platform::Registry &registry, const SettingDef &def, const TSe
 SettingsLoad loadSettings(TSettings &settings, const QString &programFolder)
 {
     SettingsLoad result;
-    platform::Registry registry = openRegistry();
-    if (registry.openKey(QLatin1String(SettingsKey), false)) {
+    // The store is read once for all the reads; the defaults a new key gets are written in one go.
+    platform::Registry registry = settingsRegistry();
+    registry.beginBatch();
+    const bool opened = registry.openKey(QLatin1String(SettingsKey), false);
+    if (opened) {
         try {
             settings.Path = registry.readString(QStringLiteral("Path"));
         } catch (const std::exception &) {
@@ -203,45 +206,68 @@ SettingsLoad loadSettings(TSettings &settings, const QString &programFolder)
         if (!holdsBlockValues(registry)) {
             writeDefaults(registry, settings, true);
             result.created = true;
-            return result;
-        }
-        try {
-            for (const auto &def : settingsReadOrder().subspan(1)) {
-                readSetting(registry, def, settings);
-                if (QLatin1String(def.name) == PasswordValue) {
-                    result.carriedPassword = registry.valueExists(PasswordValue);
-                    settings.MailPass = encryptit::Decrypt(settings.MailPass, settings.ScrambleKey);
+        } else {
+            try {
+                for (const auto &def : settingsReadOrder().subspan(1)) {
+                    readSetting(registry, def, settings);
+                    if (QLatin1String(def.name) == PasswordValue) {
+                        result.carriedPassword = registry.valueExists(PasswordValue);
+                        settings.MailPass =
+                            encryptit::Decrypt(settings.MailPass, settings.ScrambleKey);
+                    }
                 }
+            } catch (const std::exception &) {
+                // The first missing or mistyped value ends the reading; the rest keep defaults.
             }
-        } catch (const std::exception &) {
-            // The first missing or mistyped value ends the reading; the rest keep defaults.
         }
     } else if (registry.createKey(QLatin1String(SettingsKey)) &&
                registry.openKey(QLatin1String(SettingsKey), false)) {
         writeDefaults(registry, settings, false);
         result.created = true;
     } else {
-        result.registryError = true;
+        result.registryError = true; // a store that cannot be read is never written
     }
+    // The defaults of a new key are written here, in one go; a new key that cannot be written
+    // is the registry error.
+    if (!registry.commitBatch() && !opened)
+        result.registryError = true;
     return result;
 }
 
-bool saveOptions(const TSettings &settings)
+namespace {
+
+// Runs the writes in the caller's batch, or in a batch of their own. False when the key did
+// not open.
+template <typename Write> bool writeInBatch(platform::Registry *batch, Write &&write)
 {
-    platform::Registry registry = openRegistry();
-    if (!registry.openKey(QLatin1String(SettingsKey), false))
-        return false;
-    try {
+    platform::Registry own = settingsRegistry();
+    platform::Registry &registry = batch ? *batch : own;
+    registry.beginBatch();
+    const bool opened = registry.openKey(QStringLiteral("\\") + QLatin1String(SettingsKey), false);
+    if (opened) {
+        try {
+            write(registry);
+        } catch (const std::exception &) {
+        }
+    }
+    if (!batch)
+        registry.commitBatch();
+    return opened;
+}
+
+} // namespace
+
+bool saveOptions(const TSettings &settings, platform::Registry *batch)
+{
+    return writeInBatch(batch, [&](platform::Registry &registry) {
         for (const char *name : optionNames())
             writeSetting(registry, *findSetting(QString::fromLatin1(name)), settings);
-    } catch (const std::exception &) {
-    }
-    return true;
+    });
 }
 
 void removeStoredPassword()
 {
-    platform::Registry registry = openRegistry();
+    platform::Registry registry = settingsRegistry();
     try {
         if (registry.openKey(QLatin1String(SettingsKey), false))
             registry.deleteValue(PasswordValue);
@@ -249,7 +275,7 @@ void removeStoredPassword()
     }
 }
 
-bool saveLayout(TSettings &settings, const SettingsLayout &layout)
+bool saveLayout(TSettings &settings, const SettingsLayout &layout, platform::Registry *batch)
 {
     settings.WinState = layout.main.state == 2 ? 2 : 0;
     settings.CWinState = layout.contacts.state;
@@ -258,9 +284,6 @@ bool saveLayout(TSettings &settings, const SettingsLayout &layout)
     settings.ClWinState = layout.calls.state;
     settings.MWinState = layout.mail.state;
 
-    platform::Registry registry = openRegistry();
-    if (!registry.openKey(QLatin1String(SettingsKey), false))
-        return false;
     struct Window
     {
         const char *prefix;
@@ -276,7 +299,7 @@ bool saveLayout(TSettings &settings, const SettingsLayout &layout)
         {"NotesPos", layout.NotesPos},       {"NotesTreePos", layout.NotesTreePos},
         {"MailPos", layout.MailPos},         {"SchedulePos", layout.SchedulePos},
         {"CalendarPos", layout.CalendarPos}, {"CallsPos", layout.CallsPos}};
-    try {
+    return writeInBatch(batch, [&](platform::Registry &registry) {
         for (const auto &window : windows) {
             const QString prefix = QLatin1String(window.prefix) + QStringLiteral("Win");
             const QRect &r = window.placement.bounds;
@@ -288,9 +311,7 @@ bool saveLayout(TSettings &settings, const SettingsLayout &layout)
         }
         for (const auto &[name, value] : sizes)
             registry.writeInteger(QLatin1String(name), value);
-    } catch (const std::exception &) {
-    }
-    return true;
+    });
 }
 
 } // namespace mirobel

@@ -11,10 +11,11 @@
 
 int main(int argc, char **argv)
 {
-    // A second instance ends at once, silently.
+    // A second instance ends at once, silently; a lock that cannot be made is no second
+    // instance: the program says why and fails.
     platform::NamedMutex mutex(QStringLiteral("MRLS_MUTEX"));
-    if (!mutex.owned())
-        return 0;
+    if (const auto exitCode = platform::refusedStart(mutex))
+        return *exitCode;
 
     QApplication app(argc, argv);
     app.setApplicationName("Mirobel Synchronizer");

@@ -1,12 +1,14 @@
 #include "platform/ui/spinedit.h"
 
+#include <limits>
+
 namespace platform::ui {
 
 SpinEdit::SpinEdit(QWidget *parent) : QSpinBox(parent)
 {
-    setButtonSymbols(UpDownArrows);
+    setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    setValue(0);
     setCorrectionMode(CorrectToNearestValue);
-    setKeyboardTracking(false);
 }
 
 } // namespace platform::ui

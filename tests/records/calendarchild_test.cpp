@@ -42,6 +42,9 @@ using platform::ui::MessageIcon;
 
 namespace {
 
+// The updates counted here are only this program's own.
+[[maybe_unused]] const bool privateBus = testsupport::usePrivateSessionBus();
+
 const QDate Today(2001, 3, 9);
 
 // One row of a calendar table as the tests look at it.

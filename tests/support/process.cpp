@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 
 namespace testsupport {
 
@@ -52,6 +53,56 @@ void ProcessSandbox::start(QProcess &process, const QString &program,
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForStarted(30000))
         << "cannot start " << program.toStdString() << ": " << process.errorString().toStdString();
+}
+
+PrivateBus::PrivateBus()
+{
+    m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    EXPECT_TRUE(m_daemon.waitForStarted(10000)) << "cannot start dbus-daemon";
+    while (m_daemon.state() == QProcess::Running && !m_daemon.canReadLine())
+        if (!m_daemon.waitForReadyRead(10000))
+            break;
+    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    EXPECT_FALSE(m_address.isEmpty()) << "dbus-daemon gave no address";
+}
+
+PrivateBus::~PrivateBus()
+{
+    m_daemon.terminate();
+    m_daemon.waitForFinished(5000);
+}
+
+namespace {
+
+class PrivateSessionBus : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_bus = std::make_unique<PrivateBus>();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus->address().toUtf8());
+    }
+    void TearDown() override { m_bus.reset(); }
+
+private:
+    std::unique_ptr<PrivateBus> m_bus;
+};
+
+} // namespace
+
+bool usePrivateSessionBus()
+{
+    ::testing::AddGlobalTestEnvironment(new PrivateSessionBus);
+    return true;
+}
+
+QProcessEnvironment sessionEnvironment(const ProcessSandbox &sandbox, const QString &busAddress)
+{
+    QProcessEnvironment env = sandbox.environment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
+    env.insert("HOME", sandbox.path());
+    env.insert("XDG_DATA_HOME", sandbox.path() + "/share");
+    return env;
 }
 
 RunResult runProgram(const QString &program, const QStringList &arguments,
