@@ -198,32 +198,6 @@ void postPending(ClientDataSet *table)
         table->post();
 }
 
-// The rows a command works on: the grid's selected rows when two or more are selected, else
-// the current row. Refreshing the selection settles a pending edit first; a day left without
-// rows gives none.
-QList<Bookmark> selectedRows(DBGrid *grid, ClientDataSet *table)
-{
-    grid->refreshSelectedRows();
-    if (table->isEmpty())
-        return {};
-    if (grid->selectedRowCount() >= 2)
-        return grid->selectedRows();
-    return {table->bookmark()};
-}
-
-// Runs `work` on each of the rows with the cursor on it; a row gone meanwhile (a group
-// deletion took it) is skipped. Moving to the next row posts the change made to the one before.
-template <typename Work>
-void forEachRow(ClientDataSet *table, const QList<Bookmark> &rows, Work &&work)
-{
-    for (const Bookmark &row : rows) {
-        if (!table->bookmarkValid(row))
-            continue;
-        table->gotoBookmark(row);
-        work();
-    }
-}
-
 // The positions, in the whole table's order, of the rows whose field holds a value that
 // `matches` accepts; read without moving the cursor.
 template <typename Matches>
@@ -738,7 +712,7 @@ void TCalendarForm::CalendarScheduleNewButtonClick()
 void TCalendarForm::toggleSelected(const List &list, const char *fieldName)
 {
     Field *field = list.table->fieldByName(QLatin1String(fieldName));
-    forEachRow(list.table, selectedRows(list.grid, list.table), [&] {
+    forEachRow(list.table, commandRows(list.grid), [&] {
         list.table->edit();
         field->setAsBoolean(!marked(field));
     });
@@ -748,7 +722,7 @@ void TCalendarForm::toggleSelected(const List &list, const char *fieldName)
 void TCalendarForm::setPriority(const List &list, int priority)
 {
     Field *field = list.table->fieldByName("PRIORITY");
-    forEachRow(list.table, selectedRows(list.grid, list.table), [&] {
+    forEachRow(list.table, commandRows(list.grid), [&] {
         list.table->edit();
         field->setAsInteger(priority);
     });
@@ -1046,7 +1020,7 @@ void TCalendarForm::deleteEvent(const List &list)
     if (messageBox(QStringLiteral("Delete selected event?"), Title, MB_YESNO | MB_ICONQUESTION) !=
         IDYES)
         return;
-    const QList<Bookmark> rows = selectedRows(list.grid, list.table);
+    const QList<Bookmark> rows = commandRows(list.grid);
     if (rows.isEmpty())
         return;
     forEachRow(list.table, rows, [&] {
@@ -1130,7 +1104,7 @@ void TCalendarForm::move(const List &list)
     if (list.table->isEmpty())
         return;
     showModalForm(CalendarMoveForm, this, [&](const TCalendarMoveForm *form) {
-        const QList<Bookmark> rows = selectedRows(list.grid, list.table);
+        const QList<Bookmark> rows = commandRows(list.grid);
         const QDate day = form->cmoveDateEdit->date();
         Field *date = list.table->fieldByName("DATE");
         KeepDate = true;

@@ -12,6 +12,7 @@
 #include "mirobel/tables.h"
 #include "platform/data/formatsettings.h"
 #include "platform/os/broadcast.h"
+#include "platform/os/help.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/spinedit.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
@@ -327,6 +329,33 @@ TEST_F(CalendarTest, TheSelectedDayFiltersBothListsAndSetsCaptionStatusAndComman
     EXPECT_EQ(shown(toDo()), QStringList({"Sunday's task"}));
 }
 
+TEST_F(CalendarTest, PanelSizesComeFromTheSettingsAndGoBackAtClose)
+{
+    ASSERT_TRUE(MainForm->closeSequence());
+    freeWindows();
+    mirobeltest::writeSettings([](platform::Registry &r) {
+        r.writeInteger("CldWinState", 0);
+        r.writeInteger("CldWinW", 800);
+        r.writeInteger("CldWinH", 560);
+        r.writeInteger("CalendarPos", 300);
+        r.writeInteger("SchedulePos", 150);
+    });
+    start();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form()->CalendarLeftPanel->width(), 300);
+    EXPECT_EQ(form()->CalendarScheduleDBGrid->height(), 150);
+
+    // The splitters moved by the user are what the close keeps.
+    form()->CalendarSplitter->setSizes({260, 500});
+    form()->CalendarScheduleSplitteruleHorzSplitter->setSizes({200, 200});
+    restart();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MainForm->CalendarPos, 260);
+    EXPECT_EQ(MainForm->SchedulePos, 200);
+    EXPECT_EQ(form()->CalendarLeftPanel->width(), 260);
+    EXPECT_EQ(form()->CalendarScheduleDBGrid->height(), 200);
+}
+
 // The buttons set the month grid's date; its change runs the day change once.
 TEST_F(CalendarTest, SelectorButtonsMoveByMonthsAndYearsKeepingTheDayWhereTheMonthHasIt)
 {
@@ -498,6 +527,14 @@ TEST_F(CalendarTest, TheActiveListsCaptionIsHighlightedAndItsColumnChoosesTheOpt
     EXPECT_EQ(grid->options(), MainForm->EditGridOptions);
     grid->setCurrentIndex(grid->model()->index(0, 3));
     EXPECT_EQ(grid->options(), MainForm->ViewGridOptions);
+
+    // The Insert key starts a new entry through the grid while the subject is edited in place.
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_FALSE(schedule()->editing()) << "not on a mark column";
+    grid->setCurrentIndex(grid->model()->index(0, 5));
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(schedule()->state(), platform::data::DataSetState::Insert);
+    schedule()->cancel();
 }
 
 // The marks are the main window's bitmaps, drawn over the cell one pixel in from its left edge.
@@ -592,10 +629,13 @@ TEST_F(CalendarTest, CopiesCarryTheListsFieldsAndAreNeverDone)
         inRecurrenceDialog([](TCalendarRepForm *f) {
             EXPECT_EQ(f->RepIntervalEdit->value(), 1);
             EXPECT_EQ(f->RepToDateEdit->date(), Today.addDays(1));
+            f->RepFormHelpButton->click();
+            EXPECT_EQ(platform::help::lastContext(), 35);
             f->RepFormOkButton->click();
         });
     form()->CalendarScheduleRepButton->click();
     form()->CalendarToDoRepButton->click();
+    EXPECT_EQ(CalendarRepForm, nullptr) << "freed by the command";
 
     const auto scheduled = everyRow(schedule());
     ASSERT_EQ(scheduled.size(), 2u);
@@ -670,8 +710,19 @@ TEST_F(CalendarTest, MoveTakesTheSelectedRowsToTheDayWithoutWritingOrBroadcastin
     const QDate away(2001, 4, 1);
 
     selectRows(form()->CalendarToDoDBGrid, {"a", "c"});
-    user.then([](QDialog *) {
+    user.then([this](QDialog *) {
         EXPECT_EQ(CalendarMoveForm->cmoveDateEdit->date(), Today) << "starts on the selected day";
+        CalendarMoveForm->cmoveHelpButton->click();
+        EXPECT_EQ(platform::help::lastContext(), 34);
+        user.then([](QDialog *popup) {
+            QStringList hints;
+            for (QToolButton *button : static_cast<platform::ui::DatePopup *>(popup)->buttons)
+                hints << button->toolTip();
+            EXPECT_EQ(hints, QStringList({"Предыдущий год", "Предыдущий месяц", "Следующий месяц",
+                                          "Следующий год"}));
+            popup->reject();
+        });
+        CalendarMoveForm->cmoveDateEdit->popUp();
         CalendarMoveForm->cmoveDateEdit->setDate(QDate(2001, 4, 1));
         CalendarMoveForm->cmoveOKButton->click();
     });
@@ -743,6 +794,7 @@ TEST_F(DeleteTest, TheEntireGroupGoesOnEveryDayAndTheFileIsWrittenAndAnnounced)
         << "the day's filter is back";
     EXPECT_EQ(subjects(fileRows("csched.dat", tables::defineSchedule)), left);
     EXPECT_EQ(updatesReceived(1), 1);
+    EXPECT_EQ(CalendarRepDelForm, nullptr) << "freed by the command";
 }
 
 TEST_F(DeleteTest, SelectedRowsOfOneGroupAreAskedForOnceAndTheRestGoOn)
