@@ -2,6 +2,7 @@
 
 #include "mirobel/commands.h"
 #include "mirobel/component.h"
+#include "mirobel/createform.h"
 #include "mirobel/records/calendarchild.h"
 #include "mirobel/records/callschild.h"
 #include "mirobel/records/contchild.h"
@@ -12,6 +13,7 @@
 #include "mirobel/splash.h"
 #include "mirobel/statusbar.h"
 #include "mirobel/tables.h"
+#include "mirobel/tzfrm.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/datasource.h"
 #include "platform/os/broadcast.h"
@@ -127,7 +129,13 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
                    &TMainForm::ClipboardChange);
 }
 
-TMainForm::~TMainForm() = default;
+// An open world-clock window goes first: freeing it writes the picks from this window's
+// fields, which are gone by the time Qt deletes the child windows.
+TMainForm::~TMainForm()
+{
+    if (TZForm && TZForm->parent() == this)
+        freeForm(TZForm);
+}
 
 void TMainForm::setupUi()
 {

@@ -30,7 +30,6 @@ void unbuiltCommand(const char *form, const char *handler)
 
 MIROBEL_UNBUILT(TMainForm, MMImportItemClick)
 MIROBEL_UNBUILT(TMainForm, MMClearItemClick)
-MIROBEL_UNBUILT(TMainForm, MMTZItemClick)
 
 MIROBEL_UNBUILT(TContactsForm, ContNewFolderButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContDeleteFolderButtonClick)
