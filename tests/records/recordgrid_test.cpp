@@ -477,11 +477,8 @@ TEST_F(RecordGridTest, TextTypedIntoAGridCellIsInItsTableOnceTheWindowIsLeftAndA
 {
     start();
     addRows(MainForm->CalendarToDoTable, 2, "SUBJECT", "Task ");
-    // The to-do grid edited in place, as the Calendar window lets it be.
+    // The to-do grid, whose subjects are edited in place.
     DBGrid *grid = CalendarForm->CalendarToDoDBGrid;
-    platform::ui::GridOptions options = records::listOptions() | platform::ui::GridOption::Editing;
-    options.setFlag(platform::ui::GridOption::RowSelect, false);
-    grid->setOptions(options);
     QApplication::setActiveWindow(MainForm);
     auto type = [&](int row, const QString &text) {
         MainForm->MMCalendarModeItemClick();
