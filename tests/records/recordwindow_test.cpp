@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <functional>
@@ -429,6 +430,32 @@ TEST_F(RecordWindowTest, NoTableEventSeesAWindowWhoseComponentsAreNotAllMade)
         EXPECT_FALSE(events.seen.empty()) << "no table event ran while the window was built";
         for (const std::string &components : events.seen)
             EXPECT_EQ(components, built);
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// The program ends with the focus anywhere in a window, e.g. on a tool button reached with Tab:
+// the focus passed on while the window is taken apart runs none of its handlers (the sanitizer
+// build sees a handler reaching into the half-destroyed window).
+TEST_F(RecordWindowTest, AWindowFreedWhileItHoldsTheFocusRunsNoHandlerOfIt)
+{
+    for (const WindowCase &window : Windows) {
+        start();
+        QApplication::setActiveWindow(MainForm);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+        QWidget *form = window.form();
+        SCOPED_TRACE(form->objectName().toStdString());
+        activate(form);
+        QWidget *focus = nullptr;
+        for (QToolButton *button : form->findChildren<QToolButton *>())
+            if (!focus && button->isVisible() && button->focusPolicy() != Qt::NoFocus &&
+                qobject_cast<QToolBar *>(button->parentWidget()))
+                focus = button;
+        if (!focus)
+            continue;
+        focus->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(focus->hasFocus());
+        freeWindows();
     }
     EXPECT_TRUE(boxes.boxes().empty());
 }
