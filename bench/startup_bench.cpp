@@ -70,7 +70,7 @@ struct DataFolder
         registry = base + "/registry.reg";
         TSettings defaults;
         qputenv("MIROBEL_REGISTRY", registry.toUtf8());
-        loadSettings(defaults, base); // the key as the first start makes it
+        readSettingsKey(defaults, base); // the key as the first start makes it
         platform::Registry key(registry);
         key.openKey(QLatin1String(SettingsKey), false);
         key.writeString("Path", base);

@@ -303,7 +303,7 @@ void TMainForm::applyPlacement()
 
 void TMainForm::LoadSettings()
 {
-    const SettingsLoad load = loadSettings(*this, QCoreApplication::applicationDirPath());
+    const SettingsLoad load = readSettingsKey(*this, QCoreApplication::applicationDirPath());
     if (load.registryError)
         registryError();
     if (load.carriedPassword) {
@@ -331,7 +331,7 @@ void TMainForm::SaveOptions()
         m_storedMailPass = MailPass;
         mailSecrets().write(PasswordKey, MailPass);
     }
-    if (!saveOptions(*this))
+    if (!writeOptionValues(*this))
         registryError();
 }
 
@@ -364,7 +364,7 @@ SettingsLayout TMainForm::liveLayout() const
 
 void TMainForm::SaveLayout()
 {
-    if (!saveLayout(*this, liveLayout()))
+    if (!writeLayoutValues(*this, liveLayout()))
         registryError();
 }
 

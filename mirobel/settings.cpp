@@ -190,7 +190,7 @@ void writeSetting(platform::Registry &registry, const SettingDef &def, const TSe
         def.field);
 }
 
-SettingsLoad loadSettings(TSettings &settings, const QString &programFolder)
+SettingsLoad readSettingsKey(TSettings &settings, const QString &programFolder)
 {
     SettingsLoad result;
     platform::Registry registry = openRegistry();
@@ -226,7 +226,7 @@ SettingsLoad loadSettings(TSettings &settings, const QString &programFolder)
     return result;
 }
 
-bool saveOptions(const TSettings &settings)
+bool writeOptionValues(const TSettings &settings)
 {
     platform::Registry registry = openRegistry();
     if (!registry.openKey(QLatin1String(SettingsKey), false))
@@ -249,7 +249,7 @@ void removeStoredPassword()
     }
 }
 
-bool saveLayout(TSettings &settings, const SettingsLayout &layout)
+bool writeLayoutValues(TSettings &settings, const SettingsLayout &layout)
 {
     settings.WinState = layout.main.state == 2 ? 2 : 0;
     settings.CWinState = layout.contacts.state;

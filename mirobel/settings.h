@@ -102,10 +102,10 @@ struct SettingsLoad
 
 // Reads the key over the defaults held in `settings`, or creates it and writes the defaults.
 // programFolder replaces a "Path" of the wrong type.
-SettingsLoad loadSettings(TSettings &settings, const QString &programFolder);
+SettingsLoad readSettingsKey(TSettings &settings, const QString &programFolder);
 
 // Writes the option values. False when the key did not open.
-bool saveOptions(const TSettings &settings);
+bool writeOptionValues(const TSettings &settings);
 
 // Removes the carried-over "MailPass" value once the password is in the secret store.
 void removeStoredPassword();
@@ -127,6 +127,6 @@ struct SettingsLayout
 
 // Sets the state fields from the layout (the main window's minimised state counts as normal)
 // and writes the layout values. False when the key did not open.
-bool saveLayout(TSettings &settings, const SettingsLayout &layout);
+bool writeLayoutValues(TSettings &settings, const SettingsLayout &layout);
 
 } // namespace mirobel

@@ -61,7 +61,8 @@ TContactsForm::TContactsForm(QWidget *parent) : QWidget(parent)
     setObjectName("ContactsForm");
     setWindowTitle("Contacts");
     auto *layout = new QHBoxLayout(this);
-    const FolderPanel folders = folderPanel(this, "ContLeftPanel", "ContTree", "contacts.fld");
+    const FolderPanel folders =
+        createFolderPanel(this, "ContLeftPanel", "ContTree", "contacts.fld");
     ContLeftPanel = folders.panel;
     ContTree = folders.tree;
     ContactsDBGrid = new platform::ui::DBGrid(ContLeftPanel);

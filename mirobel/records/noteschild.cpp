@@ -32,7 +32,7 @@ TNotesForm::TNotesForm(QWidget *parent) : QWidget(parent)
     setObjectName("NotesForm");
     setWindowTitle("Notes");
     auto *layout = new QHBoxLayout(this);
-    const FolderPanel folders = folderPanel(this, "NotesLeftPanel", "NotesTree", "notes.fld");
+    const FolderPanel folders = createFolderPanel(this, "NotesLeftPanel", "NotesTree", "notes.fld");
     NotesLeftPanel = folders.panel;
     NotesTree = folders.tree;
     NotesDBGrid = new platform::ui::DBGrid(NotesLeftPanel);

@@ -116,7 +116,7 @@ struct ModeControls
     QToolButton *button;
 };
 
-std::array<ModeControls, 5> modeControls()
+std::array<ModeControls, 5> modeControlsByKind()
 {
     const TMainForm *m = MainForm;
     return {{{m->MMContactsItem, m->MMContactsModeItem, m->MContactsButton},
@@ -195,7 +195,7 @@ void activateRecordWindow(QWidget *form)
 
 void announceRecordWindow(RecordKind kind, const QString &statusText)
 {
-    const auto controls = modeControls();
+    const auto controls = modeControlsByKind();
     const auto own = size_t(kind);
     for (size_t i = 0; i < controls.size(); ++i) {
         setEnabledOf(controls[i].menu, i == own);
@@ -250,8 +250,8 @@ QAction *namedAction(QWidget *form, const char *name, const QString &text)
     return action;
 }
 
-FolderPanel folderPanel(QWidget *form, const char *panelName, const char *treeName,
-                        const char *folderFile)
+FolderPanel createFolderPanel(QWidget *form, const char *panelName, const char *treeName,
+                              const char *folderFile)
 {
     auto *panel = new QWidget(form);
     panel->setObjectName(QLatin1String(panelName));

@@ -76,8 +76,8 @@ struct FolderPanel
     QTreeWidget *tree;
     QVBoxLayout *layout;
 };
-FolderPanel folderPanel(QWidget *form, const char *panelName, const char *treeName,
-                        const char *folderFile);
+FolderPanel createFolderPanel(QWidget *form, const char *panelName, const char *treeName,
+                              const char *folderFile);
 
 // The height (or width) of the form's named control, or `fallback` when it has none.
 int controlHeight(const QWidget *form, const char *name, int fallback);

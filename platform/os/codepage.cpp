@@ -44,7 +44,7 @@ struct SingleByteTable
     QHash<char16_t, uchar> fromUnicode;
 };
 
-const SingleByteTable *singleByteTable(int codePage)
+const SingleByteTable *singleByteTableFor(int codePage)
 {
     static QMutex mutex;
     static std::map<int, std::unique_ptr<SingleByteTable>> tables;
@@ -124,7 +124,7 @@ int codePageForLocale(const QString &localeName)
 bool isSupported(int codePage)
 {
     if (isSingleByte(codePage))
-        return singleByteTable(codePage) != nullptr;
+        return singleByteTableFor(codePage) != nullptr;
     if (isMultiByte(codePage))
         return QStringDecoder(converterName(codePage).constData()).isValid();
     return false;
@@ -132,7 +132,7 @@ bool isSupported(int codePage)
 
 QString toUnicode(QByteArrayView bytes, int codePage)
 {
-    if (const SingleByteTable *table = isSingleByte(codePage) ? singleByteTable(codePage) : nullptr) {
+    if (const SingleByteTable *table = isSingleByte(codePage) ? singleByteTableFor(codePage) : nullptr) {
         QString out(bytes.size(), Qt::Uninitialized);
         QChar *d = out.data();
         for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -147,7 +147,7 @@ QString toUnicode(QByteArrayView bytes, int codePage)
 
 QByteArray fromUnicode(QStringView text, int codePage)
 {
-    if (const SingleByteTable *table = isSingleByte(codePage) ? singleByteTable(codePage) : nullptr) {
+    if (const SingleByteTable *table = isSingleByte(codePage) ? singleByteTableFor(codePage) : nullptr) {
         QByteArray out(text.size(), Qt::Uninitialized);
         char *d = out.data();
         for (qsizetype i = 0; i < text.size(); ++i) {

@@ -36,12 +36,12 @@ bool openPage(const QString &name)
 
 } // namespace
 
-void setHelpFile(const QString &name)
+void setHelpFileName(const QString &name)
 {
     state().file = name;
 }
 
-QString helpFile()
+QString helpFileName()
 {
     return state().file;
 }

@@ -8,8 +8,8 @@
 
 namespace platform::help {
 
-void setHelpFile(const QString &name); // "mirobel.hlp"
-QString helpFile();
+void setHelpFileName(const QString &name); // "mirobel.hlp"
+QString helpFileName();
 
 // The folder of the pages; default applicationDirPath() + "/help".
 void setHelpFolder(const QString &folder);

@@ -20,7 +20,7 @@ OsVersion parseRelease(const QString &name, const QString &release)
     return v;
 }
 
-OsVersion osVersion()
+OsVersion currentOsVersion()
 {
     struct utsname u = {};
     if (uname(&u) != 0)

@@ -76,11 +76,11 @@ private:
     RunState state;
     bool needSpace = false;
 
-    FontKey fontKey(const QTextCharFormat &f) const;
+    FontKey fontKeyOf(const QTextCharFormat &f) const;
     int addFont(const FontKey &key);
     int addColor(const QBrush &brush);
     void collect();
-    RunState runState(const QTextCharFormat &f);
+    RunState runStateOf(const QTextCharFormat &f);
     void word(const char *w)
     {
         out.append(w);
@@ -98,7 +98,7 @@ private:
     void paragraph(const QTextBlock &block);
 };
 
-FontKey Writer::fontKey(const QTextCharFormat &f) const
+FontKey Writer::fontKeyOf(const QTextCharFormat &f) const
 {
     FontKey k;
     k.name = fontFamilyOf(f);
@@ -146,21 +146,21 @@ void Writer::collect()
             const QTextCharFormat f = it.fragment().charFormat();
             if (f.isImageFormat())
                 continue;
-            addFont(fontKey(f));
+            addFont(fontKeyOf(f));
             addColor(f.foreground());
             addColor(f.background());
         }
     }
     if (fonts.empty())
-        addFont(fontKey(QTextCharFormat()));
+        addFont(fontKeyOf(QTextCharFormat()));
     if (bullets)
         symbolFont = addFont(FontKey{QStringLiteral("Symbol"), 2, 0});
 }
 
-RunState Writer::runState(const QTextCharFormat &f)
+RunState Writer::runStateOf(const QTextCharFormat &f)
 {
     RunState s;
-    s.font = fontIndex.value(fontKey(f));
+    s.font = fontIndex.value(fontKeyOf(f));
     s.halfPoints = f.hasProperty(QTextFormat::FontPointSize)
                        ? std::clamp(int(std::lround(f.fontPointSize() * 2)), 1, 3276)
                        : defaultHalfPoints;
@@ -336,7 +336,7 @@ void Writer::paragraph(const QTextBlock &block)
                 picture(image);
             continue;
         }
-        switchTo(runState(f));
+        switchTo(runStateOf(f));
         const FontKey &font = fonts[size_t(state.font)];
         // As the reader takes them: symbol fonts by 1252, the default character set by the
         // document's code page.

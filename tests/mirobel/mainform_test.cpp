@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         TSettings defaults;
-        loadSettings(defaults, {}); // the key as the first start leaves it
+        readSettingsKey(defaults, {}); // the key as the first start leaves it
         stageTables(base.path());
         writeSettings([&](platform::Registry &r) { r.writeString("Path", base.path()); });
     }

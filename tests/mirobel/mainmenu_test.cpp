@@ -57,7 +57,7 @@ protected:
     void SetUp() override
     {
         TSettings defaults;
-        loadSettings(defaults, {});
+        readSettingsKey(defaults, {});
         stageTables(base.path());
         writeSettings([&](platform::Registry &r) { r.writeString("Path", base.path()); });
         ASSERT_NO_THROW(createWindows(false));

@@ -65,7 +65,7 @@ protected:
 TEST_F(SettingsTest, FirstStartCreatesTheKeyWithSeventyDefaultsAndTheNextStartReadsThemAll)
 {
     TSettings first;
-    const SettingsLoad load = loadSettings(first, "/opt/prog");
+    const SettingsLoad load = readSettingsKey(first, "/opt/prog");
     EXPECT_TRUE(load.created);
     EXPECT_FALSE(load.registryError);
 
@@ -81,7 +81,7 @@ TEST_F(SettingsTest, FirstStartCreatesTheKeyWithSeventyDefaultsAndTheNextStartRe
     registry.writeBool("Splash", false);
     registry.writeBool("MinimizeToTray", true);
     TSettings second;
-    const SettingsLoad again = loadSettings(second, "/opt/prog");
+    const SettingsLoad again = readSettingsKey(second, "/opt/prog");
     EXPECT_FALSE(again.created);
     EXPECT_FALSE(second.Splash);
     EXPECT_TRUE(second.MinimizeToTray);
@@ -139,7 +139,7 @@ TEST_F(SettingsTest, ReadingStopsAtTheFirstMissingOrMistypedValue)
         }
         TSettings loaded;
         const TSettings defaults;
-        const SettingsLoad load = loadSettings(loaded, "/opt/prog");
+        const SettingsLoad load = readSettingsKey(loaded, "/opt/prog");
         EXPECT_FALSE(load.created);
 
         bool stopped = false;
@@ -170,7 +170,7 @@ TEST_F(SettingsTest, KeyMadeByACompanionProgramIsFilledWithTheDefaults)
         registry.writeInteger("WinState", 2);
     }
     TSettings s;
-    const SettingsLoad load = loadSettings(s, "/opt/prog");
+    const SettingsLoad load = readSettingsKey(s, "/opt/prog");
     EXPECT_TRUE(load.created);
     platform::Registry registry = openKey();
     EXPECT_EQ(registry.getValueNames().size(), CreatedValueCount + 1);
@@ -180,7 +180,7 @@ TEST_F(SettingsTest, KeyMadeByACompanionProgramIsFilledWithTheDefaults)
     // From now on the key reads to its end.
     registry.writeInteger("TZLI4", 12);
     TSettings next;
-    loadSettings(next, "/opt/prog");
+    readSettingsKey(next, "/opt/prog");
     EXPECT_EQ(next.TZLI4, 12);
 }
 
@@ -194,10 +194,10 @@ TEST_F(SettingsTest, KeyThatCannotBeCreatedIsAnErrorAndLeavesTheDefaults)
     qputenv("MIROBEL_REGISTRY", dir.filePath("file/registry.reg").toUtf8());
     TSettings s;
     s.Splash = true;
-    const SettingsLoad load = loadSettings(s, "/opt/prog");
+    const SettingsLoad load = readSettingsKey(s, "/opt/prog");
     EXPECT_TRUE(load.registryError);
-    EXPECT_FALSE(saveOptions(s));
-    EXPECT_FALSE(saveLayout(s, {}));
+    EXPECT_FALSE(writeOptionValues(s));
+    EXPECT_FALSE(writeLayoutValues(s, {}));
     EXPECT_TRUE(s.Splash);
     EXPECT_EQ(s.WinW, 600);
 }
@@ -205,14 +205,14 @@ TEST_F(SettingsTest, KeyThatCannotBeCreatedIsAnErrorAndLeavesTheDefaults)
 TEST_F(SettingsTest, CarriedOverPasswordIsUnscrambledAndCanBeRemoved)
 {
     TSettings s;
-    loadSettings(s, "/opt/prog"); // creates the key
+    readSettingsKey(s, "/opt/prog"); // creates the key
     {
         platform::Registry registry = openKey();
         registry.writeString("MailPass",
                              encryptit::Encrypt(QStringLiteral("hunter2"), s.ScrambleKey));
     }
     TSettings loaded;
-    const SettingsLoad load = loadSettings(loaded, "/opt/prog");
+    const SettingsLoad load = readSettingsKey(loaded, "/opt/prog");
     EXPECT_TRUE(load.carriedPassword);
     EXPECT_EQ(loaded.MailPass, "hunter2");
     EXPECT_EQ(loaded.TZLI1, 29); // read on past the password
@@ -220,17 +220,17 @@ TEST_F(SettingsTest, CarriedOverPasswordIsUnscrambledAndCanBeRemoved)
     removeStoredPassword();
     EXPECT_FALSE(openKey().valueExists("MailPass"));
     TSettings after;
-    EXPECT_FALSE(loadSettings(after, "/opt/prog").carriedPassword);
+    EXPECT_FALSE(readSettingsKey(after, "/opt/prog").carriedPassword);
     EXPECT_EQ(after.MailPass, "");
 }
 
 TEST_F(SettingsTest, SaveOptionsWritesTheOptionsButNeverThePassword)
 {
     TSettings s;
-    EXPECT_FALSE(saveOptions(s)); // no key yet: nothing is created
+    EXPECT_FALSE(writeOptionValues(s)); // no key yet: nothing is created
     EXPECT_FALSE(QFile::exists(registryFile.path()) && openKey().valueExists("PulseDial"));
 
-    loadSettings(s, "/opt/prog");
+    readSettingsKey(s, "/opt/prog");
     s.MailPass = "secret";
     s.PulseDial = false;
     s.CityPrefics = "8";
@@ -238,14 +238,14 @@ TEST_F(SettingsTest, SaveOptionsWritesTheOptionsButNeverThePassword)
     s.MinimizeToTray = true;
     s.WinW = 999; // a layout value: not an option
     s.TZLI2 = 5;  // written by the world clocks only
-    EXPECT_TRUE(saveOptions(s));
+    EXPECT_TRUE(writeOptionValues(s));
     EXPECT_EQ(optionNames().size(), 27u);
 
     platform::Registry registry = openKey();
     EXPECT_FALSE(registry.valueExists("MailPass"));
     EXPECT_FALSE(QString::fromUtf8(registryFile.contents()).contains("secret"));
     TSettings loaded;
-    loadSettings(loaded, "/opt/prog");
+    readSettingsKey(loaded, "/opt/prog");
     EXPECT_FALSE(loaded.PulseDial);
     EXPECT_EQ(loaded.CityPrefics, "8");
     EXPECT_EQ(loaded.MIndex, "INDEX_TODESC");
@@ -257,7 +257,7 @@ TEST_F(SettingsTest, SaveOptionsWritesTheOptionsButNeverThePassword)
 TEST_F(SettingsTest, SaveLayoutWritesLiveStatesBoundsAndSizes)
 {
     TSettings s;
-    loadSettings(s, "/opt/prog");
+    readSettingsKey(s, "/opt/prog");
     SettingsLayout layout;
     layout.main = {1, QRect(5, 6, 700, 500)};     // minimised main window: written as normal
     layout.contacts = {1, QRect(1, 2, 300, 200)}; // minimised record window: 1
@@ -267,13 +267,13 @@ TEST_F(SettingsTest, SaveLayoutWritesLiveStatesBoundsAndSizes)
     layout.mail = {0, QRect(12, 22, 32, 42)};
     layout.ContactsPos = 111;
     layout.CallsPos = 88;
-    EXPECT_TRUE(saveLayout(s, layout));
+    EXPECT_TRUE(writeLayoutValues(s, layout));
     EXPECT_EQ(s.WinState, 0);
     EXPECT_EQ(s.CWinState, 1);
     EXPECT_EQ(s.WinL, 20); // bounds are written, the fields stay
 
     TSettings loaded;
-    loadSettings(loaded, "/opt/prog");
+    readSettingsKey(loaded, "/opt/prog");
     EXPECT_EQ(loaded.WinState, 0);
     EXPECT_EQ(QRect(loaded.WinL, loaded.WinT, loaded.WinW, loaded.WinH), QRect(5, 6, 700, 500));
     EXPECT_EQ(loaded.CWinState, 1);
