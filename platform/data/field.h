@@ -53,10 +53,8 @@ enum class FieldType
 struct FieldDef
 {
     FieldDef() = default;
-    FieldDef(const QString &name, FieldType type, int size = 0)
-        : name(name), type(type), size(size)
-    {
-    }
+    FieldDef(const QString &name, FieldType type, int size = 0) : name(name), type(type), size(size)
+    {}
 
     QString name;
     FieldType type = FieldType::Integer;

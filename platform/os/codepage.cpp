@@ -27,12 +27,18 @@ bool isMultiByte(int codePage)
 QByteArray converterName(int codePage)
 {
     switch (codePage) {
-    case 874: return "windows-874";
-    case 932: return "Shift_JIS";
-    case 936: return "GBK";
-    case 949: return "windows-949";
-    case 950: return "Big5";
-    default: return "windows-" + QByteArray::number(codePage);
+    case 874:
+        return "windows-874";
+    case 932:
+        return "Shift_JIS";
+    case 936:
+        return "GBK";
+    case 949:
+        return "windows-949";
+    case 950:
+        return "Big5";
+    default:
+        return "windows-" + QByteArray::number(codePage);
     }
 }
 
@@ -93,7 +99,10 @@ int &currentCodePage()
 
 } // namespace
 
-int ansiCodePage() { return currentCodePage(); }
+int ansiCodePage()
+{
+    return currentCodePage();
+}
 
 void setAnsiCodePage(int codePage)
 {
@@ -132,7 +141,8 @@ bool isSupported(int codePage)
 
 QString toUnicode(QByteArrayView bytes, int codePage)
 {
-    if (const SingleByteTable *table = isSingleByte(codePage) ? singleByteTableFor(codePage) : nullptr) {
+    if (const SingleByteTable *table =
+            isSingleByte(codePage) ? singleByteTableFor(codePage) : nullptr) {
         QString out(bytes.size(), Qt::Uninitialized);
         QChar *d = out.data();
         for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -147,7 +157,8 @@ QString toUnicode(QByteArrayView bytes, int codePage)
 
 QByteArray fromUnicode(QStringView text, int codePage)
 {
-    if (const SingleByteTable *table = isSingleByte(codePage) ? singleByteTableFor(codePage) : nullptr) {
+    if (const SingleByteTable *table =
+            isSingleByte(codePage) ? singleByteTableFor(codePage) : nullptr) {
         QByteArray out(text.size(), Qt::Uninitialized);
         char *d = out.data();
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -169,8 +180,8 @@ QByteArray fromUnicode(QStringView text, int codePage)
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
         QByteArray part = encoder.encode(text.mid(i, n));
-        if (encoder.hasError() || part.isEmpty() || (part == "?" && text[i] != u'?')
-            || part == "\x1a") {
+        if (encoder.hasError() || part.isEmpty() || (part == "?" && text[i] != u'?') ||
+            part == "\x1a") {
             encoder.resetState();
             part = "?";
         }
@@ -189,21 +200,36 @@ bool canEncode(QStringView text, int codePage)
 int codePageForCharset(int charset)
 {
     switch (charset) {
-    case 0: return 1252;   // ANSI
-    case 128: return 932;  // Shift-JIS
-    case 129: return 949;  // Hangul
-    case 134: return 936;  // GB2312
-    case 136: return 950;  // Big5
-    case 161: return 1253; // Greek
-    case 162: return 1254; // Turkish
-    case 163: return 1258; // Vietnamese
-    case 177: return 1255; // Hebrew
-    case 178: return 1256; // Arabic
-    case 186: return 1257; // Baltic
-    case 204: return 1251; // Russian
-    case 222: return 874;  // Thai
-    case 238: return 1250; // Eastern Europe
-    default: return -1;
+    case 0:
+        return 1252; // ANSI
+    case 128:
+        return 932; // Shift-JIS
+    case 129:
+        return 949; // Hangul
+    case 134:
+        return 936; // GB2312
+    case 136:
+        return 950; // Big5
+    case 161:
+        return 1253; // Greek
+    case 162:
+        return 1254; // Turkish
+    case 163:
+        return 1258; // Vietnamese
+    case 177:
+        return 1255; // Hebrew
+    case 178:
+        return 1256; // Arabic
+    case 186:
+        return 1257; // Baltic
+    case 204:
+        return 1251; // Russian
+    case 222:
+        return 874; // Thai
+    case 238:
+        return 1250; // Eastern Europe
+    default:
+        return -1;
     }
 }
 

@@ -23,11 +23,17 @@ bool isSupported(int codePage);
 
 // 8-bit text to Unicode. Bytes a code page leaves undefined map to the same-valued C1 code.
 QString toUnicode(QByteArrayView bytes, int codePage);
-inline QString toUnicode(QByteArrayView bytes) { return toUnicode(bytes, ansiCodePage()); }
+inline QString toUnicode(QByteArrayView bytes)
+{
+    return toUnicode(bytes, ansiCodePage());
+}
 
 // Unicode to 8-bit text; a character the code page cannot hold becomes '?'.
 QByteArray fromUnicode(QStringView text, int codePage);
-inline QByteArray fromUnicode(QStringView text) { return fromUnicode(text, ansiCodePage()); }
+inline QByteArray fromUnicode(QStringView text)
+{
+    return fromUnicode(text, ansiCodePage());
+}
 
 // Whether every character of the text survives fromUnicode.
 bool canEncode(QStringView text, int codePage);

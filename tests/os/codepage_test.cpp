@@ -23,7 +23,8 @@ TEST(CodePage, Cyrillic1251BothWays)
 {
     const QString text = QString::fromUtf8("Привет, Ёж №5");
     const QByteArray bytes = fromUnicode(text, 1251);
-    EXPECT_EQ(bytes, QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6 \xB9" "5"));
+    EXPECT_EQ(bytes, QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6 \xB9"
+                                "5"));
     EXPECT_EQ(toUnicode(bytes, 1251), text);
 }
 
@@ -31,7 +32,8 @@ TEST(CodePage, Western1252BothWays)
 {
     const QString text = QString::fromUtf8("Grüße € – café");
     const QByteArray bytes = fromUnicode(text, 1252);
-    EXPECT_EQ(bytes, QByteArray("Gr\xFC\xDF" "e \x80 \x96 caf\xE9"));
+    EXPECT_EQ(bytes, QByteArray("Gr\xFC\xDF"
+                                "e \x80 \x96 caf\xE9"));
     EXPECT_EQ(toUnicode(bytes, 1252), text);
 }
 
