@@ -63,7 +63,7 @@ struct DataFolder
 
     DataFolder()
     {
-        platform::codepage::setAnsiCodePage(1251);
+        platform::os::codepage::setAnsiCodePage(1251);
         const QString base = dir.path();
         QDir().mkpath(base + "/Data");
         QFile::copy(QStringLiteral(MIROBEL_PROGRAM_DIR "/mirobel"), base + "/mirobel");

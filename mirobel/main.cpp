@@ -98,7 +98,7 @@ QPixmap markBitmap(int width, int height, const std::function<void(QPainter &)> 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     setupUi();
-    UpdateMessage = platform::registerWindowMessage(QStringLiteral("MRL_UPNOTIFY"));
+    UpdateMessage = platform::os::registerWindowMessage(QStringLiteral("MRL_UPNOTIFY"));
     connectGuarded(&Application(), &TApplication::OnHint, this, &TMainForm::AppHint);
     connectGuarded(&Application(), &TApplication::OnMinimize, this, &TMainForm::AppMinimize);
     ScrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -407,7 +407,7 @@ void TMainForm::FormClose()
     } catch (const std::exception &) {
     }
 
-    platform::postBroadcastMessage(UpdateMessage);
+    platform::os::postBroadcastMessage(UpdateMessage);
 
     SaveOptions();
     SaveLayout();

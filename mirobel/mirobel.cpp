@@ -15,7 +15,7 @@
 int main(int argc, char **argv)
 {
     // A second instance ends at once, silently.
-    platform::NamedMutex mutex(QStringLiteral("MRL_MUTEX"));
+    platform::os::NamedMutex mutex(QStringLiteral("MRL_MUTEX"));
     if (!mutex.owned())
         return 0;
 

@@ -178,7 +178,7 @@ Column readColumn(Reader &in)
     const quint8 nameLength = in.u8();
     if (nameLength == 0)
         damaged(QStringLiteral("empty field name"));
-    c.def.name = codepage::toUnicode(in.take(nameLength));
+    c.def.name = os::codepage::toUnicode(in.take(nameLength));
     const quint32 type = in.u32();
     const quint16 attributes = in.u16();
     const quint16 paramCount = in.u16();
@@ -708,7 +708,7 @@ QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
     const qsizetype offsetAt = out.size();
     out.u16(0);
     for (const FieldDef &def : fields) {
-        const QByteArray name = codepage::fromUnicode(def.name);
+        const QByteArray name = os::codepage::fromUnicode(def.name);
         if (name.isEmpty() || name.size() > 255)
             throw DatabaseError(QStringLiteral("Invalid field name '%1'").arg(def.name));
         columns.push_back(writeColumnOf(def));

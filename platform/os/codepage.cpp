@@ -10,7 +10,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace platform::codepage {
+namespace platform::os::codepage {
 
 namespace {
 
@@ -241,4 +241,4 @@ int charsetForCodePage(int codePage)
     return 1;
 }
 
-} // namespace platform::codepage
+} // namespace platform::os::codepage

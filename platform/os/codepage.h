@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace platform::codepage {
+namespace platform::os::codepage {
 
 // The code page in force (1252, 1251, ...). Decided once, at the first call.
 int ansiCodePage();
@@ -43,4 +43,4 @@ int codePageForCharset(int charset);
 // The character set number of a code page (1251 -> 204); 1 (default) if none.
 int charsetForCodePage(int codePage);
 
-} // namespace platform::codepage
+} // namespace platform::os::codepage

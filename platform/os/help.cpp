@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-namespace platform::help {
+namespace platform::os::help {
 
 namespace {
 
@@ -79,4 +79,4 @@ int lastContext()
     return state().lastContext;
 }
 
-} // namespace platform::help
+} // namespace platform::os::help

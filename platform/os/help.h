@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace platform::help {
+namespace platform::os::help {
 
 void setHelpFileName(const QString &name); // "mirobel.hlp"
 QString helpFileName();
@@ -25,4 +25,4 @@ int lastContext(); // 0 before any context was asked for
 // The page of a context, empty when it does not exist.
 QString pageFor(int context);
 
-} // namespace platform::help
+} // namespace platform::os::help

@@ -8,7 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::os {
 
 QString NamedMutex::lockFilePath(const QString &name)
 {
@@ -51,4 +51,4 @@ NamedMutex::~NamedMutex()
         ::close(fd_);
 }
 
-} // namespace platform
+} // namespace platform::os

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform::os {
 
 class NamedMutex
 {
@@ -35,4 +35,4 @@ private:
     Result result_ = Result::Failed;
 };
 
-} // namespace platform
+} // namespace platform::os

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace platform::sysinfo {
+namespace platform::os::sysinfo {
 
 struct OsVersion
 {
@@ -43,4 +43,4 @@ inline QString memoryLine()
     return memoryLine(totalPhysicalMemory());
 }
 
-} // namespace platform::sysinfo
+} // namespace platform::os::sysinfo

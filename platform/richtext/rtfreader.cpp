@@ -220,8 +220,8 @@ public:
     Reader(QByteArrayView data, QTextCursor &cursor, const RtfReadOptions &options)
         : in(data), cursor(cursor), options(options)
     {
-        docCodePage = options.codePage ? options.codePage : codepage::ansiCodePage();
-        if (!codepage::isSupported(docCodePage))
+        docCodePage = options.codePage ? options.codePage : os::codepage::ansiCodePage();
+        if (!os::codepage::isSupported(docCodePage))
             docCodePage = 1252;
     }
 
@@ -300,8 +300,8 @@ private:
     int fontCodePage(int font) const;
     int fontNameCodePage(const Font &font) const
     {
-        const int cp = codepage::codePageForCharset(font.charset);
-        return font.charset > 2 && cp > 0 && codepage::isSupported(cp) ? cp : docCodePage;
+        const int cp = os::codepage::codePageForCharset(font.charset);
+        return font.charset > 2 && cp > 0 && os::codepage::isSupported(cp) ? cp : docCodePage;
     }
     QTextCharFormat charFormat(const CharState &state);
     QColor color(int index) const
@@ -320,8 +320,8 @@ int Reader::fontCodePage(int font) const
     if (it != fonts.cend()) {
         if (it->charset == 2)
             return 1252; // symbol fonts: the bytes are glyph numbers
-        const int cp = codepage::codePageForCharset(it->charset);
-        if (it->charset != 1 && cp > 0 && codepage::isSupported(cp))
+        const int cp = os::codepage::codePageForCharset(it->charset);
+        if (it->charset != 1 && cp > 0 && os::codepage::isSupported(cp))
             return cp;
     }
     return docCodePage;
@@ -367,7 +367,7 @@ void Reader::flushBytes()
 {
     if (pendingBytes.isEmpty())
         return;
-    const QString text = codepage::toUnicode(pendingBytes, pendingBytesCodePage);
+    const QString text = os::codepage::toUnicode(pendingBytes, pendingBytesCodePage);
     pendingBytes.clear();
     for (QChar c : text)
         emitChar(c);
@@ -411,7 +411,8 @@ void Reader::emitByte(uchar b)
         if (b == ';') {
             if (pendingFontIndex >= 0 && fonts.size() < MaxTableEntries) {
                 pendingFont.name =
-                    codepage::toUnicode(pendingFontName, fontNameCodePage(pendingFont)).trimmed();
+                    os::codepage::toUnicode(pendingFontName, fontNameCodePage(pendingFont))
+                        .trimmed();
                 fonts.insert(pendingFontIndex, pendingFont);
             }
             pendingFontIndex = -1;
@@ -901,7 +902,7 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int p)
         if (w == "rtf" || w == "ansi")
             return;
         if (w == "ansicpg") {
-            if (codepage::isSupported(p))
+            if (os::codepage::isSupported(p))
                 docCodePage = p;
             return;
         }

@@ -48,10 +48,10 @@ class Writer
 public:
     Writer(const QTextDocument *doc, const RtfWriteOptions &options) : doc(doc)
     {
-        codePage = options.codePage ? options.codePage : codepage::ansiCodePage();
-        if (!codepage::isSupported(codePage))
+        codePage = options.codePage ? options.codePage : os::codepage::ansiCodePage();
+        if (!os::codepage::isSupported(codePage))
             codePage = 1252;
-        docCharset = codepage::charsetForCodePage(codePage);
+        docCharset = os::codepage::charsetForCodePage(codePage);
         defaultFamily = doc->defaultFont().family();
         const double pt = doc->defaultFont().pointSizeF();
         defaultHalfPoints = pt > 0 ? int(std::lround(pt * 2)) : 24;
@@ -242,8 +242,8 @@ void Writer::text(QStringView s, int cp)
         if (u < 0x20 || u == QChar::ObjectReplacementCharacter || u == QChar::ParagraphSeparator)
             continue;
         const QStringView one(&c, 1);
-        if (!c.isSurrogate() && codepage::canEncode(one, cp)) {
-            for (char b : codepage::fromUnicode(one, cp)) {
+        if (!c.isSurrogate() && os::codepage::canEncode(one, cp)) {
+            for (char b : os::codepage::fromUnicode(one, cp)) {
                 out.append("\\'");
                 out.append(hex[uchar(b) >> 4]);
                 out.append(hex[uchar(b) & 15]);
@@ -340,10 +340,10 @@ void Writer::paragraph(const QTextBlock &block)
         const FontKey &font = fonts[size_t(state.font)];
         // As the reader takes them: symbol fonts by 1252, the default character set by the
         // document's code page.
-        int cp = codepage::codePageForCharset(font.charset);
+        int cp = os::codepage::codePageForCharset(font.charset);
         if (font.charset == 2)
             cp = 1252;
-        else if (cp <= 0 || !codepage::isSupported(cp))
+        else if (cp <= 0 || !os::codepage::isSupported(cp))
             cp = codePage;
         text(frag.text(), cp);
     }
@@ -368,8 +368,8 @@ QByteArray Writer::write()
         if (f.pitch)
             out.append("\\fprq" + QByteArray::number(f.pitch));
         out.append(' ');
-        int cp = codepage::codePageForCharset(f.charset);
-        if (f.charset <= 2 || cp <= 0 || !codepage::isSupported(cp))
+        int cp = os::codepage::codePageForCharset(f.charset);
+        if (f.charset <= 2 || cp <= 0 || !os::codepage::isSupported(cp))
             cp = codePage;
         needSpace = false;
         QString name = f.name;

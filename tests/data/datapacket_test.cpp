@@ -88,7 +88,7 @@ TEST(DataPacket, FieldTypesOfTheScheduleTable)
 
 TEST(DataPacket, SampleContactsValuesNullsAndEmptyString)
 {
-    platform::codepage::setAnsiCodePage(1251);
+    platform::os::codepage::setAnsiCodePage(1251);
     const QByteArray bytes = fixture("sample-contacts.dat");
     const Packet p = readPacket(bytes);
     ASSERT_EQ(p.rows.size(), 3u);

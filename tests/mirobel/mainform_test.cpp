@@ -104,7 +104,7 @@ TEST_F(MainFormTest, StartCreatesTheTenWindowsInOrderWithTheRecordWindowsInTheFr
     EXPECT_EQ(MainForm->Path, base.path());
     EXPECT_EQ(MainForm->ContactsTable->indexName(), "INDEX_NAME");
     EXPECT_EQ(MainForm->CallsTable->indexName(), "INDEX_TIME");
-    EXPECT_EQ(MainForm->UpdateMessage, platform::registerWindowMessage("MRL_UPNOTIFY"));
+    EXPECT_EQ(MainForm->UpdateMessage, platform::os::registerWindowMessage("MRL_UPNOTIFY"));
     EXPECT_FLOAT_EQ(MainForm->RulerScale, 1.3333334f);
     EXPECT_EQ(MainForm->ContactsTable->fieldByName("H_PHONE2")->validChars(), "0123456789()-");
     EXPECT_EQ(MainForm->ContactsTable->fieldByName("C_INDEX")->validChars(), "0123456789");

@@ -768,7 +768,7 @@ TEST_F(MainMenuTest, HelpContentsOpensTheContentsPageFromItemAndButton)
     QFile index(dir.filePath("index.html"));
     ASSERT_TRUE(index.open(QIODevice::WriteOnly));
     index.close();
-    platform::help::setHelpFolder(dir.path());
+    platform::os::help::setHelpFolder(dir.path());
     FakeXdgOpen desktop;
     MainForm->MMContentsItem->trigger();
     MainForm->MHelpButton->click();
@@ -777,12 +777,12 @@ TEST_F(MainMenuTest, HelpContentsOpensTheContentsPageFromItemAndButton)
 
     // F1 opens the main window's context, also from inside a record window without its own.
     press(CallsForm->CallsDialerNoteMemo, Qt::Key_F1, Qt::NoModifier);
-    EXPECT_EQ(platform::help::lastContext(), 42);
+    EXPECT_EQ(platform::os::help::lastContext(), 42);
     platform::ui::setHelpContext(CallsForm, 7);
     press(CallsForm->CallsDialerNoteMemo, Qt::Key_F1, Qt::NoModifier);
-    EXPECT_EQ(platform::help::lastContext(), 7);
+    EXPECT_EQ(platform::os::help::lastContext(), 7);
     EXPECT_EQ(CallsForm->CallsDialerNoteMemo->toPlainText(), "");
-    platform::help::setHelpFolder(QString());
+    platform::os::help::setHelpFolder(QString());
 }
 
 TEST_F(MainMenuTest, PrinterSetupAdjustsTheOneSharedPrinter)

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform::codepage;
+using namespace platform::os::codepage;
 
 struct LocaleCase
 {

@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-namespace help = platform::help;
+namespace help = platform::os::help;
 
 TEST(Help, OpensThePageOfAContextWhenItExists)
 {

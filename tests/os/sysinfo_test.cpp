@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 
-namespace sysinfo = platform::sysinfo;
+namespace sysinfo = platform::os::sysinfo;
 
 TEST(SysInfo, OsLineFromTheKernelRelease)
 {
