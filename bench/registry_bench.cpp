@@ -12,7 +12,7 @@ constexpr int valueCount = 70;
 struct Store
 {
     QTemporaryDir dir;
-    platform::Registry reg{dir.filePath(QStringLiteral("registry.reg"))};
+    platform::registry::Registry reg{dir.filePath(QStringLiteral("registry.reg"))};
     Store()
     {
         reg.openKey(QStringLiteral("Software\\Corvane Software\\Mirobel"), true);

@@ -71,7 +71,7 @@ struct DataFolder
         TSettings defaults;
         qputenv("MIROBEL_REGISTRY", registry.toUtf8());
         readSettingsKey(defaults, base); // the key as the first start makes it
-        platform::Registry key(registry);
+        platform::registry::Registry key(registry);
         key.openKey(QLatin1String(SettingsKey), false);
         key.writeString("Path", base);
         const QDate day(2026, 1, 1);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-using platform::regfile::Document;
+using platform::registry::regfile::Document;
 
 namespace {
 

@@ -122,16 +122,17 @@ namespace {
 
 const QString PasswordValue = QStringLiteral("MailPass");
 
-platform::Registry openRegistry()
+platform::registry::Registry openRegistry()
 {
-    platform::Registry registry;
-    registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+    platform::registry::Registry registry;
+    registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
     return registry;
 }
 
 // The values written at creation, in the read order; a value already in the key is kept.
 // A failing write ends the writing.
-void writeDefaults(platform::Registry &registry, const TSettings &settings, bool keepExisting)
+void writeDefaults(platform::registry::Registry &registry, const TSettings &settings,
+                   bool keepExisting)
 {
     try {
         for (const auto &def : settingsReadOrder()) {
@@ -147,7 +148,7 @@ void writeDefaults(platform::Registry &registry, const TSettings &settings, bool
 // Whether the key holds any value of the guarded block (everything after "Path"). A key that
 // a companion program created first holds none, and would otherwise never load past the first
 // missing integer.
-bool holdsBlockValues(const platform::Registry &registry)
+bool holdsBlockValues(const platform::registry::Registry &registry)
 {
     for (const auto &def : settingsReadOrder().subspan(1)) {
         if (registry.valueExists(QLatin1String(def.name)))
@@ -158,7 +159,8 @@ bool holdsBlockValues(const platform::Registry &registry)
 
 } // namespace
 
-void readSetting(const platform::Registry &registry, const SettingDef &def, TSettings &settings)
+void readSetting(const platform::registry::Registry &registry, const SettingDef &def,
+                 TSettings &settings)
 {
     const QString name = QLatin1String(def.name);
     std::visit(
@@ -174,7 +176,8 @@ void readSetting(const platform::Registry &registry, const SettingDef &def, TSet
         def.field);
 }
 
-void writeSetting(platform::Registry &registry, const SettingDef &def, const TSettings &settings)
+void writeSetting(platform::registry::Registry &registry, const SettingDef &def,
+                  const TSettings &settings)
 {
     const QString name = QLatin1String(def.name);
     std::visit(
@@ -193,7 +196,7 @@ void writeSetting(platform::Registry &registry, const SettingDef &def, const TSe
 SettingsLoad readSettingsKey(TSettings &settings, const QString &programFolder)
 {
     SettingsLoad result;
-    platform::Registry registry = openRegistry();
+    platform::registry::Registry registry = openRegistry();
     if (registry.openKey(QLatin1String(SettingsKey), false)) {
         try {
             settings.Path = registry.readString(QStringLiteral("Path"));
@@ -228,7 +231,7 @@ SettingsLoad readSettingsKey(TSettings &settings, const QString &programFolder)
 
 bool writeOptionValues(const TSettings &settings)
 {
-    platform::Registry registry = openRegistry();
+    platform::registry::Registry registry = openRegistry();
     if (!registry.openKey(QLatin1String(SettingsKey), false))
         return false;
     try {
@@ -241,7 +244,7 @@ bool writeOptionValues(const TSettings &settings)
 
 void removeStoredPassword()
 {
-    platform::Registry registry = openRegistry();
+    platform::registry::Registry registry = openRegistry();
     try {
         if (registry.openKey(QLatin1String(SettingsKey), false))
             registry.deleteValue(PasswordValue);
@@ -258,7 +261,7 @@ bool writeLayoutValues(TSettings &settings, const SettingsLayout &layout)
     settings.ClWinState = layout.calls.state;
     settings.MWinState = layout.mail.state;
 
-    platform::Registry registry = openRegistry();
+    platform::registry::Registry registry = openRegistry();
     if (!registry.openKey(QLatin1String(SettingsKey), false))
         return false;
     struct Window

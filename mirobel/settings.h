@@ -10,7 +10,7 @@
 #include <span>
 #include <variant>
 
-namespace platform {
+namespace platform::registry {
 class Registry;
 }
 
@@ -79,8 +79,10 @@ std::span<const char *const> optionNames();
 
 // Reads (writes) one value of the open key into (from) its field; throws as the registry
 // store does for a missing or mistyped value or a failing write.
-void readSetting(const platform::Registry &registry, const SettingDef &def, TSettings &settings);
-void writeSetting(platform::Registry &registry, const SettingDef &def, const TSettings &settings);
+void readSetting(const platform::registry::Registry &registry, const SettingDef &def,
+                 TSettings &settings);
+void writeSetting(platform::registry::Registry &registry, const SettingDef &def,
+                  const TSettings &settings);
 
 // The value of the given name (case-insensitive), or nullptr.
 const SettingDef *findSetting(QStringView name);

@@ -3,7 +3,7 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
-namespace platform::regfile {
+namespace platform::registry::regfile {
 
 namespace {
 
@@ -356,4 +356,4 @@ Section &Document::findOrAdd(const QString &keyName)
     return sections.last();
 }
 
-} // namespace platform::regfile
+} // namespace platform::registry::regfile

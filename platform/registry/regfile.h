@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace platform::regfile {
+namespace platform::registry::regfile {
 
 enum class ValueType
 {
@@ -66,4 +66,4 @@ struct Document
 // Key names compare as Windows compares them: without regard to case.
 bool sameName(QStringView a, QStringView b);
 
-} // namespace platform::regfile
+} // namespace platform::registry::regfile

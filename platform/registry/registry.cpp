@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-namespace platform {
+namespace platform::registry {
 
 using regfile::Document;
 using regfile::Section;
@@ -298,4 +298,4 @@ void Registry::eraseValues()
             QStringLiteral("Failed to delete values of key %1").arg(fullName(current_)));
 }
 
-} // namespace platform
+} // namespace platform::registry

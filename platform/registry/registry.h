@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <stdexcept>
 
-namespace platform {
+namespace platform::registry {
 
 enum HKEY
 {
@@ -82,4 +82,4 @@ private:
     QString current_; // path below the root, '\'-separated, no leading '\'
 };
 
-} // namespace platform
+} // namespace platform::registry

@@ -52,7 +52,7 @@ protected:
         TSettings defaults;
         readSettingsKey(defaults, {}); // the key as the first start leaves it
         stageTables(base.path());
-        writeSettings([&](platform::Registry &r) { r.writeString("Path", base.path()); });
+        writeSettings([&](platform::registry::Registry &r) { r.writeString("Path", base.path()); });
     }
     void TearDown() override { freeWindows(); }
 
@@ -425,13 +425,16 @@ TEST_F(MainFormTest, StartUpFailuresEndWithTheLibraryTextAndWriteNothing)
         {"missing mail table", [&] { QFile::remove(data("mail.dat")); },
          "Cannot open file " + data("mail.dat")},
         {"unknown index",
-         [&] { writeSettings([](platform::Registry &r) { r.writeString("CSIndex", "INDEX_X"); }); },
+         [&] {
+             writeSettings(
+                 [](platform::registry::Registry &r) { r.writeString("CSIndex", "INDEX_X"); });
+         },
          "ContactsTable: Index 'INDEX_X' not found"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         stageTables(base.path());
-        writeSettings([&](platform::Registry &r) { r.writeString("Path", base.path()); });
+        writeSettings([&](platform::registry::Registry &r) { r.writeString("Path", base.path()); });
         c.spoil();
         const QByteArray settingsBefore = registryFile.contents();
         try {
@@ -459,7 +462,7 @@ TEST_F(MainFormTest, SplashIsFreedAtTheFirstTickAndNotShownWhenSwitchedOff)
     EXPECT_FALSE(MainForm->SplashTimer->isActive());
     freeWindows();
 
-    writeSettings([](platform::Registry &r) { r.writeBool("Splash", false); });
+    writeSettings([](platform::registry::Registry &r) { r.writeBool("Splash", false); });
     EXPECT_FALSE(readSplash());
     start(readSplash());
     EXPECT_EQ(SplashForm, nullptr);
@@ -528,7 +531,7 @@ TEST_F(MainFormTest, TrayExitWhileHiddenRunsTheWholeClose)
 
 TEST_F(MainFormTest, StoredPlacementIsAppliedOnlyForANormalWindow)
 {
-    writeSettings([](platform::Registry &r) {
+    writeSettings([](platform::registry::Registry &r) {
         r.writeInteger("WinState", 0);
         for (auto [name, value] :
              {std::pair{"WinL", 31}, {"WinT", 32}, {"WinW", 633}, {"WinH", 434}})
@@ -538,7 +541,7 @@ TEST_F(MainFormTest, StoredPlacementIsAppliedOnlyForANormalWindow)
     EXPECT_EQ(QRect(MainForm->x(), MainForm->y(), MainForm->width(), MainForm->height()),
               QRect(31, 32, 633, 434));
     freeWindows();
-    writeSettings([](platform::Registry &r) { r.writeInteger("WinState", 1); });
+    writeSettings([](platform::registry::Registry &r) { r.writeInteger("WinState", 1); });
     start();
     EXPECT_EQ(MainForm->size(), QSize(787, 511)); // the design placement
 }

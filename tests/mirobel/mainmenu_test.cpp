@@ -59,7 +59,7 @@ protected:
         TSettings defaults;
         readSettingsKey(defaults, {});
         stageTables(base.path());
-        writeSettings([&](platform::Registry &r) { r.writeString("Path", base.path()); });
+        writeSettings([&](platform::registry::Registry &r) { r.writeString("Path", base.path()); });
         ASSERT_NO_THROW(createWindows(false));
         MainForm->resize(1000, 700);
         QApplication::setActiveWindow(MainForm);

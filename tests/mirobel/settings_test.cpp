@@ -15,10 +15,10 @@ namespace {
 
 const QString Key = QLatin1String(SettingsKey);
 
-platform::Registry openKey()
+platform::registry::Registry openKey()
 {
-    platform::Registry registry;
-    registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+    platform::registry::Registry registry;
+    registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
     EXPECT_TRUE(registry.openKey(Key, true));
     return registry;
 }
@@ -69,7 +69,7 @@ TEST_F(SettingsTest, FirstStartCreatesTheKeyWithSeventyDefaultsAndTheNextStartRe
     EXPECT_TRUE(load.created);
     EXPECT_FALSE(load.registryError);
 
-    platform::Registry registry = openKey();
+    platform::registry::Registry registry = openKey();
     const QStringList names = registry.getValueNames();
     EXPECT_EQ(names.size(), CreatedValueCount);
     EXPECT_FALSE(registry.valueExists("MailPass"));
@@ -125,7 +125,7 @@ TEST_F(SettingsTest, ReadingStopsAtTheFirstMissingOrMistypedValue)
                 setStored(stored, defs[i], int(i));
         }
         {
-            platform::Registry registry = openKey();
+            platform::registry::Registry registry = openKey();
             for (const auto &def : defs)
                 writeSetting(registry, def, stored);
             if (c.value) {
@@ -164,7 +164,7 @@ TEST_F(SettingsTest, ReadingStopsAtTheFirstMissingOrMistypedValue)
 TEST_F(SettingsTest, KeyMadeByACompanionProgramIsFilledWithTheDefaults)
 {
     {
-        platform::Registry registry = openKey();
+        platform::registry::Registry registry = openKey();
         registry.writeString("MailFontName", "Arial");
         ASSERT_TRUE(registry.openKey("Penvora", true));
         registry.writeInteger("WinState", 2);
@@ -172,7 +172,7 @@ TEST_F(SettingsTest, KeyMadeByACompanionProgramIsFilledWithTheDefaults)
     TSettings s;
     const SettingsLoad load = readSettingsKey(s, "/opt/prog");
     EXPECT_TRUE(load.created);
-    platform::Registry registry = openKey();
+    platform::registry::Registry registry = openKey();
     EXPECT_EQ(registry.getValueNames().size(), CreatedValueCount + 1);
     EXPECT_EQ(registry.readString("MailFontName"), "Arial");
     EXPECT_TRUE(registry.readBool("MinimizeToTray") == false);
@@ -207,7 +207,7 @@ TEST_F(SettingsTest, CarriedOverPasswordIsUnscrambledAndCanBeRemoved)
     TSettings s;
     readSettingsKey(s, "/opt/prog"); // creates the key
     {
-        platform::Registry registry = openKey();
+        platform::registry::Registry registry = openKey();
         registry.writeString("MailPass",
                              encryptit::Encrypt(QStringLiteral("hunter2"), s.ScrambleKey));
     }
@@ -241,7 +241,7 @@ TEST_F(SettingsTest, SaveOptionsWritesTheOptionsButNeverThePassword)
     EXPECT_TRUE(writeOptionValues(s));
     EXPECT_EQ(optionNames().size(), 27u);
 
-    platform::Registry registry = openKey();
+    platform::registry::Registry registry = openKey();
     EXPECT_FALSE(registry.valueExists("MailPass"));
     EXPECT_FALSE(QString::fromUtf8(registryFile.contents()).contains("secret"));
     TSettings loaded;

@@ -29,7 +29,7 @@ protected:
         mirobel::readSettingsKey(defaults, {}); // the key as the first start leaves it
         mirobeltest::stageTables(base.path());
         mirobeltest::writeSettings(
-            [&](platform::Registry &r) { r.writeString("Path", base.path()); });
+            [&](platform::registry::Registry &r) { r.writeString("Path", base.path()); });
         mirobel::takeUnbuiltCommands();
     }
     void TearDown() override { mirobel::freeWindows(); }

@@ -54,8 +54,8 @@ QRect storedBounds(int window)
 
 int readInteger(const QString &name)
 {
-    platform::Registry registry;
-    registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+    platform::registry::Registry registry;
+    registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
     EXPECT_TRUE(registry.openKey(QLatin1String(SettingsKey), false));
     return registry.readInteger(name);
 }
@@ -70,7 +70,7 @@ TEST_F(RecordWindowTest, EachWindowTakesItsStoredStateAndWritesItsRealStateBack)
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         auto stateOf = [round](int window) { return (window + round) % 4; };
-        mirobeltest::writeSettings([&](platform::Registry &r) {
+        mirobeltest::writeSettings([&](platform::registry::Registry &r) {
             for (int w = 0; w < 5; ++w) {
                 const QRect b = storedBounds(w);
                 r.writeInteger(setting(Windows[w].prefix, "State"), stateOf(w));

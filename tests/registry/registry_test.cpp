@@ -9,8 +9,8 @@
 #include <climits>
 #include <gtest/gtest.h>
 
-using platform::ERegistryException;
-using platform::Registry;
+using platform::registry::ERegistryException;
+using platform::registry::Registry;
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST_F(RegistryTest, KeysOpenOnlyWhenPresentUnlessCreated)
 
     // Another root key is another tree.
     Registry user(store);
-    user.setRootKey(platform::HKEY_CURRENT_USER);
+    user.setRootKey(platform::registry::HKEY_CURRENT_USER);
     EXPECT_FALSE(user.openKey(mainKey, false));
 }
 
