@@ -4,7 +4,6 @@
 #include "mirobel/startup.h"
 #include "platform/os/mutex.h"
 #include "platform/os/secretstore.h"
-#include "platform/os/signals.h"
 #include "platform/ui/application.h"
 #include "platform/ui/guard.h"
 
@@ -29,7 +28,7 @@ int main(int argc, char **argv)
 
     try {
         mirobel::createWindows(splash);
-        platform::os::closeOnTermination(mirobel::MainForm);
+        platform::ui::closeOnTermination(mirobel::MainForm);
         mirobel::closeOnSessionEnd(app);
         QApplication::exec();
     } catch (const std::exception &error) {
