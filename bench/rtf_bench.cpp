@@ -32,7 +32,7 @@ QByteArray mixedDocument()
         "\\u1046?\\u1091?\\u1082? \\strike gone\\strike0  x\\super 2\\nosupersub  ",
     };
     int paragraph = 0;
-    while (rtf.size() < 1024 * 1024) {
+    while (rtf.size() < qsizetype(1024) * 1024) {
         switch (paragraph % 5) {
         case 0:
             rtf += "\\pard ";

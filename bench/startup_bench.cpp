@@ -159,7 +159,7 @@ void BM_ProcessStartToMainWindow(benchmark::State &state)
         process.waitForStarted();
         while (!handlerInstalled(process.processId()) && process.state() == QProcess::Running)
             QThread::usleep(500);
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.PauseTiming();
         ::kill(pid_t(process.processId()), SIGTERM);
         process.waitForFinished(60000);
@@ -185,7 +185,7 @@ void BM_ProcessCloseSequence(benchmark::State &state)
         timer.start();
         ::kill(pid_t(process.processId()), SIGTERM);
         process.waitForFinished(60000);
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
 }
 BENCHMARK(BM_ProcessCloseSequence)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

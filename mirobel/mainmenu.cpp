@@ -580,7 +580,7 @@ void TMainForm::ClipboardChange()
 #define MIROBEL_FORWARD(item, form, handler)                                                       \
     void TMainForm::item()                                                                         \
     {                                                                                              \
-        form->handler();                                                                           \
+        (form)->handler();                                                                         \
     }
 
 MIROBEL_FORWARD(MMCreateContactItemClick, ContactsForm, ContactsNewContactButtonClick)

@@ -338,7 +338,7 @@ void readRowValues(Reader &in, const std::vector<Column> &columns, CellView *cel
         case TInt: {
             const quint64 raw = in.uint(int(col.size));
             if (col.size == 1)
-                c.integer = qint8(raw);
+                c.integer = qint8(raw); // NOLINT(bugprone-signed-char-misuse): a signed byte
             else if (col.size == 2)
                 c.integer = qint16(raw);
             else if (col.size == 4)
@@ -477,7 +477,7 @@ Packet readPacket(QByteArrayView data, quint64 firstRowId)
             changeLog.resize(p.arrayCount);
             for (quint32 k = 0; k < p.arrayCount; ++k) {
                 quint32 v;
-                std::memcpy(&v, p.value.data() + 4 * k, 4);
+                std::memcpy(&v, p.value.data() + std::size_t(4) * k, 4);
                 changeLog[k] = qFromLittleEndian(v);
             }
         }

@@ -113,7 +113,7 @@ Row *RowLayout::encode(const CellView *cells, quint64 id) const
                 std::memcpy(d + pos, c.bytes.data(), size_t(c.bytes.size()));
                 pos += quint32(c.bytes.size());
             }
-            std::memcpy(d + m_fixedEnd + 4 * slot.offset, &pos, 4);
+            std::memcpy(d + m_fixedEnd + std::size_t(4) * slot.offset, &pos, 4);
             break;
         }
     }
@@ -168,9 +168,9 @@ QByteArrayView RowLayout::bytes(const Row *row, int field) const
     const quint32 varStart = m_fixedEnd + 4 * m_varCount;
     quint32 begin = varStart;
     if (slot.offset > 0)
-        std::memcpy(&begin, d + m_fixedEnd + 4 * (slot.offset - 1), 4);
+        std::memcpy(&begin, d + m_fixedEnd + std::size_t(4) * (slot.offset - 1), 4);
     quint32 end;
-    std::memcpy(&end, d + m_fixedEnd + 4 * slot.offset, 4);
+    std::memcpy(&end, d + m_fixedEnd + std::size_t(4) * slot.offset, 4);
     return QByteArrayView(reinterpret_cast<const char *>(d + begin), qsizetype(end - begin));
 }
 

@@ -195,7 +195,9 @@ TEST_F(RecordWindowTest, ActivationHandsTheMenusButtonsAndStatusLineToTheWindow)
     const std::pair<const char *, QString> expected[] = {
         {"Notes", "Notes: 2 rec."}, {"Calendar", "Calendar: " + day}, {"Mail", "Mail: connected"},
         {"Calls", "Calls: 3 rec."}, {"Contacts", "Contacts: 0 rec."}, {"Notes", "Notes: 2 rec."}};
-    for (const auto &[name, status] : expected) {
+    for (const auto &entry : expected) {
+        const char *name = entry.first;
+        const QString &status = entry.second;
         SCOPED_TRACE(name);
         const ModeCase &m = *std::find_if(std::begin(Modes), std::end(Modes),
                                           [&](const ModeCase &c) { return c.name == name; });
