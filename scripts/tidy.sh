@@ -10,7 +10,12 @@ jobs=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
 dirs='platform|mirobel|viewer|editor|synchroniser|tools|tests|bench|fuzz'
 
-run() { run-clang-tidy -p "$build" -j "$jobs" -quiet "$@"; }
+# Only the findings: not the command of each file nor the count of warnings in system headers.
+run() {
+    run-clang-tidy -p "$build" -j "$jobs" -quiet "$@" 2>&1 |
+        grep -vE '^clang-tidy(-[0-9]+)? |^[0-9]+ warnings? generated\.$'
+    return "${PIPESTATUS[0]}"
+}
 
 if [ "${3:-}" = all ]; then
     run "^$root/($dirs)/"
