@@ -11,10 +11,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dirs='platform|mirobel|viewer|editor|synchroniser|tools|tests|bench|fuzz'
 
 # Only the findings: not the command of each file nor the count of warnings in system headers.
+# A finding fails the pipeline (pipefail), and with it the script.
+noise=$'^(\e\\[[0-9;]*m)*(clang-tidy(-[0-9]+)? |[0-9]+ warnings? generated\\.)'
 run() {
-    run-clang-tidy -p "$build" -j "$jobs" -quiet "$@" 2>&1 |
-        grep -vE '^clang-tidy(-[0-9]+)? |^[0-9]+ warnings? generated\.$'
-    return "${PIPESTATUS[0]}"
+    run-clang-tidy -p "$build" -j "$jobs" -quiet "$@" 2>&1 | { grep -vE "$noise" || true; }
 }
 
 if [ "${3:-}" = all ]; then
