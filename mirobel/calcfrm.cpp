@@ -1,5 +1,6 @@
 #include "mirobel/calcfrm.h"
 
+#include "mirobel/component.h"
 #include "mirobel/main.h"
 #include "platform/ui/calcpad.h"
 #include "platform/ui/guard.h"
@@ -19,13 +20,19 @@ using platform::ui::CalculatorPad;
 
 TcalcForm::TcalcForm(QWidget *parent) : QWidget(parent)
 {
+    setupUi();
+    if (MainForm)
+        MainForm->shareMenuKeys(this);
+}
+
+void TcalcForm::setupUi()
+{
     setObjectName("calcForm");
     setWindowTitle("Calculator");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
-    dmEsCalc = new CalculatorPad(this);
-    dmEsCalc->setObjectName("dmEsCalc");
+    dmEsCalc = makeComponent<CalculatorPad>("dmEsCalc", this);
     const QPalette colours = palette();
     dmEsCalc->setDisplayColor(colours.color(QPalette::Base));
     dmEsCalc->setDisplayTextColor(colours.color(QPalette::WindowText));
@@ -41,8 +48,6 @@ TcalcForm::TcalcForm(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(dmEsCalc);
     setFixedSize(306, 191); // a dialog border: not resizable
-    if (MainForm)
-        MainForm->shareMenuKeys(this);
 }
 
 void TcalcForm::FormClose()

@@ -1,5 +1,7 @@
 #include "mirobel/main.h"
 
+#include "mirobel/commands.h"
+#include "mirobel/component.h"
 #include "mirobel/records/calendarchild.h"
 #include "mirobel/records/callschild.h"
 #include "mirobel/records/contchild.h"
@@ -17,6 +19,7 @@
 #include "platform/richtext/richedit.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboardmonitor.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/helpkey.h"
 #include "platform/ui/messagebox.h"
@@ -32,6 +35,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace mirobel {
 
@@ -75,13 +79,6 @@ QIcon programIcon()
     return QIcon(pixmap);
 }
 
-QAction *menuAction(QObject *owner, const char *name, const QString &text)
-{
-    auto *action = new QAction(text, owner);
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
-
 // A mark the calendar grids draw, painted transparent.
 QPixmap markBitmap(int width, int height, const std::function<void(QPainter &)> &draw)
 {
@@ -98,6 +95,7 @@ QPixmap markBitmap(int width, int height, const std::function<void(QPainter &)> 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     setupUi();
+    connectHandlers();
     UpdateMessage = platform::os::registerWindowMessage(QStringLiteral("MRL_UPNOTIFY"));
     connectGuarded(&Application(), &TApplication::OnHint, this, &TMainForm::AppHint);
     connectGuarded(&Application(), &TApplication::OnMinimize, this, &TMainForm::AppMinimize);
@@ -154,8 +152,8 @@ void TMainForm::setupUi()
 
     TrayPopupMenu = new QMenu(this);
     TrayPopupMenu->setObjectName("TrayPopupMenu");
-    TrayMOpenItem = menuAction(TrayPopupMenu, "TrayMOpenItem", "&Open");
-    TrayMCloseItem = menuAction(TrayPopupMenu, "TrayMCloseItem", "E&xit");
+    TrayMOpenItem = makeComponent<QAction>("TrayMOpenItem", "&Open", TrayPopupMenu);
+    TrayMCloseItem = makeComponent<QAction>("TrayMCloseItem", "E&xit", TrayPopupMenu);
     TrayPopupMenu->addAction(TrayMOpenItem);
     TrayPopupMenu->addAction(TrayMCloseItem);
     TrayPopupMenu->setDefaultAction(TrayMOpenItem);
@@ -163,18 +161,10 @@ void TMainForm::setupUi()
     MrlTrayIcon->setObjectName("MrlTrayIcon");
     MrlTrayIcon->setToolTip(ProgramTitle);
     MrlTrayIcon->setContextMenu(TrayPopupMenu);
-    connectGuarded(MrlTrayIcon, &QSystemTrayIcon::activated, this,
-                   [this](QSystemTrayIcon::ActivationReason reason) {
-                       if (reason == QSystemTrayIcon::DoubleClick)
-                           MrlTrayIconDblClick();
-                   });
-    connectGuarded(TrayMOpenItem, &QAction::triggered, this, &TMainForm::MrlTrayIconDblClick);
-    connectGuarded(TrayMCloseItem, &QAction::triggered, this, &TMainForm::TrayMCloseItemClick);
 
     SplashTimer = new QTimer(this);
     SplashTimer->setObjectName("SplashTimer");
     SplashTimer->setInterval(1000);
-    connectGuarded(SplashTimer, &QTimer::timeout, this, &TMainForm::SplashTimerTimer);
 
     setupMenus();
     setupToolBar();
@@ -190,6 +180,21 @@ void TMainForm::setupUi()
     MainPSDialog->setObjectName("MainPSDialog");
 
     createTables();
+}
+
+void TMainForm::connectHandlers()
+{
+    connectGuarded(MrlTrayIcon, &QSystemTrayIcon::activated, this,
+                   [this](QSystemTrayIcon::ActivationReason reason) {
+                       if (reason == QSystemTrayIcon::DoubleClick)
+                           MrlTrayIconDblClick();
+                   });
+    bindCommand(TrayMOpenItem, MIROBEL_HANDLER(this, MrlTrayIconDblClick));
+    bindCommand(TrayMCloseItem, MIROBEL_HANDLER(this, TrayMCloseItemClick));
+    connectGuarded(SplashTimer, &QTimer::timeout, this, &TMainForm::SplashTimerTimer);
+    connectMenus();
+    connectToolBar();
+    connectTableEvents();
 }
 
 void TMainForm::createTables()
@@ -213,7 +218,11 @@ void TMainForm::createTables()
          ImpSchedDS, "ImpSchedDS");
     make(list[4], CallsTable, CallsSource, "CallsSource", ImpCallsDS, "ImpCallsDS");
     make(list[5], MailTable, MailSource, "MailSource", ImpMailDS, "ImpMailDS");
+}
 
+// The twins carry the main tables' events, which always act on the main tables.
+void TMainForm::connectTableEvents()
+{
     auto bind = [this](void (TMainForm::*handler)(DataSet *)) {
         return [this, handler](DataSet *dataSet) { (this->*handler)(dataSet); };
     };
@@ -238,6 +247,17 @@ void TMainForm::createTables()
     MailTable->afterPost = bind(&TMainForm::MailTableAfterPost);
     ImpMailDS->afterInsert = bind(&TMainForm::MailTableAfterInsert);
     ImpMailDS->beforePost = bind(&TMainForm::MailTableAfterPost);
+
+    // After a post, and after the scroll that ends every delete (the data set runs its delete
+    // event while its cursor still stands on the deleted row), the table's record window sets
+    // its command state; where a table has events of its own for these, they do so already.
+    for (DataSet *table : {ContactsTable, NotesTable, CalendarToDoTable, CalendarScheduleTable,
+                           CallsTable, MailTable}) {
+        if (!table->afterPost)
+            table->afterPost = bind(&TMainForm::recordsChanged);
+        if (!table->afterScroll)
+            table->afterScroll = bind(&TMainForm::recordsChanged);
+    }
 }
 
 void TMainForm::loadTables()
@@ -337,8 +357,6 @@ void TMainForm::SaveOptions()
 
 SettingsLayout TMainForm::liveLayout() const
 {
-    using records::controlHeight;
-    using records::controlWidth;
     using records::recordPlacement;
     SettingsLayout layout;
     layout.main.state = isMaximized() ? 2 : isMinimized() ? 1 : 0;
@@ -351,14 +369,16 @@ SettingsLayout TMainForm::liveLayout() const
     layout.calendar = placement(CalendarForm, CldWinState, CldWinL, CldWinT, CldWinW, CldWinH);
     layout.calls = placement(CallsForm, ClWinState, ClWinL, ClWinT, ClWinW, ClWinH);
     layout.mail = placement(MailForm, MWinState, MWinL, MWinT, MWinW, MWinH);
-    layout.ContactsPos = controlWidth(ContactsForm, "ContLeftPanel", ContactsPos);
-    layout.OverviewPos = controlWidth(ContactsForm, "COverviewLPanel", OverviewPos);
-    layout.NotesPos = controlWidth(NotesForm, "NotesLeftPanel", NotesPos);
-    layout.NotesTreePos = controlHeight(NotesForm, "NotesTree", NotesTreePos);
-    layout.MailPos = controlHeight(MailForm, "MailDBGrid", MailPos);
-    layout.SchedulePos = controlHeight(CalendarForm, "CalendarScheduleDBGrid", SchedulePos);
-    layout.CalendarPos = controlWidth(CalendarForm, "CalendarLeftPanel", CalendarPos);
-    layout.CallsPos = controlHeight(CallsForm, "CallsDBGrid", CallsPos);
+    // The panel and grid sizes of the windows; a window that was never made keeps its setting.
+    layout.ContactsPos = ContactsForm ? ContactsForm->ContLeftPanel->width() : ContactsPos;
+    layout.OverviewPos = ContactsForm ? ContactsForm->COverviewLPanel->width() : OverviewPos;
+    layout.NotesPos = NotesForm ? NotesForm->NotesLeftPanel->width() : NotesPos;
+    layout.NotesTreePos = NotesForm ? NotesForm->NotesTree->height() : NotesTreePos;
+    layout.MailPos = MailForm ? MailForm->MailDBGrid->height() : MailPos;
+    layout.SchedulePos =
+        CalendarForm ? CalendarForm->CalendarScheduleDBGrid->height() : SchedulePos;
+    layout.CalendarPos = CalendarForm ? CalendarForm->CalendarLeftPanel->width() : CalendarPos;
+    layout.CallsPos = CallsForm ? CallsForm->CallsDBGrid->height() : CallsPos;
     return layout;
 }
 

@@ -117,6 +117,9 @@ public:
     float RulerScale = 4.0f / 3.0f;
     int RulerOffset = 6;
     bool TZFormOpen = false;
+    // What the clipboard held at its last change: something a rich-text pane can paste, and
+    // non-empty plain text (the mail editor's). The record windows' command states read them.
+    bool ClipboardHasRichText = false, ClipboardHasText = false;
 
     // --- Handlers ---
     // The close sequence: posts, the six tables, the folder trees, the broadcast, the
@@ -158,70 +161,8 @@ public:
     void MMArrangeItemClick();
     void MMContentsItemClick();
     void MMAboutItemClick();
-    // Enables the record windows' paste commands from what the clipboard holds.
+    // Reads what the clipboard holds and lets every record window set its paste commands.
     void ClipboardChange();
-
-    // Forwarders: each calls the record window's command of the same menu item.
-    void MMCreateContactItemClick();
-    void MMDeleteContactItemClick();
-    void MMPrintContactItemClick();
-    void MMCCreateBookmarkItemClick();
-    void MMCGotoBookmarkItemClick();
-    void MMCreateNoteClick();
-    void MMDeleteNoteClick();
-    void MMNCreateBookmarkItemClick();
-    void MMNGotoBookmarkItemClick();
-    void MMNoteNewFolderItemClick();
-    void MMNoteDeleteFolderItemClick();
-    void MMMoveNoteItemClick();
-    void MMCreateScheduleClick();
-    void MMDeleteScheduleClick();
-    void MMReportScheduleClick();
-    void MMMarkScheduleClick();
-    void MMDelDoneScheduleClick();
-    void MMCSchedulePriorLowItemClick();
-    void MMCSchedulePriorNormItemClick();
-    void MMCSchedulePriorHiItemClick();
-    void MMRepScheduleClick();
-    void MMNotifyScheduleClick();
-    void MMMoveScheduleClick();
-    void MMCreateToDoClick();
-    void MMDeleteToDoClick();
-    void MMReportToDoClick();
-    void MMMarkToDoClick();
-    void MMDelDoneToDoClick();
-    void MMCToDoPriorLowItemClick();
-    void MMCToDoPriorNormItemClick();
-    void MMCToDoPriorHiItemClick();
-    void MMRepToDoClick();
-    void MMMoveToDoClick();
-    void MMSelectorTodayClick();
-    void MMSelectorPYearClick();
-    void MMSelectorPMonthClick();
-    void MMSelectorNMonthClick();
-    void MMSelectorNYearClick();
-    void MMCallsDialItemClick();
-    void MMCallsSaveItemClick();
-    void MMCallsClearItemClick();
-    void MMCallsOuterItemClick();
-    void MMCallsDeleteItemClick();
-    void MMCallsStatByAbonentItemClick();
-    void MMCallsStatByNumberItemClick();
-    void MMCallsTodayItemClick();
-    void MMCallsPrevYItemClick();
-    void MMCallsPrevMItemClick();
-    void MMCallsNextMItemClick();
-    void MMCallsNextYItemClick();
-    void MMCreateMailItemClick();
-    void MMDeleteMailItemClick();
-    void MMClipItemClick();
-    void MMHeaderItemClick();
-    void MMConnectItemClick();
-    void MMDisconnectItemClick();
-    void MMMailSummaryItemClick();
-    void MMDeliverMailItemClick();
-    void MMSendMailItemClick();
-    void MMGetMailItemClick();
 
     // Table events.
     void ContactsTableBeforePost(DataSet *);
@@ -252,13 +193,22 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Every component, the menus, the tool bar and the tables among them; no handler yet.
     void setupUi();
     void setupMenus();
     void setupToolBar();
+    void createTables();
+    // The handlers of the components, after all of them exist.
+    void connectHandlers();
+    void connectMenus();
+    void connectToolBar();
+    void connectTableEvents();
+    // After a post or a delete (see connectTableEvents): the table's record window sets its
+    // command state.
+    void recordsChanged(DataSet *table);
     // Brings a record window to the front and presses its mode button alone.
     void showMode(QWidget *form, QToolButton *button);
     void launch(const char *program) const;
-    void createTables();
     void loadTables();
     void applyIndexes();
     void createBitmaps();

@@ -1,7 +1,8 @@
 // The main window's menu bar and tool bar, and the commands they carry: the window modes, the
 // window arrangement, the calculator, the launchers, help, printer set-up, exit, the paste
-// enabling from the clipboard, and the forwarders to the record windows' commands.
+// enabling from the clipboard; the record windows' commands are reached through their globals.
 #include "mirobel/calcfrm.h"
+#include "mirobel/commands.h"
 #include "mirobel/glyphs.h"
 #include "mirobel/main.h"
 #include "mirobel/records/calendarchild.h"
@@ -31,7 +32,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <functional>
+#include <map>
+#include <string_view>
+#include <vector>
 
 namespace mirobel {
 
@@ -39,69 +42,362 @@ using namespace platform::ui;
 
 namespace {
 
-// Builds menus and items with their captions, shortcuts, hints and glyphs.
-class MenuBuilder
+constexpr int NoGlyph = -1;
+// Options of a row.
+constexpr unsigned Off = 1;       // disabled in the design
+constexpr unsigned Checkable = 2; // carries a check mark
+
+// One row of the menu bar, in menu order: a menu of the bar, a submenu, an item or a
+// separator. Each menu and item is kept in its member of the main window.
+struct MenuRow
 {
-public:
-    MenuBuilder(TMainForm *form, const ImageList *glyphs) : m_form(form), m_glyphs(glyphs) {}
-
-    QMenu *menu(QMenuBar *bar, const char *name, const char *caption, bool enabled = true)
+    enum Kind
     {
-        QMenu *m = bar->addMenu(QString::fromUtf8(caption));
-        name_(m, name);
-        m->setEnabled(enabled);
-        return m;
-    }
-
-    QMenu *submenu(QMenu *parent, const char *name, const char *caption, const char *hint,
-                   int image = -1)
-    {
-        QMenu *m = parent->addMenu(QString::fromUtf8(caption));
-        name_(m, name);
-        m->menuAction()->setStatusTip(QString::fromUtf8(hint));
-        if (image >= 0)
-            m->menuAction()->setIcon(m_glyphs->icon(image));
-        return m;
-    }
-
-    QAction *item(QMenu *menu, const char *name, const char *caption, const char *shortcut,
-                  const char *hint, int image, std::function<void()> handler, bool enabled = true)
-    {
-        auto *action = new QAction(QString::fromUtf8(caption), m_form);
-        action->setObjectName(QLatin1String(name));
-        if (*shortcut)
-            action->setShortcut(QKeySequence(QLatin1String(shortcut), QKeySequence::PortableText));
-        action->setStatusTip(QString::fromUtf8(hint));
-        if (image >= 0)
-            action->setIcon(m_glyphs->icon(image));
-        action->setEnabled(enabled);
-        menu->addAction(action);
-        connectGuarded(action, &QAction::triggered, m_form, std::move(handler));
-        return action;
-    }
-
-    // An item whose handler is a member of the main window.
-    QAction *item(QMenu *menu, const char *name, const char *caption, const char *shortcut,
-                  const char *hint, int image, void (TMainForm::*handler)(), bool enabled = true)
-    {
-        TMainForm *form = m_form;
-        return item(
-            menu, name, caption, shortcut, hint, image, [form, handler] { (form->*handler)(); },
-            enabled);
-    }
-
-private:
-    static void name_(QMenu *m, const char *name)
-    {
-        m->setObjectName(QLatin1String(name));
-        m->menuAction()->setObjectName(QLatin1String(name));
-    }
-
-    TMainForm *m_form;
-    const ImageList *m_glyphs;
+        Menu,
+        Submenu,
+        Item,
+        Separator
+    } kind;
+    const char *parent; // the menu it is in; null for the menus of the bar
+    const char *name = nullptr;
+    const char *caption = nullptr;
+    const char *shortcut = ""; // portable text
+    const char *hint = "";
+    int glyph = NoGlyph;
+    QMenu *TMainForm::*menu = nullptr;     // a menu or submenu kept as a menu
+    QAction *TMainForm::*action = nullptr; // an item, or a submenu kept by its entry
+    CommandHandler handler = {};
+    unsigned options = 0;
 };
 
-constexpr bool Off = false;
+MenuRow menu(QMenu *TMainForm::*member, const char *name, const char *caption, unsigned options = 0)
+{
+    return {MenuRow::Menu, nullptr, name, caption, "", "", NoGlyph, member, nullptr, {}, options};
+}
+
+MenuRow submenu(const char *parent, QMenu *TMainForm::*member, const char *name,
+                const char *caption, const char *hint, int glyph = NoGlyph)
+{
+    return {MenuRow::Submenu, parent, name, caption, "", hint, glyph, member, nullptr, {}, 0};
+}
+
+// A submenu that the main window keeps by its entry in the menu above.
+MenuRow submenu(const char *parent, QAction *TMainForm::*entry, const char *name,
+                const char *caption, const char *hint, int glyph = NoGlyph)
+{
+    return {MenuRow::Submenu, parent, name, caption, "", hint, glyph, nullptr, entry, {}, 0};
+}
+
+MenuRow item(const char *parent, QAction *TMainForm::*member, const char *name, const char *caption,
+             const char *shortcut, const char *hint, int glyph, CommandHandler handler,
+             unsigned options = 0)
+{
+    return {MenuRow::Item,      parent, name, caption, shortcut, hint, glyph, nullptr, member,
+            std::move(handler), options};
+}
+
+MenuRow separator(const char *parent)
+{
+    return {MenuRow::Separator, parent};
+}
+
+// The whole menu bar, as the menus show it; the record windows' commands are reached through
+// the windows' globals.
+std::vector<MenuRow> menuRows(TMainForm *form)
+{
+    // The member that keeps a menu or item, and its name.
+#define KEPT_IN(member) &TMainForm::member, #member
+    return {
+        menu(KEPT_IN(MMFileItem), "&File"),
+        item("MMFileItem", KEPT_IN(MMImportItem), "&Add data...", "",
+             "Append new Mirobel data files", NoGlyph, MIROBEL_HANDLER(form, MMImportItemClick)),
+        item("MMFileItem", KEPT_IN(MMClearItem), "&Clear tables...", "", "Clear selected tables",
+             NoGlyph, MIROBEL_HANDLER(form, MMClearItemClick)),
+        separator("MMFileItem"),
+        submenu("MMFileItem", KEPT_IN(MMCfgItem), "&Preferences", "Adjust Mirobel parameters"),
+        item("MMCfgItem", KEPT_IN(MMMailPropItem), "&Mail...", "",
+             "Adjust mail servers connection properties", NoGlyph,
+             MIROBEL_HANDLER(form, MMCfgItemClick)),
+        item("MMCfgItem", KEPT_IN(MMPhonePropItem), "&Phone...", "",
+             "Adjust phone number dialing properties", NoGlyph,
+             MIROBEL_HANDLER(form, MMPhonePropItemClick)),
+        separator("MMCfgItem"),
+        item("MMCfgItem", KEPT_IN(MMSplashPropItem), "&Splash", "", "Show splash screen on starup",
+             NoGlyph, MIROBEL_HANDLER(form, MMSplashPropItemClick), Checkable),
+        item("MMCfgItem", KEPT_IN(MMTrayPropItem), "Minimize to &tray", "",
+             "Minimize Mirobel main window to system tray", NoGlyph,
+             MIROBEL_HANDLER(form, MMTrayPropItemClick), Checkable),
+        item("MMFileItem", KEPT_IN(MMPrintersetupItem), "Pr&inter setup...", "",
+             "Adjust printer settings", NoGlyph, MIROBEL_HANDLER(form, MMPrintersetupItemClick)),
+        separator("MMFileItem"),
+        item("MMFileItem", KEPT_IN(MMRunREM), "&Reminder", "", "Launch Mirobel Reminder", NoGlyph,
+             MIROBEL_HANDLER(form, MMRunREMClick)),
+        item("MMFileItem", KEPT_IN(MMRunHL), "&Horalune", "", "Launch Mirobel Horalune", NoGlyph,
+             MIROBEL_HANDLER(form, MMRunHLClick)),
+        item("MMFileItem", KEPT_IN(MMRunSynch), "&Synchronizer", "", "Launch Mirobel Synchronizer",
+             NoGlyph, MIROBEL_HANDLER(form, MMRunSynchClick)),
+        item("MMFileItem", KEPT_IN(MMRunPenvora), "&Penvora", "", "Launch Penvora", NoGlyph,
+             MIROBEL_HANDLER(form, MMRunPenvoraClick)),
+        separator("MMFileItem"),
+        item("MMFileItem", KEPT_IN(MMExitItem), "E&xit", "", "Close Mirobel", NoGlyph,
+             MIROBEL_HANDLER(form, MMExitItemClick)),
+
+        menu(KEPT_IN(MMContactsItem), "&Contacts", Off),
+        item("MMContactsItem", KEPT_IN(MMContNewFolderItem), "New &folder", "", "Create new folder",
+             39, MIROBEL_FORWARD(ContactsForm, ContNewFolderButtonClick)),
+        item("MMContactsItem", KEPT_IN(MMContDeleteFolderItem), "&Delete folder", "",
+             "Delete selected folder", 40,
+             MIROBEL_FORWARD(ContactsForm, ContDeleteFolderButtonClick)),
+        separator("MMContactsItem"),
+        item("MMContactsItem", KEPT_IN(MMCreateContactItem), "Ne&w contact", "",
+             "Create new contact", 13,
+             MIROBEL_FORWARD(ContactsForm, ContactsNewContactButtonClick)),
+        item("MMContactsItem", KEPT_IN(MMDeleteContactItem), "Delete con&tact", "",
+             "Delete selected contact", 14,
+             MIROBEL_FORWARD(ContactsForm, ContactsDeleteContactButtonClick)),
+        item("MMContactsItem", KEPT_IN(MMMoveContItem), "&Move...", "Ctrl+M",
+             "Move contact to another folder", 24,
+             MIROBEL_FORWARD(ContactsForm, ContMoveContButtonClick)),
+        item("MMContactsItem", KEPT_IN(MMPrintContactItem), "&Print", "", "Print contact report", 2,
+             MIROBEL_FORWARD(ContactsForm, ContactsReportButtonClick)),
+        separator("MMContactsItem"),
+        submenu("MMContactsItem", KEPT_IN(MMCBookmarkItem), "&Bookmark", "Bookmark operations"),
+        item("MMCBookmarkItem", KEPT_IN(MMCCreateBookmarkItem), "&New", "Shift+F1",
+             "Create new bookmark", 17,
+             MIROBEL_FORWARD(ContactsForm, ContactsCreateBookmarkButtonClick)),
+        item("MMCBookmarkItem", KEPT_IN(MMCGotoBookmarkItem), "&Go to", "Shift+F2",
+             "Go to existing bookmark", 18,
+             MIROBEL_FORWARD(ContactsForm, ContactsGotoBookmarkButtonClick), Off),
+
+        menu(KEPT_IN(MMNotesItem), "&Notes", Off),
+        item("MMNotesItem", KEPT_IN(MMNoteNewFolderItem), "New &folder", "", "Create new folder",
+             39, MIROBEL_FORWARD(NotesForm, NoteNewFolderButtonClick)),
+        item("MMNotesItem", KEPT_IN(MMNoteDeleteFolderItem), "&Delete folder", "",
+             "Delete selected folder", 40, MIROBEL_FORWARD(NotesForm, NoteDeleteFolderButtonClick)),
+        separator("MMNotesItem"),
+        item("MMNotesItem", KEPT_IN(MMCreateNote), "Ne&w note", "", "Create new note", 13,
+             MIROBEL_FORWARD(NotesForm, NotesNewNoteButtonClick)),
+        item("MMNotesItem", KEPT_IN(MMDeleteNote), "Delete no&te", "", "Delete selected note", 14,
+             MIROBEL_FORWARD(NotesForm, NotesDeleteNoteButtonClick)),
+        item("MMNotesItem", KEPT_IN(MMMoveNoteItem), "&Move...", "Ctrl+M",
+             "Move note to another folder", 24,
+             MIROBEL_FORWARD(NotesForm, NotesMoveNoteButtonClick)),
+        separator("MMNotesItem"),
+        submenu("MMNotesItem", KEPT_IN(MMNBookmarkItem), "&Bookmark", "Bookmark operations"),
+        item("MMNBookmarkItem", KEPT_IN(MMNCreateBookmarkItem), "&New", "Shift+F1",
+             "Create new bookmark", 17, MIROBEL_FORWARD(NotesForm, NotesCreateBookmarkButtonClick)),
+        item("MMNBookmarkItem", KEPT_IN(MMNGotoBookmarkItem), "&Go to", "Shift+F2",
+             "Go to existing bookmark", 18,
+             MIROBEL_FORWARD(NotesForm, NotesGotoBookmarkButtonClick), Off),
+
+        menu(KEPT_IN(MMCalendarItem), "C&alendar", Off),
+        submenu("MMCalendarItem", KEPT_IN(ScheduleItem), "&Schedule", "Schedule operations"),
+        item("ScheduleItem", KEPT_IN(MMCreateSchedule), "&New event", "", "Create new event", 13,
+             MIROBEL_FORWARD(CalendarForm, CalendarScheduleNewButtonClick)),
+        item("ScheduleItem", KEPT_IN(MMDeleteSchedule), "&Delete event", "",
+             "Delete selected event", 14,
+             MIROBEL_FORWARD(CalendarForm, CalendarScheduleDeleteButtonClick)),
+        item("ScheduleItem", KEPT_IN(MMReportSchedule), "&Print", "", "Print schedule", 2,
+             MIROBEL_FORWARD(CalendarForm, CalendarScheduleReportButtonClick)),
+        item("ScheduleItem", KEPT_IN(MMMarkSchedule), "Done/&Undone", "",
+             "Mark event as Done/Undone", 19,
+             MIROBEL_FORWARD(CalendarForm, CalendarScheduleMarkButtonClick)),
+        item("ScheduleItem", KEPT_IN(MMDelDoneSchedule), "Delete all &finished", "",
+             "Delete all finished events", 20,
+             MIROBEL_FORWARD(CalendarForm, CalendarScheduleDelDoneButtonClick)),
+        submenu("ScheduleItem", KEPT_IN(MMPriorSchedule), "Pr&iority", "Set event's priority", 21),
+        item("MMPriorSchedule", KEPT_IN(MMCSchedulePriorLowItem), "&Low", "", "Low priority", 38,
+             MIROBEL_FORWARD(CalendarForm, CSchedulePriorLowItemClick)),
+        item("MMPriorSchedule", KEPT_IN(MMCSchedulePriorNormItem), "&Normal", "", "Normal priority",
+             NoGlyph, MIROBEL_FORWARD(CalendarForm, CSchedulePriorNormItemClick)),
+        item("MMPriorSchedule", KEPT_IN(MMCSchedulePriorHiItem), "&High", "", "High priority", 21,
+             MIROBEL_FORWARD(CalendarForm, CSchedulePriorHiItemClick)),
+        item("ScheduleItem", KEPT_IN(MMRepSchedule), "&Recurring...", "Ctrl+R",
+             "Adjust event's recurrance", 22,
+             MIROBEL_FORWARD(CalendarForm, CalendarScheduleRepButtonClick)),
+        item("ScheduleItem", KEPT_IN(MMNotifySchedule), "No&tification", "", "Notification mode",
+             23, MIROBEL_FORWARD(CalendarForm, CalendarScheduleNotifyButtonClick)),
+        item("ScheduleItem", KEPT_IN(MMMoveSchedule), "&Move", "Ctrl+M", "Change event's date", 24,
+             MIROBEL_FORWARD(CalendarForm, CalendarScheduleMoveButtonClick)),
+        submenu("MMCalendarItem", KEPT_IN(ToDoItem), "To-&do list", "To Do list operation"),
+        item("ToDoItem", KEPT_IN(MMCreateToDo), "New event", "", "Create new event", 13,
+             MIROBEL_FORWARD(CalendarForm, CalendarToDoNewButtonClick)),
+        item("ToDoItem", KEPT_IN(MMDeleteToDo), "Delete event", "", "Delete selected event", 14,
+             MIROBEL_FORWARD(CalendarForm, CalendarToDoDeleteButtonClick)),
+        item("ToDoItem", KEPT_IN(MMReportToDo), "Print", "", "Print To Do list", 2,
+             MIROBEL_FORWARD(CalendarForm, CalendarToDoReportButtonClick)),
+        item("ToDoItem", KEPT_IN(MMMarkToDo), "Done/Undone", "", "Mark event as Done/Undone", 19,
+             MIROBEL_FORWARD(CalendarForm, CalendarToDoMarkButtonClick)),
+        item("ToDoItem", KEPT_IN(MMDelDoneToDo), "Delete all finished", "",
+             "Delete all finished events", 20,
+             MIROBEL_FORWARD(CalendarForm, CalendarToDoDelDoneButtonClick)),
+        submenu("ToDoItem", KEPT_IN(MMPriorToDo), "Priority", "Set event's priority", 21),
+        item("MMPriorToDo", KEPT_IN(MMCToDoPriorLowItem), "Low", "", "Low priority", 38,
+             MIROBEL_FORWARD(CalendarForm, CToDoPriorLowItemClick)),
+        item("MMPriorToDo", KEPT_IN(MMCToDoPriorNormItem), "Normal", "", "Normal priority", NoGlyph,
+             MIROBEL_FORWARD(CalendarForm, CToDoPriorNormItemClick)),
+        item("MMPriorToDo", KEPT_IN(MMCToDoPriorHiItem), "High", "", "High priority", 21,
+             MIROBEL_FORWARD(CalendarForm, CToDoPriorHiItemClick)),
+        item("ToDoItem", KEPT_IN(MMRepToDo), "Recurring...", "Ctrl+R", "Adjust event's recurrance",
+             22, MIROBEL_FORWARD(CalendarForm, CalendarToDoRepButtonClick)),
+        item("ToDoItem", KEPT_IN(MMMoveToDo), "Move...", "Ctrl+M", "Change event's date", 24,
+             MIROBEL_FORWARD(CalendarForm, CalendarToDoMoveButtonClick)),
+        separator("MMCalendarItem"),
+        item("MMCalendarItem", KEPT_IN(MMSelectorToday), "&Today", "", "Переход к сегоднящней дате",
+             NoGlyph, MIROBEL_FORWARD(CalendarForm, SelectorTodayButtonClick)),
+        item("MMCalendarItem", KEPT_IN(MMSelectorPYear), "P&revious year", "",
+             "Переход к предыдущему году", 34,
+             MIROBEL_FORWARD(CalendarForm, SelectorPrevYButtonClick)),
+        item("MMCalendarItem", KEPT_IN(MMSelectorPMonth), "Previous m&onth", "",
+             "Переход к предыдущему месяцу", 35,
+             MIROBEL_FORWARD(CalendarForm, SelectorPrevMButtonClick)),
+        item("MMCalendarItem", KEPT_IN(MMSelectorNMonth), "N&ext month", "",
+             "Переход к следующему месяцу", 36,
+             MIROBEL_FORWARD(CalendarForm, SelectorNextMButtonClick)),
+        item("MMCalendarItem", KEPT_IN(MMSelectorNYear), "Next &year", "",
+             "Переход к следующему году", 37,
+             MIROBEL_FORWARD(CalendarForm, SelectorNextYButtonClick)),
+
+        menu(KEPT_IN(MMCallsItem), "Ca&lls", Off),
+        submenu("MMCallsItem", KEPT_IN(NumItem), "&Number", "Phone numbers operations"),
+        item("NumItem", KEPT_IN(MMCallsDialItem), "&Dial", "", "Dial phone number", NoGlyph,
+             MIROBEL_FORWARD(CallsForm, CallsDialerGoButtonClick)),
+        item("NumItem", KEPT_IN(MMCallsOuterItem), "&Incoming", "", "Incoming call registration",
+             NoGlyph, MIROBEL_FORWARD(CallsForm, CallsDialerOuterButtonClick)),
+        item("NumItem", KEPT_IN(MMCallsSaveItem), "&Save", "", "Save phone information", NoGlyph,
+             MIROBEL_FORWARD(CallsForm, CallsDialerSaveButtonClick), Off),
+        item("NumItem", KEPT_IN(MMCallsClearItem), "&Clear", "", "Delete phone number information",
+             NoGlyph, MIROBEL_FORWARD(CallsForm, CallsDialerClearButtonClick), Off),
+        separator("MMCallsItem"),
+        item("MMCallsItem", KEPT_IN(MMCallsDeleteItem), "&Delete call", "", "Delte selected calls",
+             14, MIROBEL_FORWARD(CallsForm, CallsDeleteButtonClick)),
+        submenu("MMCallsItem", KEPT_IN(MMCallsStatItem), "&Statistics", "Show statistics", 33),
+        item("MMCallsStatItem", KEPT_IN(MMCallsStatByAbonentItem), "&Abonent...", "Ctrl+Alt+A",
+             "Show statistics for specified abonent", NoGlyph,
+             MIROBEL_FORWARD(CallsForm, CallsStatAbonentItemClick)),
+        item("MMCallsStatItem", KEPT_IN(MMCallsStatByNumberItem), "&Number...", "Ctrl+Alt+N",
+             "Show statistics for specified number", NoGlyph,
+             MIROBEL_FORWARD(CallsForm, CallsStatNumberItemClick)),
+        separator("MMCallsItem"),
+        item("MMCallsItem", KEPT_IN(MMCallsTodayItem), "&Today", "", "Переход к сегоднящней дате",
+             NoGlyph, MIROBEL_FORWARD(CallsForm, CallsSelectorTodayButtonClick)),
+        item("MMCallsItem", KEPT_IN(MMCallsPrevYItem), "P&revious year", "",
+             "Переход к предыдущему году", 34,
+             MIROBEL_FORWARD(CallsForm, CallsSelectorPrevYButtonClick)),
+        item("MMCallsItem", KEPT_IN(MMCallsPrevMItem), "Previ&ous month", "",
+             "Переход к предыдущему месяцу", 35,
+             MIROBEL_FORWARD(CallsForm, CallsSelectorPrevMButtonClick)),
+        item("MMCallsItem", KEPT_IN(MMCallsNextMItem), "N&ext month", "",
+             "Переход к следующему месяцу", 36,
+             MIROBEL_FORWARD(CallsForm, CallsSelectorNextMButtonClick)),
+        item("MMCallsItem", KEPT_IN(MMCallsNextYItem), "Next &year", "",
+             "Переход к следующему году", 37,
+             MIROBEL_FORWARD(CallsForm, CallsSelectorNextYButtonClick)),
+
+        menu(KEPT_IN(MMMailItem), "&Mail", Off),
+        item("MMMailItem", KEPT_IN(MMCreateMailItem), "&New message", "", "Create new message", 13,
+             MIROBEL_FORWARD(MailForm, MailNewButtonClick)),
+        item("MMMailItem", KEPT_IN(MMDeleteMailItem), "&Delete message", "",
+             "Delete selected message", 14, MIROBEL_FORWARD(MailForm, MailDeleteButtonClick)),
+        separator("MMMailItem"),
+        item("MMMailItem", KEPT_IN(MMClipItem), "A&ttachments...", "", "Show attachments", 25,
+             MIROBEL_FORWARD(MailForm, MailClipButtonClick)),
+        item("MMMailItem", KEPT_IN(MMHeaderItem), "&Header...", "", "Show message's header", 26,
+             MIROBEL_FORWARD(MailForm, MailHeaderButtonClick)),
+        separator("MMMailItem"),
+        item("MMMailItem", KEPT_IN(MMConnectItem), "&Connect", "Ctrl+E", "Connect to server", 27,
+             MIROBEL_FORWARD(MailForm, MailConnectButtonClick)),
+        item("MMMailItem", KEPT_IN(MMDisconnectItem), "D&isconnect", "Ctrl+I",
+             "Disconnect from server", 28, MIROBEL_FORWARD(MailForm, MailDisconnectButtonClick)),
+        separator("MMMailItem"),
+        item("MMMailItem", KEPT_IN(MMMailSummaryItem), "Mail&box contents", "",
+             "Show current mailbox contents", 29, MIROBEL_FORWARD(MailForm, MailSummaryButtonClick),
+             Off),
+        item("MMMailItem", KEPT_IN(MMDeliverMailItem), "D&eliver all", "Ctrl+L",
+             "Deliver mail messages", 32, MIROBEL_FORWARD(MailForm, MailDeliverButtonClick)),
+        item("MMMailItem", KEPT_IN(MMSendMailItem), "&Send all", "", "Send all messages", 31,
+             MIROBEL_FORWARD(MailForm, MailSendButtonClick)),
+        item("MMMailItem", KEPT_IN(MMGetMailItem), "&Receive all", "", "Receive all messages", 30,
+             MIROBEL_FORWARD(MailForm, MailGetButtonClick)),
+
+        menu(KEPT_IN(MMToolsItem), "&Tools"),
+        item("MMToolsItem", KEPT_IN(MMCalcItem), "&Calculator", "Ctrl+A", "Show or hide calculator",
+             48, MIROBEL_HANDLER(form, MMCalcItemClick), Checkable),
+        item("MMToolsItem", KEPT_IN(MMTZItem), "Time &zones", "Ctrl+T",
+             "Showor hide time zones window", 50, MIROBEL_HANDLER(form, MMTZItemClick)),
+        item("MMToolsItem", KEPT_IN(MMSyncItem), "Time &synchronization...", "Ctrl+S",
+             "Synchronize system time", 49, MIROBEL_HANDLER(form, MMSyncItemClick)),
+
+        // The five mode items are one radio group (setupMenus).
+        menu(KEPT_IN(MMModeItem), "&Window"),
+        item("MMModeItem", KEPT_IN(MMContactsModeItem), "&Contacts", "Ctrl+F1",
+             "Open Contacts window", 41, MIROBEL_HANDLER(form, MMContactsModeItemClick), Checkable),
+        item("MMModeItem", KEPT_IN(MMNotesModeItem), "&Notes", "Ctrl+F2", "Open Notes window", 42,
+             MIROBEL_HANDLER(form, MMNotesModeItemClick), Checkable),
+        item("MMModeItem", KEPT_IN(MMCalendarModeItem), "C&alendar", "Ctrl+F3",
+             "Open Calendar window", 43, MIROBEL_HANDLER(form, MMCalendarModeItemClick), Checkable),
+        item("MMModeItem", KEPT_IN(MMCallsModeItem), "Ca&lls", "Ctrl+F4", "Open Calls window", 44,
+             MIROBEL_HANDLER(form, MMCallsModeItemClick), Checkable),
+        item("MMModeItem", KEPT_IN(MMMailModeItem), "&Mail", "Ctrl+F5", "Open Mail window", 45,
+             MIROBEL_HANDLER(form, MMMailModeItemClick), Checkable),
+        separator("MMModeItem"),
+        item("MMModeItem", KEPT_IN(MMTileItem), "&Tile", "", "Arrange windows", 46,
+             MIROBEL_HANDLER(form, MMTileItemClick)),
+        item("MMModeItem", KEPT_IN(MMCascadeItem), "Ca&scade", "", "Cascade windows", 47,
+             MIROBEL_HANDLER(form, MMCascadeItemClick)),
+        item("MMModeItem", KEPT_IN(MMMinimAllItem), "Minimi&ze all", "", "Minimize all windows",
+             NoGlyph, MIROBEL_HANDLER(form, MMMinimAllItemClick)),
+        item("MMModeItem", KEPT_IN(MMArrangeItem), "Arrange &icons", "", "Arrange minimized icons",
+             NoGlyph, MIROBEL_HANDLER(form, MMArrangeItemClick)),
+
+        menu(KEPT_IN(MMHelpItem), "&?"),
+        item("MMHelpItem", KEPT_IN(MMContentsItem), "&Contents", "",
+             "Display the help contents page for Mirobel", 51,
+             MIROBEL_HANDLER(form, MMContentsItemClick)),
+        item("MMHelpItem", KEPT_IN(MMAboutItem), "&About...", "",
+             "Display general information about Mirobel", NoGlyph,
+             MIROBEL_HANDLER(form, MMAboutItemClick)),
+    };
+#undef KEPT_IN
+}
+
+// One button of the tool bar, left to right; a row without a name is an 8-pixel gap.
+struct ToolRow
+{
+    QToolButton *TMainForm::*member;
+    const char *name;
+    const char *hint;
+    int glyph;
+    CommandHandler handler;
+    bool checkable;
+};
+
+std::vector<ToolRow> toolRows(TMainForm *form)
+{
+#define KEPT_IN(member) &TMainForm::member, #member
+    constexpr bool Toggles = true; // stays down until pressed again
+    const ToolRow gap = {nullptr, nullptr, nullptr, NoGlyph, {}, false};
+    return {
+        {KEPT_IN(MContactsButton), "Contacts", 41, MIROBEL_HANDLER(form, MMContactsModeItemClick),
+         Toggles},
+        {KEPT_IN(MNotesButton), "Notes", 42, MIROBEL_HANDLER(form, MMNotesModeItemClick), Toggles},
+        {KEPT_IN(MCalendarButton), "Calendar", 43, MIROBEL_HANDLER(form, MMCalendarModeItemClick),
+         Toggles},
+        {KEPT_IN(MCallsButton), "Calls", 44, MIROBEL_HANDLER(form, MMCallsModeItemClick), Toggles},
+        {KEPT_IN(MMailButton), "Mail", 45, MIROBEL_HANDLER(form, MMMailModeItemClick), Toggles},
+        gap,
+        {KEPT_IN(MTileButton), "Tile", 46, MIROBEL_HANDLER(form, MMTileItemClick), false},
+        {KEPT_IN(MCascadeButton), "Cascade", 47, MIROBEL_HANDLER(form, MMCascadeItemClick), false},
+        gap,
+        {KEPT_IN(MCalcButton), "Calculator", 48, MIROBEL_HANDLER(form, MMCalcItemClick), Toggles},
+        {KEPT_IN(MTZButton), "Time zones", 50, MIROBEL_HANDLER(form, MMTZItemClick), Toggles},
+        {KEPT_IN(MSyncButton), "Time synchronization", 49, MIROBEL_HANDLER(form, MMSyncItemClick),
+         false},
+        gap,
+        {KEPT_IN(MHelpButton), "Help", 51, MIROBEL_HANDLER(form, MMContentsItemClick), false},
+    };
+#undef KEPT_IN
+}
 
 // The record windows' child windows in the frame.
 QMdiSubWindow *frameWindow(QWidget *form)
@@ -114,267 +410,64 @@ QMdiSubWindow *frameWindow(QWidget *form)
 void TMainForm::setupMenus()
 {
     GlyphsImageList = createGlyphs(this);
-    MenuBuilder b(this, GlyphsImageList);
     QMenuBar *bar = menuBar();
-    using F = TMainForm;
-
-    // File
-    MMFileItem = b.menu(bar, "MMFileItem", "&File");
-    MMImportItem = b.item(MMFileItem, "MMImportItem", "&Add data...", "",
-                          "Append new Mirobel data files", -1, &F::MMImportItemClick);
-    MMClearItem = b.item(MMFileItem, "MMClearItem", "&Clear tables...", "", "Clear selected tables",
-                         -1, &F::MMClearItemClick);
-    MMFileItem->addSeparator();
-    MMCfgItem = b.submenu(MMFileItem, "MMCfgItem", "&Preferences", "Adjust Mirobel parameters");
-    MMMailPropItem = b.item(MMCfgItem, "MMMailPropItem", "&Mail...", "",
-                            "Adjust mail servers connection properties", -1, &F::MMCfgItemClick);
-    MMPhonePropItem =
-        b.item(MMCfgItem, "MMPhonePropItem", "&Phone...", "",
-               "Adjust phone number dialing properties", -1, &F::MMPhonePropItemClick);
-    MMCfgItem->addSeparator();
-    MMSplashPropItem = b.item(MMCfgItem, "MMSplashPropItem", "&Splash", "",
-                              "Show splash screen on starup", -1, &F::MMSplashPropItemClick);
-    MMSplashPropItem->setCheckable(true);
-    MMTrayPropItem =
-        b.item(MMCfgItem, "MMTrayPropItem", "Minimize to &tray", "",
-               "Minimize Mirobel main window to system tray", -1, &F::MMTrayPropItemClick);
-    MMTrayPropItem->setCheckable(true);
-    MMPrintersetupItem = b.item(MMFileItem, "MMPrintersetupItem", "Pr&inter setup...", "",
-                                "Adjust printer settings", -1, &F::MMPrintersetupItemClick);
-    MMFileItem->addSeparator();
-    MMRunREM = b.item(MMFileItem, "MMRunREM", "&Reminder", "", "Launch Mirobel Reminder", -1,
-                      &F::MMRunREMClick);
-    MMRunHL = b.item(MMFileItem, "MMRunHL", "&Horalune", "", "Launch Mirobel Horalune", -1,
-                     &F::MMRunHLClick);
-    MMRunSynch = b.item(MMFileItem, "MMRunSynch", "&Synchronizer", "",
-                        "Launch Mirobel Synchronizer", -1, &F::MMRunSynchClick);
-    MMRunPenvora = b.item(MMFileItem, "MMRunPenvora", "&Penvora", "", "Launch Penvora", -1,
-                          &F::MMRunPenvoraClick);
-    MMFileItem->addSeparator();
-    MMExitItem =
-        b.item(MMFileItem, "MMExitItem", "E&xit", "", "Close Mirobel", -1, &F::MMExitItemClick);
-
-    // Contacts
-    MMContactsItem = b.menu(bar, "MMContactsItem", "&Contacts", Off);
-    MMContNewFolderItem =
-        b.item(MMContactsItem, "MMContNewFolderItem", "New &folder", "", "Create new folder", 39,
-               [] { ContactsForm->ContNewFolderButtonClick(); });
-    MMContDeleteFolderItem =
-        b.item(MMContactsItem, "MMContDeleteFolderItem", "&Delete folder", "",
-               "Delete selected folder", 40, [] { ContactsForm->ContDeleteFolderButtonClick(); });
-    MMContactsItem->addSeparator();
-    MMCreateContactItem = b.item(MMContactsItem, "MMCreateContactItem", "Ne&w contact", "",
-                                 "Create new contact", 13, &F::MMCreateContactItemClick);
-    MMDeleteContactItem = b.item(MMContactsItem, "MMDeleteContactItem", "Delete con&tact", "",
-                                 "Delete selected contact", 14, &F::MMDeleteContactItemClick);
-    MMMoveContItem = b.item(MMContactsItem, "MMMoveContItem", "&Move...", "Ctrl+M",
-                            "Move contact to another folder", 24,
-                            [] { ContactsForm->ContMoveContButtonClick(); });
-    MMPrintContactItem = b.item(MMContactsItem, "MMPrintContactItem", "&Print", "",
-                                "Print contact report", 2, &F::MMPrintContactItemClick);
-    MMContactsItem->addSeparator();
-    MMCBookmarkItem =
-        b.submenu(MMContactsItem, "MMCBookmarkItem", "&Bookmark", "Bookmark operations");
-    MMCCreateBookmarkItem = b.item(MMCBookmarkItem, "MMCCreateBookmarkItem", "&New", "Shift+F1",
-                                   "Create new bookmark", 17, &F::MMCCreateBookmarkItemClick);
-    MMCGotoBookmarkItem = b.item(MMCBookmarkItem, "MMCGotoBookmarkItem", "&Go to", "Shift+F2",
-                                 "Go to existing bookmark", 18, &F::MMCGotoBookmarkItemClick, Off);
-
-    // Notes
-    MMNotesItem = b.menu(bar, "MMNotesItem", "&Notes", Off);
-    MMNoteNewFolderItem = b.item(MMNotesItem, "MMNoteNewFolderItem", "New &folder", "",
-                                 "Create new folder", 39, &F::MMNoteNewFolderItemClick);
-    MMNoteDeleteFolderItem = b.item(MMNotesItem, "MMNoteDeleteFolderItem", "&Delete folder", "",
-                                    "Delete selected folder", 40, &F::MMNoteDeleteFolderItemClick);
-    MMNotesItem->addSeparator();
-    MMCreateNote = b.item(MMNotesItem, "MMCreateNote", "Ne&w note", "", "Create new note", 13,
-                          &F::MMCreateNoteClick);
-    MMDeleteNote = b.item(MMNotesItem, "MMDeleteNote", "Delete no&te", "", "Delete selected note",
-                          14, &F::MMDeleteNoteClick);
-    MMMoveNoteItem = b.item(MMNotesItem, "MMMoveNoteItem", "&Move...", "Ctrl+M",
-                            "Move note to another folder", 24, &F::MMMoveNoteItemClick);
-    MMNotesItem->addSeparator();
-    MMNBookmarkItem = b.submenu(MMNotesItem, "MMNBookmarkItem", "&Bookmark", "Bookmark operations");
-    MMNCreateBookmarkItem = b.item(MMNBookmarkItem, "MMNCreateBookmarkItem", "&New", "Shift+F1",
-                                   "Create new bookmark", 17, &F::MMNCreateBookmarkItemClick);
-    MMNGotoBookmarkItem = b.item(MMNBookmarkItem, "MMNGotoBookmarkItem", "&Go to", "Shift+F2",
-                                 "Go to existing bookmark", 18, &F::MMNGotoBookmarkItemClick, Off);
-
-    // Calendar
-    MMCalendarItem = b.menu(bar, "MMCalendarItem", "C&alendar", Off);
-    ScheduleItem = b.submenu(MMCalendarItem, "ScheduleItem", "&Schedule", "Schedule operations");
-    MMCreateSchedule = b.item(ScheduleItem, "MMCreateSchedule", "&New event", "",
-                              "Create new event", 13, &F::MMCreateScheduleClick);
-    MMDeleteSchedule = b.item(ScheduleItem, "MMDeleteSchedule", "&Delete event", "",
-                              "Delete selected event", 14, &F::MMDeleteScheduleClick);
-    MMReportSchedule = b.item(ScheduleItem, "MMReportSchedule", "&Print", "", "Print schedule", 2,
-                              &F::MMReportScheduleClick);
-    MMMarkSchedule = b.item(ScheduleItem, "MMMarkSchedule", "Done/&Undone", "",
-                            "Mark event as Done/Undone", 19, &F::MMMarkScheduleClick);
-    MMDelDoneSchedule = b.item(ScheduleItem, "MMDelDoneSchedule", "Delete all &finished", "",
-                               "Delete all finished events", 20, &F::MMDelDoneScheduleClick);
-    QMenu *priorSchedule =
-        b.submenu(ScheduleItem, "MMPriorSchedule", "Pr&iority", "Set event's priority", 21);
-    MMPriorSchedule = priorSchedule->menuAction();
-    MMCSchedulePriorLowItem = b.item(priorSchedule, "MMCSchedulePriorLowItem", "&Low", "",
-                                     "Low priority", 38, &F::MMCSchedulePriorLowItemClick);
-    MMCSchedulePriorNormItem = b.item(priorSchedule, "MMCSchedulePriorNormItem", "&Normal", "",
-                                      "Normal priority", -1, &F::MMCSchedulePriorNormItemClick);
-    MMCSchedulePriorHiItem = b.item(priorSchedule, "MMCSchedulePriorHiItem", "&High", "",
-                                    "High priority", 21, &F::MMCSchedulePriorHiItemClick);
-    MMRepSchedule = b.item(ScheduleItem, "MMRepSchedule", "&Recurring...", "Ctrl+R",
-                           "Adjust event's recurrance", 22, &F::MMRepScheduleClick);
-    MMNotifySchedule = b.item(ScheduleItem, "MMNotifySchedule", "No&tification", "",
-                              "Notification mode", 23, &F::MMNotifyScheduleClick);
-    MMMoveSchedule = b.item(ScheduleItem, "MMMoveSchedule", "&Move", "Ctrl+M",
-                            "Change event's date", 24, &F::MMMoveScheduleClick);
-    ToDoItem = b.submenu(MMCalendarItem, "ToDoItem", "To-&do list", "To Do list operation");
-    MMCreateToDo = b.item(ToDoItem, "MMCreateToDo", "New event", "", "Create new event", 13,
-                          &F::MMCreateToDoClick);
-    MMDeleteToDo = b.item(ToDoItem, "MMDeleteToDo", "Delete event", "", "Delete selected event", 14,
-                          &F::MMDeleteToDoClick);
-    MMReportToDo =
-        b.item(ToDoItem, "MMReportToDo", "Print", "", "Print To Do list", 2, &F::MMReportToDoClick);
-    MMMarkToDo = b.item(ToDoItem, "MMMarkToDo", "Done/Undone", "", "Mark event as Done/Undone", 19,
-                        &F::MMMarkToDoClick);
-    MMDelDoneToDo = b.item(ToDoItem, "MMDelDoneToDo", "Delete all finished", "",
-                           "Delete all finished events", 20, &F::MMDelDoneToDoClick);
-    QMenu *priorToDo = b.submenu(ToDoItem, "MMPriorToDo", "Priority", "Set event's priority", 21);
-    MMPriorToDo = priorToDo->menuAction();
-    MMCToDoPriorLowItem = b.item(priorToDo, "MMCToDoPriorLowItem", "Low", "", "Low priority", 38,
-                                 &F::MMCToDoPriorLowItemClick);
-    MMCToDoPriorNormItem = b.item(priorToDo, "MMCToDoPriorNormItem", "Normal", "",
-                                  "Normal priority", -1, &F::MMCToDoPriorNormItemClick);
-    MMCToDoPriorHiItem = b.item(priorToDo, "MMCToDoPriorHiItem", "High", "", "High priority", 21,
-                                &F::MMCToDoPriorHiItemClick);
-    MMRepToDo = b.item(ToDoItem, "MMRepToDo", "Recurring...", "Ctrl+R", "Adjust event's recurrance",
-                       22, &F::MMRepToDoClick);
-    MMMoveToDo = b.item(ToDoItem, "MMMoveToDo", "Move...", "Ctrl+M", "Change event's date", 24,
-                        &F::MMMoveToDoClick);
-    MMCalendarItem->addSeparator();
-    MMSelectorToday = b.item(MMCalendarItem, "MMSelectorToday", "&Today", "",
-                             "Переход к сегоднящней дате", -1, &F::MMSelectorTodayClick);
-    MMSelectorPYear = b.item(MMCalendarItem, "MMSelectorPYear", "P&revious year", "",
-                             "Переход к предыдущему году", 34, &F::MMSelectorPYearClick);
-    MMSelectorPMonth = b.item(MMCalendarItem, "MMSelectorPMonth", "Previous m&onth", "",
-                              "Переход к предыдущему месяцу", 35, &F::MMSelectorPMonthClick);
-    MMSelectorNMonth = b.item(MMCalendarItem, "MMSelectorNMonth", "N&ext month", "",
-                              "Переход к следующему месяцу", 36, &F::MMSelectorNMonthClick);
-    MMSelectorNYear = b.item(MMCalendarItem, "MMSelectorNYear", "Next &year", "",
-                             "Переход к следующему году", 37, &F::MMSelectorNYearClick);
-
-    // Calls
-    MMCallsItem = b.menu(bar, "MMCallsItem", "Ca&lls", Off);
-    NumItem = b.submenu(MMCallsItem, "NumItem", "&Number", "Phone numbers operations");
-    MMCallsDialItem = b.item(NumItem, "MMCallsDialItem", "&Dial", "", "Dial phone number", -1,
-                             &F::MMCallsDialItemClick);
-    MMCallsOuterItem = b.item(NumItem, "MMCallsOuterItem", "&Incoming", "",
-                              "Incoming call registration", -1, &F::MMCallsOuterItemClick);
-    MMCallsSaveItem = b.item(NumItem, "MMCallsSaveItem", "&Save", "", "Save phone information", -1,
-                             &F::MMCallsSaveItemClick, Off);
-    MMCallsClearItem =
-        b.item(NumItem, "MMCallsClearItem", "&Clear", "", "Delete phone number information", -1,
-               &F::MMCallsClearItemClick, Off);
-    MMCallsItem->addSeparator();
-    MMCallsDeleteItem = b.item(MMCallsItem, "MMCallsDeleteItem", "&Delete call", "",
-                               "Delte selected calls", 14, &F::MMCallsDeleteItemClick);
-    MMCallsStatItem =
-        b.submenu(MMCallsItem, "MMCallsStatItem", "&Statistics", "Show statistics", 33);
-    MMCallsStatByAbonentItem =
-        b.item(MMCallsStatItem, "MMCallsStatByAbonentItem", "&Abonent...", "Ctrl+Alt+A",
-               "Show statistics for specified abonent", -1, &F::MMCallsStatByAbonentItemClick);
-    MMCallsStatByNumberItem =
-        b.item(MMCallsStatItem, "MMCallsStatByNumberItem", "&Number...", "Ctrl+Alt+N",
-               "Show statistics for specified number", -1, &F::MMCallsStatByNumberItemClick);
-    MMCallsItem->addSeparator();
-    MMCallsTodayItem = b.item(MMCallsItem, "MMCallsTodayItem", "&Today", "",
-                              "Переход к сегоднящней дате", -1, &F::MMCallsTodayItemClick);
-    MMCallsPrevYItem = b.item(MMCallsItem, "MMCallsPrevYItem", "P&revious year", "",
-                              "Переход к предыдущему году", 34, &F::MMCallsPrevYItemClick);
-    MMCallsPrevMItem = b.item(MMCallsItem, "MMCallsPrevMItem", "Previ&ous month", "",
-                              "Переход к предыдущему месяцу", 35, &F::MMCallsPrevMItemClick);
-    MMCallsNextMItem = b.item(MMCallsItem, "MMCallsNextMItem", "N&ext month", "",
-                              "Переход к следующему месяцу", 36, &F::MMCallsNextMItemClick);
-    MMCallsNextYItem = b.item(MMCallsItem, "MMCallsNextYItem", "Next &year", "",
-                              "Переход к следующему году", 37, &F::MMCallsNextYItemClick);
-
-    // Mail
-    MMMailItem = b.menu(bar, "MMMailItem", "&Mail", Off);
-    MMCreateMailItem = b.item(MMMailItem, "MMCreateMailItem", "&New message", "",
-                              "Create new message", 13, &F::MMCreateMailItemClick);
-    MMDeleteMailItem = b.item(MMMailItem, "MMDeleteMailItem", "&Delete message", "",
-                              "Delete selected message", 14, &F::MMDeleteMailItemClick);
-    MMMailItem->addSeparator();
-    MMClipItem = b.item(MMMailItem, "MMClipItem", "A&ttachments...", "", "Show attachments", 25,
-                        &F::MMClipItemClick);
-    MMHeaderItem = b.item(MMMailItem, "MMHeaderItem", "&Header...", "", "Show message's header", 26,
-                          &F::MMHeaderItemClick);
-    MMMailItem->addSeparator();
-    MMConnectItem = b.item(MMMailItem, "MMConnectItem", "&Connect", "Ctrl+E", "Connect to server",
-                           27, &F::MMConnectItemClick);
-    MMDisconnectItem = b.item(MMMailItem, "MMDisconnectItem", "D&isconnect", "Ctrl+I",
-                              "Disconnect from server", 28, &F::MMDisconnectItemClick);
-    MMMailItem->addSeparator();
-    MMMailSummaryItem =
-        b.item(MMMailItem, "MMMailSummaryItem", "Mail&box contents", "",
-               "Show current mailbox contents", 29, &F::MMMailSummaryItemClick, Off);
-    MMDeliverMailItem = b.item(MMMailItem, "MMDeliverMailItem", "D&eliver all", "Ctrl+L",
-                               "Deliver mail messages", 32, &F::MMDeliverMailItemClick);
-    MMSendMailItem = b.item(MMMailItem, "MMSendMailItem", "&Send all", "", "Send all messages", 31,
-                            &F::MMSendMailItemClick);
-    MMGetMailItem = b.item(MMMailItem, "MMGetMailItem", "&Receive all", "", "Receive all messages",
-                           30, &F::MMGetMailItemClick);
-
-    // Tools
-    MMToolsItem = b.menu(bar, "MMToolsItem", "&Tools");
-    MMCalcItem = b.item(MMToolsItem, "MMCalcItem", "&Calculator", "Ctrl+A",
-                        "Show or hide calculator", 48, &F::MMCalcItemClick);
-    MMCalcItem->setCheckable(true);
-    MMTZItem = b.item(MMToolsItem, "MMTZItem", "Time &zones", "Ctrl+T",
-                      "Showor hide time zones window", 50, &F::MMTZItemClick);
-    MMSyncItem = b.item(MMToolsItem, "MMSyncItem", "Time &synchronization...", "Ctrl+S",
-                        "Synchronize system time", 49, &F::MMSyncItemClick);
-
-    // Window: the five mode items are one radio group.
-    MMModeItem = b.menu(bar, "MMModeItem", "&Window");
-    MMContactsModeItem = b.item(MMModeItem, "MMContactsModeItem", "&Contacts", "Ctrl+F1",
-                                "Open Contacts window", 41, &F::MMContactsModeItemClick);
-    MMNotesModeItem = b.item(MMModeItem, "MMNotesModeItem", "&Notes", "Ctrl+F2",
-                             "Open Notes window", 42, &F::MMNotesModeItemClick);
-    MMCalendarModeItem = b.item(MMModeItem, "MMCalendarModeItem", "C&alendar", "Ctrl+F3",
-                                "Open Calendar window", 43, &F::MMCalendarModeItemClick);
-    MMCallsModeItem = b.item(MMModeItem, "MMCallsModeItem", "Ca&lls", "Ctrl+F4",
-                             "Open Calls window", 44, &F::MMCallsModeItemClick);
-    MMMailModeItem = b.item(MMModeItem, "MMMailModeItem", "&Mail", "Ctrl+F5", "Open Mail window",
-                            45, &F::MMMailModeItemClick);
+    std::map<std::string_view, QMenu *> menus; // by name, as the rows name their parents
+    for (const MenuRow &row : menuRows(this)) {
+        QMenu *parent = row.parent ? menus.at(row.parent) : nullptr;
+        switch (row.kind) {
+        case MenuRow::Menu:
+        case MenuRow::Submenu: {
+            QMenu *m = parent ? parent->addMenu(QString::fromUtf8(row.caption))
+                              : bar->addMenu(QString::fromUtf8(row.caption));
+            m->setObjectName(QLatin1String(row.name));
+            m->menuAction()->setObjectName(QLatin1String(row.name));
+            m->menuAction()->setStatusTip(QString::fromUtf8(row.hint));
+            if (row.glyph != NoGlyph)
+                m->menuAction()->setIcon(GlyphsImageList->icon(row.glyph));
+            m->setEnabled(!(row.options & Off));
+            menus[row.name] = m;
+            if (row.menu)
+                this->*row.menu = m;
+            if (row.action)
+                this->*row.action = m->menuAction();
+            break;
+        }
+        case MenuRow::Item: {
+            auto *action = new QAction(QString::fromUtf8(row.caption), this);
+            action->setObjectName(QLatin1String(row.name));
+            if (*row.shortcut)
+                action->setShortcut(
+                    QKeySequence(QLatin1String(row.shortcut), QKeySequence::PortableText));
+            action->setStatusTip(QString::fromUtf8(row.hint));
+            if (row.glyph != NoGlyph)
+                action->setIcon(GlyphsImageList->icon(row.glyph));
+            action->setEnabled(!(row.options & Off));
+            action->setCheckable(row.options & Checkable);
+            parent->addAction(action);
+            this->*row.action = action;
+            break;
+        }
+        case MenuRow::Separator:
+            parent->addSeparator();
+            break;
+        }
+    }
     auto *modes = new QActionGroup(this);
     modes->setObjectName("MMModeGroup");
-    for (QAction *mode : {MMContactsModeItem, MMNotesModeItem, MMCalendarModeItem, MMCallsModeItem,
-                          MMMailModeItem}) {
-        mode->setCheckable(true);
+    for (QAction *mode :
+         {MMContactsModeItem, MMNotesModeItem, MMCalendarModeItem, MMCallsModeItem, MMMailModeItem})
         modes->addAction(mode);
-    }
-    MMModeItem->addSeparator();
-    MMTileItem =
-        b.item(MMModeItem, "MMTileItem", "&Tile", "", "Arrange windows", 46, &F::MMTileItemClick);
-    MMCascadeItem = b.item(MMModeItem, "MMCascadeItem", "Ca&scade", "", "Cascade windows", 47,
-                           &F::MMCascadeItemClick);
-    MMMinimAllItem = b.item(MMModeItem, "MMMinimAllItem", "Minimi&ze all", "",
-                            "Minimize all windows", -1, &F::MMMinimAllItemClick);
-    MMArrangeItem = b.item(MMModeItem, "MMArrangeItem", "Arrange &icons", "",
-                           "Arrange minimized icons", -1, &F::MMArrangeItemClick);
-
-    // Help
-    MMHelpItem = b.menu(bar, "MMHelpItem", "&?");
-    MMContentsItem =
-        b.item(MMHelpItem, "MMContentsItem", "&Contents", "",
-               "Display the help contents page for Mirobel", 51, &F::MMContentsItemClick);
-    MMAboutItem = b.item(MMHelpItem, "MMAboutItem", "&About...", "",
-                         "Display general information about Mirobel", -1, &F::MMAboutItemClick);
 
     m_menuShortcuts = new MenuShortcuts(bar, this);
     m_menuShortcuts->setObjectName("MainMenuShortcuts");
     m_menuShortcuts->claimShortcuts();
+}
+
+void TMainForm::connectMenus()
+{
+    for (const MenuRow &row : menuRows(this))
+        if (row.kind == MenuRow::Item)
+            bindCommand(this->*row.action, row.handler);
 }
 
 void TMainForm::shareMenuKeys(QWidget *window)
@@ -393,39 +486,30 @@ void TMainForm::setupToolBar()
     MainToolBar->setContextMenuPolicy(Qt::PreventContextMenu); // it is never hidden
     addToolBar(Qt::TopToolBarArea, MainToolBar);
 
-    auto button = [this](const char *name, const char *hint, int image,
-                         void (TMainForm::*handler)(), bool checkable = false) {
-        auto *b = new QToolButton(MainToolBar);
-        b->setObjectName(QLatin1String(name));
-        b->setIcon(GlyphsImageList->icon(image));
-        b->setToolTip(QLatin1String(hint));
-        b->setStatusTip(QLatin1String(hint));
-        b->setCheckable(checkable);
-        b->setAutoRaise(true);
-        MainToolBar->addWidget(b);
-        connectGuarded(b, &QToolButton::clicked, this, handler);
-        return b;
-    };
-    auto gap = [this] {
-        auto *space = new QWidget(MainToolBar);
-        space->setFixedWidth(8);
-        MainToolBar->addWidget(space);
-    };
-    using F = TMainForm;
-    MContactsButton = button("MContactsButton", "Contacts", 41, &F::MMContactsModeItemClick, true);
-    MNotesButton = button("MNotesButton", "Notes", 42, &F::MMNotesModeItemClick, true);
-    MCalendarButton = button("MCalendarButton", "Calendar", 43, &F::MMCalendarModeItemClick, true);
-    MCallsButton = button("MCallsButton", "Calls", 44, &F::MMCallsModeItemClick, true);
-    MMailButton = button("MMailButton", "Mail", 45, &F::MMMailModeItemClick, true);
-    gap();
-    MTileButton = button("MTileButton", "Tile", 46, &F::MMTileItemClick);
-    MCascadeButton = button("MCascadeButton", "Cascade", 47, &F::MMCascadeItemClick);
-    gap();
-    MCalcButton = button("MCalcButton", "Calculator", 48, &F::MMCalcItemClick, true);
-    MTZButton = button("MTZButton", "Time zones", 50, &F::MMTZItemClick, true);
-    MSyncButton = button("MSyncButton", "Time synchronization", 49, &F::MMSyncItemClick);
-    gap();
-    MHelpButton = button("MHelpButton", "Help", 51, &F::MMContentsItemClick);
+    for (const ToolRow &row : toolRows(this)) {
+        if (!row.member) {
+            auto *space = new QWidget(MainToolBar);
+            space->setFixedWidth(8);
+            MainToolBar->addWidget(space);
+            continue;
+        }
+        auto *button = new QToolButton(MainToolBar);
+        button->setObjectName(QLatin1String(row.name));
+        button->setIcon(GlyphsImageList->icon(row.glyph));
+        button->setToolTip(QLatin1String(row.hint));
+        button->setStatusTip(QLatin1String(row.hint));
+        button->setCheckable(row.checkable);
+        button->setAutoRaise(true);
+        MainToolBar->addWidget(button);
+        this->*row.member = button;
+    }
+}
+
+void TMainForm::connectToolBar()
+{
+    for (const ToolRow &row : toolRows(this))
+        if (row.member)
+            bindCommand(this->*row.member, row.handler);
 }
 
 // --- Window modes and arrangement ---
@@ -554,96 +638,15 @@ void TMainForm::ClipboardChange()
 {
     if (!ContactsForm || !NotesForm || !CalendarForm || !CallsForm || !MailForm)
         return;
-    // The pair's button and item, when the window has both.
-    auto setPair = [](QWidget *form, const char *buttonName, const char *itemName, bool enabled) {
-        auto *button = form->findChild<QWidget *>(QLatin1String(buttonName));
-        auto *item = form->findChild<QAction *>(QLatin1String(itemName));
-        if (button && item) {
-            button->setEnabled(enabled);
-            item->setEnabled(enabled);
-        }
-    };
-    const bool canPaste = FakeRichEdit->canPaste();
-    setPair(ContactsForm, "ContactsNotesPasteButton", "ContactsNotesPasteItem", canPaste);
-    setPair(NotesForm, "NotesNotePasteButton", "NotesNotePasteItem", canPaste);
-    setPair(CalendarForm, "CalendarNotesPasteButton", "CalendarNotesPasteItem", canPaste);
-    setPair(CallsForm, "DialerNotesPasteButton", "CallsNotesPasteItem", canPaste);
-
+    ClipboardHasRichText = FakeRichEdit->canPaste();
     // The mail editor takes plain text only.
     const QMimeData *data = QApplication::clipboard()->mimeData();
-    const bool hasText = data && data->hasText() && !data->text().isEmpty();
-    setPair(MailForm, "MailMemoPasteButton", "MailMemoPastetem", hasText);
+    ClipboardHasText = data && data->hasText() && !data->text().isEmpty();
+    ContactsForm->updateCommandState();
+    NotesForm->updateCommandState();
+    CalendarForm->updateCommandState();
+    CallsForm->updateCommandState();
+    MailForm->updateCommandState();
 }
-
-// --- Forwarders to the record windows ---
-
-#define MIROBEL_FORWARD(item, form, handler)                                                       \
-    void TMainForm::item()                                                                         \
-    {                                                                                              \
-        (form)->handler();                                                                         \
-    }
-
-MIROBEL_FORWARD(MMCreateContactItemClick, ContactsForm, ContactsNewContactButtonClick)
-MIROBEL_FORWARD(MMDeleteContactItemClick, ContactsForm, ContactsDeleteContactButtonClick)
-MIROBEL_FORWARD(MMPrintContactItemClick, ContactsForm, ContactsReportButtonClick)
-MIROBEL_FORWARD(MMCCreateBookmarkItemClick, ContactsForm, ContactsCreateBookmarkButtonClick)
-MIROBEL_FORWARD(MMCGotoBookmarkItemClick, ContactsForm, ContactsGotoBookmarkButtonClick)
-MIROBEL_FORWARD(MMCreateNoteClick, NotesForm, NotesNewNoteButtonClick)
-MIROBEL_FORWARD(MMDeleteNoteClick, NotesForm, NotesDeleteNoteButtonClick)
-MIROBEL_FORWARD(MMNCreateBookmarkItemClick, NotesForm, NotesCreateBookmarkButtonClick)
-MIROBEL_FORWARD(MMNGotoBookmarkItemClick, NotesForm, NotesGotoBookmarkButtonClick)
-MIROBEL_FORWARD(MMNoteNewFolderItemClick, NotesForm, NoteNewFolderButtonClick)
-MIROBEL_FORWARD(MMNoteDeleteFolderItemClick, NotesForm, NoteDeleteFolderButtonClick)
-MIROBEL_FORWARD(MMMoveNoteItemClick, NotesForm, NotesMoveNoteButtonClick)
-MIROBEL_FORWARD(MMCreateScheduleClick, CalendarForm, CalendarScheduleNewButtonClick)
-MIROBEL_FORWARD(MMDeleteScheduleClick, CalendarForm, CalendarScheduleDeleteButtonClick)
-MIROBEL_FORWARD(MMReportScheduleClick, CalendarForm, CalendarScheduleReportButtonClick)
-MIROBEL_FORWARD(MMMarkScheduleClick, CalendarForm, CalendarScheduleMarkButtonClick)
-MIROBEL_FORWARD(MMDelDoneScheduleClick, CalendarForm, CalendarScheduleDelDoneButtonClick)
-MIROBEL_FORWARD(MMCSchedulePriorLowItemClick, CalendarForm, CSchedulePriorLowItemClick)
-MIROBEL_FORWARD(MMCSchedulePriorNormItemClick, CalendarForm, CSchedulePriorNormItemClick)
-MIROBEL_FORWARD(MMCSchedulePriorHiItemClick, CalendarForm, CSchedulePriorHiItemClick)
-MIROBEL_FORWARD(MMRepScheduleClick, CalendarForm, CalendarScheduleRepButtonClick)
-MIROBEL_FORWARD(MMNotifyScheduleClick, CalendarForm, CalendarScheduleNotifyButtonClick)
-MIROBEL_FORWARD(MMMoveScheduleClick, CalendarForm, CalendarScheduleMoveButtonClick)
-MIROBEL_FORWARD(MMCreateToDoClick, CalendarForm, CalendarToDoNewButtonClick)
-MIROBEL_FORWARD(MMDeleteToDoClick, CalendarForm, CalendarToDoDeleteButtonClick)
-MIROBEL_FORWARD(MMReportToDoClick, CalendarForm, CalendarToDoReportButtonClick)
-MIROBEL_FORWARD(MMMarkToDoClick, CalendarForm, CalendarToDoMarkButtonClick)
-MIROBEL_FORWARD(MMDelDoneToDoClick, CalendarForm, CalendarToDoDelDoneButtonClick)
-MIROBEL_FORWARD(MMCToDoPriorLowItemClick, CalendarForm, CToDoPriorLowItemClick)
-MIROBEL_FORWARD(MMCToDoPriorNormItemClick, CalendarForm, CToDoPriorNormItemClick)
-MIROBEL_FORWARD(MMCToDoPriorHiItemClick, CalendarForm, CToDoPriorHiItemClick)
-MIROBEL_FORWARD(MMRepToDoClick, CalendarForm, CalendarToDoRepButtonClick)
-MIROBEL_FORWARD(MMMoveToDoClick, CalendarForm, CalendarToDoMoveButtonClick)
-MIROBEL_FORWARD(MMSelectorTodayClick, CalendarForm, SelectorTodayButtonClick)
-MIROBEL_FORWARD(MMSelectorPYearClick, CalendarForm, SelectorPrevYButtonClick)
-MIROBEL_FORWARD(MMSelectorPMonthClick, CalendarForm, SelectorPrevMButtonClick)
-MIROBEL_FORWARD(MMSelectorNMonthClick, CalendarForm, SelectorNextMButtonClick)
-MIROBEL_FORWARD(MMSelectorNYearClick, CalendarForm, SelectorNextYButtonClick)
-MIROBEL_FORWARD(MMCallsDialItemClick, CallsForm, CallsDialerGoButtonClick)
-MIROBEL_FORWARD(MMCallsSaveItemClick, CallsForm, CallsDialerSaveButtonClick)
-MIROBEL_FORWARD(MMCallsClearItemClick, CallsForm, CallsDialerClearButtonClick)
-MIROBEL_FORWARD(MMCallsOuterItemClick, CallsForm, CallsDialerOuterButtonClick)
-MIROBEL_FORWARD(MMCallsDeleteItemClick, CallsForm, CallsDeleteButtonClick)
-MIROBEL_FORWARD(MMCallsStatByAbonentItemClick, CallsForm, CallsStatAbonentItemClick)
-MIROBEL_FORWARD(MMCallsStatByNumberItemClick, CallsForm, CallsStatNumberItemClick)
-MIROBEL_FORWARD(MMCallsTodayItemClick, CallsForm, CallsSelectorTodayButtonClick)
-MIROBEL_FORWARD(MMCallsPrevYItemClick, CallsForm, CallsSelectorPrevYButtonClick)
-MIROBEL_FORWARD(MMCallsPrevMItemClick, CallsForm, CallsSelectorPrevMButtonClick)
-MIROBEL_FORWARD(MMCallsNextMItemClick, CallsForm, CallsSelectorNextMButtonClick)
-MIROBEL_FORWARD(MMCallsNextYItemClick, CallsForm, CallsSelectorNextYButtonClick)
-MIROBEL_FORWARD(MMCreateMailItemClick, MailForm, MailNewButtonClick)
-MIROBEL_FORWARD(MMDeleteMailItemClick, MailForm, MailDeleteButtonClick)
-MIROBEL_FORWARD(MMClipItemClick, MailForm, MailClipButtonClick)
-MIROBEL_FORWARD(MMHeaderItemClick, MailForm, MailHeaderButtonClick)
-MIROBEL_FORWARD(MMConnectItemClick, MailForm, MailConnectButtonClick)
-MIROBEL_FORWARD(MMDisconnectItemClick, MailForm, MailDisconnectButtonClick)
-MIROBEL_FORWARD(MMMailSummaryItemClick, MailForm, MailSummaryButtonClick)
-MIROBEL_FORWARD(MMDeliverMailItemClick, MailForm, MailDeliverButtonClick)
-MIROBEL_FORWARD(MMSendMailItemClick, MailForm, MailSendButtonClick)
-MIROBEL_FORWARD(MMGetMailItemClick, MailForm, MailGetButtonClick)
-
-#undef MIROBEL_FORWARD
 
 } // namespace mirobel

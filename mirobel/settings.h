@@ -3,6 +3,8 @@
 // The main program's settings: the values of the main settings key and the fields of the main
 // window that hold them while the program runs, with their defaults.
 
+#include "platform/net/timeservers.h"
+
 #include <QRect>
 #include <QString>
 
@@ -55,7 +57,7 @@ struct TSettings
 
     // The default time server (the first of the clock dialog's list); it speaks the Time
     // Protocol on port 37.
-    static constexpr const char *DefaultSyncHost = "time.nist.gov";
+    static constexpr const char *DefaultSyncHost = platform::net::TimeServerPresets[0];
 };
 
 // One value of the key and the field that holds it.

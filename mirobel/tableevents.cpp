@@ -1,7 +1,7 @@
-// The main window's table events: they fill fields on every post and keep the record windows'
-// commands and the status line in step with the tables. Start-up loads the tables before any
-// record window exists, so the events that can run then test the window's global first. They
-// always act on the main tables, also when an import twin fired them.
+// The main window's table events: they fill fields on every post and have the record window of
+// the table set its command state (and the status line) after the table changed. Start-up
+// loads the tables before any record window exists, so the events test the window's global
+// first. They always act on the main tables, also when an import twin fired them.
 #include "mirobel/main.h"
 
 #include "mirobel/records/calendarchild.h"
@@ -40,20 +40,6 @@ void stampDate(TMainForm::DataSet *table)
         table->fieldByName("DATE")->setAsDate(CalendarForm->SelectedDate);
 }
 
-template <typename... Items> void enableAll(Items *...items)
-{
-    (items->setEnabled(true), ...);
-}
-
-// A row that already belongs to a recurring group cannot be made recurring again.
-void stepRecurring(TMainForm::DataSet *table, QToolButton *button, QAction *item)
-{
-    const auto *rep = table->fieldByName("REP");
-    const bool enabled = rep->isNull() || !rep->asBoolean();
-    button->setEnabled(enabled);
-    item->setEnabled(enabled);
-}
-
 } // namespace
 
 void TMainForm::ContactsTableBeforePost(DataSet *)
@@ -71,9 +57,7 @@ void TMainForm::NotesTableBeforePost(DataSet *)
 void TMainForm::ContactsTableAfterInsert(DataSet *)
 {
     if (ContactsForm)
-        enableAll(ContactsForm->ContactsDeleteContactButton, ContactsForm->ContactsReportButton,
-                  ContactsForm->ContactsCreateBookmarkButton, ContactsForm->ContactsGridDeleteItem);
-    enableAll(MMDeleteContactItem, MMPrintContactItem, MMCCreateBookmarkItem);
+        ContactsForm->updateCommandState();
     MainStatusBar->setPanelText(
         0, QStringLiteral("Contacts: %1 rec.").arg(ContactsTable->recordCount()));
 }
@@ -81,9 +65,7 @@ void TMainForm::ContactsTableAfterInsert(DataSet *)
 void TMainForm::NotesTableAfterInsert(DataSet *)
 {
     if (NotesForm)
-        enableAll(NotesForm->NotesDeleteNoteButton, NotesForm->NotesCreateBookmarkButton,
-                  NotesForm->NotesGridDeleteItem);
-    enableAll(MMDeleteNote, MMNCreateBookmarkItem);
+        NotesForm->updateCommandState();
     MainStatusBar->setPanelText(0, QStringLiteral("Notes: %1 rec.").arg(NotesTable->recordCount()));
 }
 
@@ -99,47 +81,54 @@ void TMainForm::CalendarScheduleTableBeforePost(DataSet *)
 
 void TMainForm::CalendarToDoTableAfterInsert(DataSet *)
 {
-    if (!CalendarForm)
-        return;
-    enableAll(CalendarForm->CalendarToDoPriorButton, CalendarForm->CalendarToDoReportButton,
-              CalendarForm->CalendarToDoDeleteButton, CalendarForm->CalendarToDoMarkButton,
-              CalendarForm->CalendarToDoMoveButton, CalendarForm->CalendarToDoGridDeleteItem,
-              MMPriorToDo, MMReportToDo, MMDeleteToDo, MMMarkToDo, MMMoveToDo);
+    if (CalendarForm)
+        CalendarForm->updateCommandState();
 }
 
 void TMainForm::CalendarScheduleTableAfterInsert(DataSet *)
 {
-    if (!CalendarForm)
-        return;
-    enableAll(CalendarForm->CalendarSchedulePriorButton, CalendarForm->CalendarScheduleReportButton,
-              CalendarForm->CalendarScheduleDeleteButton, CalendarForm->CalendarScheduleMarkButton,
-              CalendarForm->CalendarScheduleMoveButton, CalendarForm->CalendarScheduleNotifyButton,
-              CalendarForm->CalendarScheduleGridDeleteItem, MMPriorSchedule, MMReportSchedule,
-              MMDeleteSchedule, MMMarkSchedule, MMMoveSchedule, MMNotifySchedule);
+    if (CalendarForm)
+        CalendarForm->updateCommandState();
 }
 
 void TMainForm::CalendarToDoTableAfterScroll(DataSet *)
 {
-    if (CalendarForm && CalendarForm->CalendarToDoRepButton)
-        stepRecurring(CalendarToDoTable, CalendarForm->CalendarToDoRepButton, MMRepToDo);
+    if (CalendarForm)
+        CalendarForm->updateCommandState();
 }
 
 void TMainForm::CalendarScheduleTableAfterScroll(DataSet *)
 {
-    if (CalendarForm && CalendarForm->CalendarScheduleRepButton)
-        stepRecurring(CalendarScheduleTable, CalendarForm->CalendarScheduleRepButton,
-                      MMRepSchedule);
+    if (CalendarForm)
+        CalendarForm->updateCommandState();
 }
 
+// A day without calls has no note to edit.
 void TMainForm::CallsTableAfterScroll(DataSet *)
 {
-    // The note editor is made last of the three.
-    if (!CallsForm || !CallsForm->CallsDialerNoteMemo)
+    if (!CallsForm)
         return;
     const bool noCall = CallsTable->isEmpty();
-    CallsForm->CallsDialerNoteMemo->setReadOnly(noCall);
+    // Every move of the cursor comes here: an editor already in the state is left alone.
+    if (CallsForm->CallsDialerNoteMemo->isReadOnly() != noCall)
+        CallsForm->CallsDialerNoteMemo->setReadOnly(noCall);
     CallsForm->CallsRuler->setVisible(!noCall);
     CallsForm->CallsToolBar->setVisible(!noCall);
+    CallsForm->updateCommandState();
+}
+
+void TMainForm::recordsChanged(DataSet *table)
+{
+    if (table == ContactsTable && ContactsForm)
+        ContactsForm->updateCommandState();
+    else if (table == NotesTable && NotesForm)
+        NotesForm->updateCommandState();
+    else if ((table == CalendarToDoTable || table == CalendarScheduleTable) && CalendarForm)
+        CalendarForm->updateCommandState();
+    else if (table == CallsTable && CallsForm)
+        CallsForm->updateCommandState();
+    else if (table == MailTable && MailForm)
+        MailForm->updateCommandState();
 }
 
 void TMainForm::MailTableBeforePost(DataSet *)

@@ -1,29 +1,113 @@
-#include "mirobel/unbuilt.h"
+// The commands whose windows or dialogs are not built yet, one line each. A stand-in logs that
+// it ran and does nothing else; the menus, buttons and keys reach it already through the
+// windows' command tables. Building a command means deleting its line here and writing the
+// handler in its window's unit.
+#include "mirobel/main.h"
+#include "mirobel/records/calendarchild.h"
+#include "mirobel/records/callschild.h"
+#include "mirobel/records/contchild.h"
+#include "mirobel/records/mailchild.h"
+#include "mirobel/records/noteschild.h"
 
-#include <utility>
+#include <QtGlobal>
 
 namespace mirobel {
 
 namespace {
-QStringList &reached()
+
+void unbuiltCommand(const char *form, const char *handler)
 {
-    static QStringList names;
-    return names;
+    qWarning("%s::%s is not built yet", form, handler);
 }
+
 } // namespace
 
-void unbuiltCommand(const char *handler)
-{
-    // Only the latest ones: a program that runs for long does not grow with every click.
-    constexpr qsizetype Kept = 64;
-    if (reached().size() >= Kept)
-        reached().removeFirst();
-    reached().append(QLatin1String(handler));
-}
+#define MIROBEL_UNBUILT(Form, handler)                                                             \
+    void Form::handler()                                                                           \
+    {                                                                                              \
+        unbuiltCommand(#Form, #handler);                                                           \
+    }
 
-QStringList takeUnbuiltCommands()
-{
-    return std::exchange(reached(), QStringList());
-}
+MIROBEL_UNBUILT(TMainForm, MMImportItemClick)
+MIROBEL_UNBUILT(TMainForm, MMClearItemClick)
+MIROBEL_UNBUILT(TMainForm, MMCfgItemClick)
+MIROBEL_UNBUILT(TMainForm, MMPhonePropItemClick)
+MIROBEL_UNBUILT(TMainForm, MMTZItemClick)
+MIROBEL_UNBUILT(TMainForm, MMAboutItemClick)
+
+MIROBEL_UNBUILT(TContactsForm, ContNewFolderButtonClick)
+MIROBEL_UNBUILT(TContactsForm, ContDeleteFolderButtonClick)
+MIROBEL_UNBUILT(TContactsForm, ContactsNewContactButtonClick)
+MIROBEL_UNBUILT(TContactsForm, ContactsDeleteContactButtonClick)
+MIROBEL_UNBUILT(TContactsForm, ContMoveContButtonClick)
+MIROBEL_UNBUILT(TContactsForm, ContactsReportButtonClick)
+MIROBEL_UNBUILT(TContactsForm, ContactsCreateBookmarkButtonClick)
+MIROBEL_UNBUILT(TContactsForm, ContactsGotoBookmarkButtonClick)
+MIROBEL_UNBUILT(TContactsForm, ContactsNotesPasteButtonClick)
+
+MIROBEL_UNBUILT(TNotesForm, NoteNewFolderButtonClick)
+MIROBEL_UNBUILT(TNotesForm, NoteDeleteFolderButtonClick)
+MIROBEL_UNBUILT(TNotesForm, NotesNewNoteButtonClick)
+MIROBEL_UNBUILT(TNotesForm, NotesDeleteNoteButtonClick)
+MIROBEL_UNBUILT(TNotesForm, NotesMoveNoteButtonClick)
+MIROBEL_UNBUILT(TNotesForm, NotesCreateBookmarkButtonClick)
+MIROBEL_UNBUILT(TNotesForm, NotesGotoBookmarkButtonClick)
+MIROBEL_UNBUILT(TNotesForm, NotesNotePasteButtonClick)
+
+MIROBEL_UNBUILT(TCalendarForm, CalendarScheduleNewButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, CalendarScheduleDeleteButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, CalendarScheduleReportButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, CalendarScheduleMarkButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, CalendarScheduleDelDoneButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, CSchedulePriorLowItemClick)
+MIROBEL_UNBUILT(TCalendarForm, CSchedulePriorNormItemClick)
+MIROBEL_UNBUILT(TCalendarForm, CSchedulePriorHiItemClick)
+MIROBEL_UNBUILT(TCalendarForm, CalendarScheduleRepButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, CalendarScheduleNotifyButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, CalendarScheduleMoveButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, CalendarToDoNewButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, CalendarToDoDeleteButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, CalendarToDoReportButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, CalendarToDoMarkButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, CalendarToDoDelDoneButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, CToDoPriorLowItemClick)
+MIROBEL_UNBUILT(TCalendarForm, CToDoPriorNormItemClick)
+MIROBEL_UNBUILT(TCalendarForm, CToDoPriorHiItemClick)
+MIROBEL_UNBUILT(TCalendarForm, CalendarToDoRepButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, CalendarToDoMoveButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, SelectorTodayButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, SelectorPrevYButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, SelectorPrevMButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, SelectorNextMButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, SelectorNextYButtonClick)
+MIROBEL_UNBUILT(TCalendarForm, CalendarNotesPasteButtonClick)
+
+MIROBEL_UNBUILT(TCallsForm, CallsDialerGoButtonClick)
+MIROBEL_UNBUILT(TCallsForm, CallsDialerOuterButtonClick)
+MIROBEL_UNBUILT(TCallsForm, CallsDialerSaveButtonClick)
+MIROBEL_UNBUILT(TCallsForm, CallsDialerClearButtonClick)
+MIROBEL_UNBUILT(TCallsForm, CallsDeleteButtonClick)
+MIROBEL_UNBUILT(TCallsForm, CallsStatAbonentItemClick)
+MIROBEL_UNBUILT(TCallsForm, CallsStatNumberItemClick)
+MIROBEL_UNBUILT(TCallsForm, CallsSelectorTodayButtonClick)
+MIROBEL_UNBUILT(TCallsForm, CallsSelectorPrevYButtonClick)
+MIROBEL_UNBUILT(TCallsForm, CallsSelectorPrevMButtonClick)
+MIROBEL_UNBUILT(TCallsForm, CallsSelectorNextMButtonClick)
+MIROBEL_UNBUILT(TCallsForm, CallsSelectorNextYButtonClick)
+MIROBEL_UNBUILT(TCallsForm, DialerNotesPasteButtonClick)
+
+MIROBEL_UNBUILT(TMailForm, MailNewButtonClick)
+MIROBEL_UNBUILT(TMailForm, MailDeleteButtonClick)
+MIROBEL_UNBUILT(TMailForm, MailClipButtonClick)
+MIROBEL_UNBUILT(TMailForm, MailHeaderButtonClick)
+MIROBEL_UNBUILT(TMailForm, MailConnectButtonClick)
+MIROBEL_UNBUILT(TMailForm, MailDisconnectButtonClick)
+MIROBEL_UNBUILT(TMailForm, MailSummaryButtonClick)
+MIROBEL_UNBUILT(TMailForm, MailDeliverButtonClick)
+MIROBEL_UNBUILT(TMailForm, MailSendButtonClick)
+MIROBEL_UNBUILT(TMailForm, MailGetButtonClick)
+MIROBEL_UNBUILT(TMailForm, MailMemoPasteButtonClick)
+
+#undef MIROBEL_UNBUILT
 
 } // namespace mirobel

@@ -1,22 +1,34 @@
-#include "synchroniser/main.h"
-
+// The clock synchroniser's entry point: one instance, the window created hidden behind its
+// notification-area icon, the message loop; every way of ending writes the settings as the
+// window is freed.
+#include "platform/os/mutex.h"
+#include "platform/os/signals.h"
 #include "platform/ui/application.h"
+#include "platform/ui/guard.h"
+#include "synchroniser/main.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    // A second instance ends at once, silently.
+    platform::os::NamedMutex mutex(QStringLiteral("MRLS_MUTEX"));
+    if (!mutex.owned())
+        return 0;
+
     QApplication app(argc, argv);
     app.setApplicationName("Mirobel Synchronizer");
+    // Error boxes shown while the window is hidden must not end the program.
+    app.setQuitOnLastWindowClosed(false);
     auto &application = platform::ui::Application();
     // Spelled so: the title captions this program's boxes.
     application.Title = "Mirobel Syncronizer";
     application.HelpFile = "mirobel.hlp";
-    const int rc = application.Run([] {
+    application.Run([] {
         synchroniser::MainForm = new synchroniser::TMainForm;
-        synchroniser::MainForm->show();
         return synchroniser::MainForm;
     });
-    delete synchroniser::MainForm;
-    return rc;
+    // A run still going is abandoned here: nothing is set and the due date stays.
+    platform::ui::guard([] { delete std::exchange(synchroniser::MainForm, nullptr); });
+    return 0;
 }

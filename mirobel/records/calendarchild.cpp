@@ -1,11 +1,14 @@
 #include "mirobel/records/calendarchild.h"
 
+#include "mirobel/component.h"
 #include "mirobel/main.h"
 #include "mirobel/records/recordgrid.h"
 #include "mirobel/records/recordwindow.h"
+#include "platform/data/clientdataset.h"
 #include "platform/data/formatsettings.h"
 #include "platform/ui/dbgrid.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,75 +88,127 @@ QList<GridColumn> scheduleColumns(const QFont &font)
                                    << GridColumn("SUBJECT", "Event", 310);
 }
 
+using F = TCalendarForm;
+const Command<F> CalendarCommands[] = {
+    MIROBEL_COMMAND(F, "CalendarToDoReportButton", CalendarToDoReportButtonClick),
+    MIROBEL_COMMAND(F, "CalendarToDoDeleteButton", CalendarToDoDeleteButtonClick),
+    MIROBEL_COMMAND(F, "CalendarToDoGridDeleteItem", CalendarToDoDeleteButtonClick),
+    MIROBEL_COMMAND(F, "CalendarToDoMarkButton", CalendarToDoMarkButtonClick),
+    MIROBEL_COMMAND(F, "CalendarToDoMoveButton", CalendarToDoMoveButtonClick),
+    MIROBEL_COMMAND(F, "CalendarToDoRepButton", CalendarToDoRepButtonClick),
+    MIROBEL_COMMAND(F, "CalendarScheduleReportButton", CalendarScheduleReportButtonClick),
+    MIROBEL_COMMAND(F, "CalendarScheduleDeleteButton", CalendarScheduleDeleteButtonClick),
+    MIROBEL_COMMAND(F, "CalendarScheduleGridDeleteItem", CalendarScheduleDeleteButtonClick),
+    MIROBEL_COMMAND(F, "CalendarScheduleMarkButton", CalendarScheduleMarkButtonClick),
+    MIROBEL_COMMAND(F, "CalendarScheduleMoveButton", CalendarScheduleMoveButtonClick),
+    MIROBEL_COMMAND(F, "CalendarScheduleNotifyButton", CalendarScheduleNotifyButtonClick),
+    MIROBEL_COMMAND(F, "CalendarScheduleRepButton", CalendarScheduleRepButtonClick),
+    MIROBEL_COMMAND(F, "CalendarNotesPasteButton", CalendarNotesPasteButtonClick),
+    MIROBEL_COMMAND(F, "CalendarNotesPasteItem", CalendarNotesPasteButtonClick),
+};
+
+// A row that already belongs to a recurring group cannot be made recurring again.
+bool recurring(const platform::data::Field *rep)
+{
+    return !rep->isNull() && rep->asBoolean();
+}
+
 } // namespace
 
 TCalendarForm::TCalendarForm(QWidget *parent) : QWidget(parent), SelectedDate(QDate::currentDate())
 {
+    setupUi();
+    connectHandlers();
+
+    placeRecordWindow(
+        this, QSize(700, 500), MainForm->CldWinState,
+        QRect(MainForm->CldWinL, MainForm->CldWinT, MainForm->CldWinW, MainForm->CldWinH));
+    updateCommandState();
+    CalendarScheduleDBGrid->setFixedHeight(MainForm->SchedulePos);
+    CalendarLeftPanel->setFixedWidth(MainForm->CalendarPos);
+    keepLastColumnStretched(CalendarToDoDBGrid, ToDoSubjectReserve);
+    keepLastColumnStretched(CalendarScheduleDBGrid, ScheduleSubjectReserve);
+    activateRecordWindow(this);
+}
+
+void TCalendarForm::setupUi()
+{
+    m_toDoRep = MainForm->CalendarToDoTable->fieldByName("REP");
+    m_scheduleRep = MainForm->CalendarScheduleTable->fieldByName("REP");
     setObjectName("CalendarForm");
     setWindowTitle("Calendar");
     auto *layout = new QHBoxLayout(this);
-    CalendarLeftPanel = new QWidget(this);
-    CalendarLeftPanel->setObjectName("CalendarLeftPanel");
+    CalendarLeftPanel = makeComponent<QWidget>("CalendarLeftPanel", this);
     auto *left = new QVBoxLayout(CalendarLeftPanel);
     left->setContentsMargins(0, 0, 0, 0);
     CalendarToDoDBGrid = new platform::ui::DBGrid(CalendarLeftPanel);
     setUpRecordGrid(CalendarToDoDBGrid, "CalendarToDoDBGrid", MainForm->CalendarToDoSource,
                     toDoColumns(CalendarToDoDBGrid->font()), listOptions(), false);
-    bindGridHandlers(CalendarToDoDBGrid, this, &TCalendarForm::CalendarToDoDBGridGetBtnParams,
-                     &TCalendarForm::CalendarToDoDBGridTitleBtnClick,
-                     &TCalendarForm::CalendarToDoDBGridKeyDown);
     left->addWidget(CalendarToDoDBGrid);
     auto *right = new QVBoxLayout;
     CalendarScheduleDBGrid = new platform::ui::DBGrid(this);
     setUpRecordGrid(CalendarScheduleDBGrid, "CalendarScheduleDBGrid",
                     MainForm->CalendarScheduleSource,
                     scheduleColumns(CalendarScheduleDBGrid->font()), listOptions(), false);
-    bindGridHandlers(CalendarScheduleDBGrid, this,
-                     &TCalendarForm::CalendarScheduleDBGridGetBtnParams,
-                     &TCalendarForm::CalendarScheduleDBGridTitleBtnClick,
-                     &TCalendarForm::CalendarScheduleDBGridKeyDown);
     right->addWidget(CalendarScheduleDBGrid);
     right->addStretch();
     layout->addWidget(CalendarLeftPanel);
     layout->addLayout(right);
 
-    CalendarToDoPriorButton = namedButton(this, "CalendarToDoPriorButton");
-    CalendarToDoReportButton = namedButton(this, "CalendarToDoReportButton");
-    CalendarToDoDeleteButton = namedButton(this, "CalendarToDoDeleteButton");
-    CalendarToDoMarkButton = namedButton(this, "CalendarToDoMarkButton");
-    CalendarToDoMoveButton = namedButton(this, "CalendarToDoMoveButton");
-    CalendarToDoRepButton = namedButton(this, "CalendarToDoRepButton");
-    CalendarToDoGridDeleteItem = namedAction(this, "CalendarToDoGridDeleteItem", "&Delete");
-    CalendarSchedulePriorButton = namedButton(this, "CalendarSchedulePriorButton");
-    CalendarScheduleReportButton = namedButton(this, "CalendarScheduleReportButton");
-    CalendarScheduleDeleteButton = namedButton(this, "CalendarScheduleDeleteButton");
-    CalendarScheduleMarkButton = namedButton(this, "CalendarScheduleMarkButton");
-    CalendarScheduleMoveButton = namedButton(this, "CalendarScheduleMoveButton");
-    CalendarScheduleNotifyButton = namedButton(this, "CalendarScheduleNotifyButton");
-    CalendarScheduleRepButton = namedButton(this, "CalendarScheduleRepButton");
-    CalendarScheduleGridDeleteItem = namedAction(this, "CalendarScheduleGridDeleteItem", "&Delete");
+    auto button = [this](const char *name) { return makeComponent<QToolButton>(name, this); };
+    CalendarToDoPriorButton = button("CalendarToDoPriorButton");
+    CalendarToDoReportButton = button("CalendarToDoReportButton");
+    CalendarToDoDeleteButton = button("CalendarToDoDeleteButton");
+    CalendarToDoMarkButton = button("CalendarToDoMarkButton");
+    CalendarToDoMoveButton = button("CalendarToDoMoveButton");
+    CalendarToDoRepButton = button("CalendarToDoRepButton");
+    CalendarToDoGridDeleteItem =
+        makeComponent<QAction>("CalendarToDoGridDeleteItem", "&Delete", this);
+    CalendarSchedulePriorButton = button("CalendarSchedulePriorButton");
+    CalendarScheduleReportButton = button("CalendarScheduleReportButton");
+    CalendarScheduleDeleteButton = button("CalendarScheduleDeleteButton");
+    CalendarScheduleMarkButton = button("CalendarScheduleMarkButton");
+    CalendarScheduleMoveButton = button("CalendarScheduleMoveButton");
+    CalendarScheduleNotifyButton = button("CalendarScheduleNotifyButton");
+    CalendarScheduleRepButton = button("CalendarScheduleRepButton");
+    CalendarScheduleGridDeleteItem =
+        makeComponent<QAction>("CalendarScheduleGridDeleteItem", "&Delete", this);
+    CalendarNotesPasteButton = button("CalendarNotesPasteButton");
+    CalendarNotesPasteItem = makeComponent<QAction>("CalendarNotesPasteItem", "&Paste", this);
+}
 
-    placeRecordWindow(
-        this, QSize(700, 500), MainForm->CldWinState,
-        QRect(MainForm->CldWinL, MainForm->CldWinT, MainForm->CldWinW, MainForm->CldWinH),
-        [this] { FormActivate(); });
-    disableWhenEmpty(MainForm->CalendarToDoTable, this,
-                     {"MMPriorToDo", "CalendarToDoPriorButton", "CalendarToDoReportButton",
-                      "MMReportToDo", "CalendarToDoDeleteButton", "CalendarToDoGridDeleteItem",
-                      "MMDeleteToDo", "MMMarkToDo", "CalendarToDoMarkButton",
-                      "CalendarToDoMoveButton", "MMMoveToDo"});
-    disableWhenEmpty(MainForm->CalendarScheduleTable, this,
-                     {"CalendarSchedulePriorButton", "MMPriorSchedule",
-                      "CalendarScheduleReportButton", "MMReportSchedule",
-                      "CalendarScheduleDeleteButton", "MMDeleteSchedule",
-                      "CalendarScheduleGridDeleteItem", "MMMarkSchedule",
-                      "CalendarScheduleMarkButton", "CalendarScheduleMoveButton", "MMMoveSchedule",
-                      "CalendarScheduleNotifyButton", "MMNotifySchedule"});
-    CalendarScheduleDBGrid->setFixedHeight(MainForm->SchedulePos);
-    CalendarLeftPanel->setFixedWidth(MainForm->CalendarPos);
-    keepLastColumnStretched(CalendarToDoDBGrid, ToDoSubjectReserve);
-    keepLastColumnStretched(CalendarScheduleDBGrid, ScheduleSubjectReserve);
-    activateRecordWindow(this);
+void TCalendarForm::connectHandlers()
+{
+    bindCommands<F>(this, CalendarCommands);
+    bindGridHandlers(CalendarToDoDBGrid, this, &F::CalendarToDoDBGridGetBtnParams,
+                     &F::CalendarToDoDBGridTitleBtnClick, &F::CalendarToDoDBGridKeyDown);
+    bindGridHandlers(CalendarScheduleDBGrid, this, &F::CalendarScheduleDBGridGetBtnParams,
+                     &F::CalendarScheduleDBGridTitleBtnClick, &F::CalendarScheduleDBGridKeyDown);
+}
+
+std::span<const Command<TCalendarForm>> TCalendarForm::commands()
+{
+    return CalendarCommands;
+}
+
+void TCalendarForm::updateCommandState()
+{
+    const TMainForm *m = MainForm;
+    setCommandsEnabled({m->MMPriorToDo, CalendarToDoPriorButton, CalendarToDoReportButton,
+                        m->MMReportToDo, CalendarToDoDeleteButton, CalendarToDoGridDeleteItem,
+                        m->MMDeleteToDo, m->MMMarkToDo, CalendarToDoMarkButton,
+                        CalendarToDoMoveButton, m->MMMoveToDo},
+                       !m->CalendarToDoTable->isEmpty());
+    setCommandsEnabled({CalendarSchedulePriorButton, m->MMPriorSchedule,
+                        CalendarScheduleReportButton, m->MMReportSchedule,
+                        CalendarScheduleDeleteButton, m->MMDeleteSchedule,
+                        CalendarScheduleGridDeleteItem, m->MMMarkSchedule,
+                        CalendarScheduleMarkButton, CalendarScheduleMoveButton, m->MMMoveSchedule,
+                        CalendarScheduleNotifyButton, m->MMNotifySchedule},
+                       !m->CalendarScheduleTable->isEmpty());
+    setCommandsEnabled({CalendarToDoRepButton, m->MMRepToDo}, !recurring(m_toDoRep));
+    setCommandsEnabled({CalendarScheduleRepButton, m->MMRepSchedule}, !recurring(m_scheduleRep));
+    setCommandsEnabled({CalendarNotesPasteButton, CalendarNotesPasteItem}, m->ClipboardHasRichText);
 }
 
 void TCalendarForm::FormActivate()
@@ -174,9 +229,9 @@ void TCalendarForm::CalendarToDoDBGridTitleBtnClick(int, Field *field)
 
 void TCalendarForm::CalendarToDoDBGridKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    editableGridKeys(
-        CalendarToDoDBGrid, key, shift, CalendarToDoDeleteButton,
-        [this] { CalendarToDoDeleteButtonClick(); }, [this] { CalendarToDoNewButtonClick(); });
+    editableGridKeys(CalendarToDoDBGrid, key, shift, CalendarToDoDeleteButton,
+                     MIROBEL_HANDLER(this, CalendarToDoDeleteButtonClick),
+                     MIROBEL_HANDLER(this, CalendarToDoNewButtonClick));
 }
 
 SortMark TCalendarForm::CalendarScheduleDBGridGetBtnParams(Field *field)
@@ -191,10 +246,9 @@ void TCalendarForm::CalendarScheduleDBGridTitleBtnClick(int, Field *field)
 
 void TCalendarForm::CalendarScheduleDBGridKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    editableGridKeys(
-        CalendarScheduleDBGrid, key, shift, CalendarScheduleDeleteButton,
-        [this] { CalendarScheduleDeleteButtonClick(); },
-        [this] { CalendarScheduleNewButtonClick(); });
+    editableGridKeys(CalendarScheduleDBGrid, key, shift, CalendarScheduleDeleteButton,
+                     MIROBEL_HANDLER(this, CalendarScheduleDeleteButtonClick),
+                     MIROBEL_HANDLER(this, CalendarScheduleNewButtonClick));
 }
 
 } // namespace mirobel

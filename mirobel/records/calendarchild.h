@@ -4,12 +4,13 @@
 // members the main window's table events and close use. The to-do and schedule tables'
 // before-post events stamp rows with SelectedDate unless KeepDate is set.
 
+#include "mirobel/commands.h"
 #include "mirobel/records/recordgrid.h"
-#include "mirobel/unbuilt.h"
 
 #include <QDate>
-
 #include <QWidget>
+
+#include <span>
 
 class QAction;
 class QToolButton;
@@ -22,23 +23,24 @@ class TCalendarForm : public QWidget
 public:
     explicit TCalendarForm(QWidget *parent = nullptr);
 
+    // --- Components ---
+    QWidget *CalendarLeftPanel;
+    platform::ui::DBGrid *CalendarToDoDBGrid, *CalendarScheduleDBGrid;
+    QToolButton *CalendarToDoPriorButton, *CalendarToDoReportButton, *CalendarToDoDeleteButton,
+        *CalendarToDoMarkButton, *CalendarToDoMoveButton, *CalendarToDoRepButton;
+    QAction *CalendarToDoGridDeleteItem;
+    QToolButton *CalendarSchedulePriorButton, *CalendarScheduleReportButton,
+        *CalendarScheduleDeleteButton, *CalendarScheduleMarkButton, *CalendarScheduleMoveButton,
+        *CalendarScheduleNotifyButton, *CalendarScheduleRepButton;
+    QAction *CalendarScheduleGridDeleteItem;
+    QToolButton *CalendarNotesPasteButton;
+    QAction *CalendarNotesPasteItem;
+
+    // --- Fields ---
     // Set by commands that write dates of their own (move, recurrence, new event, add data).
     bool KeepDate = false;
     // The day chosen in the month selector.
     QDate SelectedDate;
-
-    // Null until the constructor makes them: the table events test them while it runs.
-    QWidget *CalendarLeftPanel = nullptr;
-    platform::ui::DBGrid *CalendarToDoDBGrid = nullptr, *CalendarScheduleDBGrid = nullptr;
-    QToolButton *CalendarToDoPriorButton = nullptr, *CalendarToDoReportButton = nullptr,
-                *CalendarToDoDeleteButton = nullptr, *CalendarToDoMarkButton = nullptr,
-                *CalendarToDoMoveButton = nullptr, *CalendarToDoRepButton = nullptr;
-    QAction *CalendarToDoGridDeleteItem = nullptr;
-    QToolButton *CalendarSchedulePriorButton = nullptr, *CalendarScheduleReportButton = nullptr,
-                *CalendarScheduleDeleteButton = nullptr, *CalendarScheduleMarkButton = nullptr,
-                *CalendarScheduleMoveButton = nullptr, *CalendarScheduleNotifyButton = nullptr,
-                *CalendarScheduleRepButton = nullptr;
-    QAction *CalendarScheduleGridDeleteItem = nullptr;
 
     // --- Frame handlers ---
     void FormActivate();
@@ -49,33 +51,48 @@ public:
     void CalendarScheduleDBGridTitleBtnClick(int column, platform::data::Field *field);
     void CalendarScheduleDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
 
-    // Commands the main menu reaches; the window's own work fills each of them.
-    void CalendarScheduleNewButtonClick() { unbuiltCommand(__func__); }
-    void CalendarScheduleDeleteButtonClick() { unbuiltCommand(__func__); }
-    void CalendarScheduleReportButtonClick() { unbuiltCommand(__func__); }
-    void CalendarScheduleMarkButtonClick() { unbuiltCommand(__func__); }
-    void CalendarScheduleDelDoneButtonClick() { unbuiltCommand(__func__); }
-    void CSchedulePriorLowItemClick() { unbuiltCommand(__func__); }
-    void CSchedulePriorNormItemClick() { unbuiltCommand(__func__); }
-    void CSchedulePriorHiItemClick() { unbuiltCommand(__func__); }
-    void CalendarScheduleRepButtonClick() { unbuiltCommand(__func__); }
-    void CalendarScheduleNotifyButtonClick() { unbuiltCommand(__func__); }
-    void CalendarScheduleMoveButtonClick() { unbuiltCommand(__func__); }
-    void CalendarToDoNewButtonClick() { unbuiltCommand(__func__); }
-    void CalendarToDoDeleteButtonClick() { unbuiltCommand(__func__); }
-    void CalendarToDoReportButtonClick() { unbuiltCommand(__func__); }
-    void CalendarToDoMarkButtonClick() { unbuiltCommand(__func__); }
-    void CalendarToDoDelDoneButtonClick() { unbuiltCommand(__func__); }
-    void CToDoPriorLowItemClick() { unbuiltCommand(__func__); }
-    void CToDoPriorNormItemClick() { unbuiltCommand(__func__); }
-    void CToDoPriorHiItemClick() { unbuiltCommand(__func__); }
-    void CalendarToDoRepButtonClick() { unbuiltCommand(__func__); }
-    void CalendarToDoMoveButtonClick() { unbuiltCommand(__func__); }
-    void SelectorTodayButtonClick() { unbuiltCommand(__func__); }
-    void SelectorPrevYButtonClick() { unbuiltCommand(__func__); }
-    void SelectorPrevMButtonClick() { unbuiltCommand(__func__); }
-    void SelectorNextMButtonClick() { unbuiltCommand(__func__); }
-    void SelectorNextYButtonClick() { unbuiltCommand(__func__); }
+    // Each table's row commands need a row of the day; its recurring command a current row
+    // that is not recurring yet; paste follows the clipboard.
+    void updateCommandState();
+
+    // --- Commands (those not built yet stand in mirobel/unbuilt.cpp) ---
+    void CalendarScheduleNewButtonClick();
+    void CalendarScheduleDeleteButtonClick();
+    void CalendarScheduleReportButtonClick();
+    void CalendarScheduleMarkButtonClick();
+    void CalendarScheduleDelDoneButtonClick();
+    void CSchedulePriorLowItemClick();
+    void CSchedulePriorNormItemClick();
+    void CSchedulePriorHiItemClick();
+    void CalendarScheduleRepButtonClick();
+    void CalendarScheduleNotifyButtonClick();
+    void CalendarScheduleMoveButtonClick();
+    void CalendarToDoNewButtonClick();
+    void CalendarToDoDeleteButtonClick();
+    void CalendarToDoReportButtonClick();
+    void CalendarToDoMarkButtonClick();
+    void CalendarToDoDelDoneButtonClick();
+    void CToDoPriorLowItemClick();
+    void CToDoPriorNormItemClick();
+    void CToDoPriorHiItemClick();
+    void CalendarToDoRepButtonClick();
+    void CalendarToDoMoveButtonClick();
+    void SelectorTodayButtonClick();
+    void SelectorPrevYButtonClick();
+    void SelectorPrevMButtonClick();
+    void SelectorNextMButtonClick();
+    void SelectorNextYButtonClick();
+    void CalendarNotesPasteButtonClick();
+
+    // The window's buttons and items and the handlers they run.
+    static std::span<const Command<TCalendarForm>> commands();
+
+private:
+    void setupUi();
+    void connectHandlers();
+
+    // The recurring marks of the current to-do and schedule rows.
+    platform::data::Field *m_toDoRep, *m_scheduleRep;
 };
 
 extern TCalendarForm *CalendarForm;

@@ -1,9 +1,13 @@
 #include "mirobel/records/callschild.h"
 
+#include "mirobel/component.h"
 #include "mirobel/main.h"
 #include "mirobel/records/recordgrid.h"
 #include "mirobel/records/recordwindow.h"
+#include "platform/data/clientdataset.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -31,9 +35,31 @@ const SortColumn CallsSort[] = {
 // The Abonent column ends ScrollBarWidth + 8 pixels before the grid's right edge.
 constexpr int AbonentReserve = 8;
 
+using F = TCallsForm;
+const Command<F> CallsCommands[] = {
+    MIROBEL_COMMAND(F, "CallsDeleteButton", CallsDeleteButtonClick),
+    MIROBEL_COMMAND(F, "CallsGridDeleteItem", CallsDeleteButtonClick),
+    MIROBEL_COMMAND(F, "DialerNotesPasteButton", DialerNotesPasteButtonClick),
+    MIROBEL_COMMAND(F, "CallsNotesPasteItem", DialerNotesPasteButtonClick),
+};
+
 } // namespace
 
 TCallsForm::TCallsForm(QWidget *parent) : QWidget(parent)
+{
+    setupUi();
+    connectHandlers();
+
+    placeRecordWindow(
+        this, QSize(700, 504), MainForm->ClWinState,
+        QRect(MainForm->ClWinL, MainForm->ClWinT, MainForm->ClWinW, MainForm->ClWinH));
+    updateCommandState();
+    CallsDBGrid->setFixedHeight(MainForm->CallsPos);
+    keepLastColumnStretched(CallsDBGrid, AbonentReserve);
+    activateRecordWindow(this);
+}
+
+void TCallsForm::setupUi()
 {
     setObjectName("CallsForm");
     setWindowTitle("Calls");
@@ -44,29 +70,40 @@ TCallsForm::TCallsForm(QWidget *parent) : QWidget(parent)
                      GridColumn("TYPE", "Type", 80), GridColumn("NUMBER", "Number", 100),
                      GridColumn("AB", "Abonent", 162)},
                     listOptions(), true);
-    bindGridHandlers(CallsDBGrid, this, &TCallsForm::CallsDBGridGetBtnParams,
-                     &TCallsForm::CallsDBGridTitleBtnClick, &TCallsForm::CallsDBGridKeyDown);
-    CallsToolBar = new QToolBar(this);
-    CallsToolBar->setObjectName("CallsToolBar");
-    CallsRuler = new QWidget(this);
-    CallsRuler->setObjectName("CallsRuler");
-    CallsDialerNoteMemo = new QTextEdit(this);
-    CallsDialerNoteMemo->setObjectName("CallsDialerNoteMemo");
+    CallsToolBar = makeComponent<QToolBar>("CallsToolBar", this);
+    CallsRuler = makeComponent<QWidget>("CallsRuler", this);
+    CallsDialerNoteMemo = makeComponent<QTextEdit>("CallsDialerNoteMemo", this);
     layout->addWidget(CallsDBGrid);
     layout->addWidget(CallsToolBar);
     layout->addWidget(CallsRuler);
     layout->addWidget(CallsDialerNoteMemo);
-    CallsDeleteButton = namedButton(this, "CallsDeleteButton");
+    CallsDeleteButton = makeComponent<QToolButton>("CallsDeleteButton", this);
+    CallsStatButton = makeComponent<QToolButton>("CallsStatButton", this);
+    CallsGridDeleteItem = makeComponent<QAction>("CallsGridDeleteItem", "&Delete", this);
+    DialerNotesPasteButton = makeComponent<QToolButton>("DialerNotesPasteButton", this);
+    CallsNotesPasteItem = makeComponent<QAction>("CallsNotesPasteItem", "&Paste", this);
+}
 
-    placeRecordWindow(this, QSize(700, 504), MainForm->ClWinState,
-                      QRect(MainForm->ClWinL, MainForm->ClWinT, MainForm->ClWinW, MainForm->ClWinH),
-                      [this] { FormActivate(); });
-    disableWhenEmpty(MainForm->CallsTable, this,
-                     {"CallsDeleteButton", "MMCallsDeleteItem", "CallsStatButton",
-                      "MMCallsStatItem", "CallsGridDeleteItem"});
-    CallsDBGrid->setFixedHeight(MainForm->CallsPos);
-    keepLastColumnStretched(CallsDBGrid, AbonentReserve);
-    activateRecordWindow(this);
+void TCallsForm::connectHandlers()
+{
+    bindCommands<F>(this, CallsCommands);
+    bindGridHandlers(CallsDBGrid, this, &F::CallsDBGridGetBtnParams, &F::CallsDBGridTitleBtnClick,
+                     &F::CallsDBGridKeyDown);
+}
+
+std::span<const Command<TCallsForm>> TCallsForm::commands()
+{
+    return CallsCommands;
+}
+
+void TCallsForm::updateCommandState()
+{
+    const bool hasCalls = !MainForm->CallsTable->isEmpty();
+    setCommandsEnabled({CallsDeleteButton, MainForm->MMCallsDeleteItem, CallsStatButton,
+                        MainForm->MMCallsStatItem, CallsGridDeleteItem},
+                       hasCalls);
+    setCommandsEnabled({DialerNotesPasteButton, CallsNotesPasteItem},
+                       MainForm->ClipboardHasRichText);
 }
 
 void TCallsForm::FormActivate()
@@ -86,7 +123,7 @@ void TCallsForm::CallsDBGridTitleBtnClick(int, Field *field)
 
 void TCallsForm::CallsDBGridKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    listGridKeys(key, shift, CallsDeleteButton, [this] { CallsDeleteButtonClick(); });
+    listGridKeys(key, shift, CallsDeleteButton, MIROBEL_HANDLER(this, CallsDeleteButtonClick));
 }
 
 } // namespace mirobel

@@ -3,11 +3,14 @@
 // The Calls window: the record-window frame with its grid of the day's calls, and the members
 // the main window's table events and close use.
 
+#include "mirobel/commands.h"
 #include "mirobel/records/recordgrid.h"
-#include "mirobel/unbuilt.h"
 
 #include <QWidget>
 
+#include <span>
+
+class QAction;
 class QTextEdit;
 class QToolBar;
 class QToolButton;
@@ -20,14 +23,17 @@ class TCallsForm : public QWidget
 public:
     explicit TCallsForm(QWidget *parent = nullptr);
 
-    platform::ui::DBGrid *CallsDBGrid = nullptr;
-    QToolButton *CallsDeleteButton = nullptr;
+    // --- Components ---
+    platform::ui::DBGrid *CallsDBGrid;
+    QToolButton *CallsDeleteButton, *CallsStatButton;
+    QAction *CallsGridDeleteItem;
     // The call note's editor with its ruler and tool bar; read-only and without them on a day
-    // without calls. Null until the constructor makes them: the table events test them while
-    // it runs.
-    QTextEdit *CallsDialerNoteMemo = nullptr;
-    QWidget *CallsRuler = nullptr;
-    QToolBar *CallsToolBar = nullptr;
+    // without calls.
+    QTextEdit *CallsDialerNoteMemo;
+    QWidget *CallsRuler;
+    QToolBar *CallsToolBar;
+    QToolButton *DialerNotesPasteButton;
+    QAction *CallsNotesPasteItem;
 
     // --- Frame handlers ---
     void FormActivate();
@@ -35,19 +41,30 @@ public:
     void CallsDBGridTitleBtnClick(int column, platform::data::Field *field);
     void CallsDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
 
-    // Commands the main menu reaches; the window's own work fills each of them.
-    void CallsDialerGoButtonClick() { unbuiltCommand(__func__); }
-    void CallsDialerOuterButtonClick() { unbuiltCommand(__func__); }
-    void CallsDialerSaveButtonClick() { unbuiltCommand(__func__); }
-    void CallsDialerClearButtonClick() { unbuiltCommand(__func__); }
-    void CallsDeleteButtonClick() { unbuiltCommand(__func__); }
-    void CallsStatAbonentItemClick() { unbuiltCommand(__func__); }
-    void CallsStatNumberItemClick() { unbuiltCommand(__func__); }
-    void CallsSelectorTodayButtonClick() { unbuiltCommand(__func__); }
-    void CallsSelectorPrevYButtonClick() { unbuiltCommand(__func__); }
-    void CallsSelectorPrevMButtonClick() { unbuiltCommand(__func__); }
-    void CallsSelectorNextMButtonClick() { unbuiltCommand(__func__); }
-    void CallsSelectorNextYButtonClick() { unbuiltCommand(__func__); }
+    // The call commands need a call on the shown day; paste follows the clipboard.
+    void updateCommandState();
+
+    // --- Commands (those not built yet stand in mirobel/unbuilt.cpp) ---
+    void CallsDialerGoButtonClick();
+    void CallsDialerOuterButtonClick();
+    void CallsDialerSaveButtonClick();
+    void CallsDialerClearButtonClick();
+    void CallsDeleteButtonClick();
+    void CallsStatAbonentItemClick();
+    void CallsStatNumberItemClick();
+    void CallsSelectorTodayButtonClick();
+    void CallsSelectorPrevYButtonClick();
+    void CallsSelectorPrevMButtonClick();
+    void CallsSelectorNextMButtonClick();
+    void CallsSelectorNextYButtonClick();
+    void DialerNotesPasteButtonClick();
+
+    // The window's buttons and items and the handlers they run.
+    static std::span<const Command<TCallsForm>> commands();
+
+private:
+    void setupUi();
+    void connectHandlers();
 };
 
 extern TCallsForm *CallsForm;

@@ -1,11 +1,13 @@
 #include "mirobel/records/contchild.h"
 
+#include "mirobel/component.h"
 #include "mirobel/main.h"
 #include "mirobel/records/recordgrid.h"
 #include "mirobel/records/recordwindow.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/dbgrid.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,45 +56,83 @@ QList<GridColumn> contactsColumns()
     };
 }
 
+using F = TContactsForm;
+const Command<F> ContactsCommands[] = {
+    MIROBEL_COMMAND(F, "ContactsDeleteContactButton", ContactsDeleteContactButtonClick),
+    MIROBEL_COMMAND(F, "ContactsGridDeleteItem", ContactsDeleteContactButtonClick),
+    MIROBEL_COMMAND(F, "ContactsReportButton", ContactsReportButtonClick),
+    MIROBEL_COMMAND(F, "ContactsCreateBookmarkButton", ContactsCreateBookmarkButtonClick),
+    MIROBEL_COMMAND(F, "ContactsGotoBookmarkButton", ContactsGotoBookmarkButtonClick),
+    MIROBEL_COMMAND(F, "ContactsNotesPasteButton", ContactsNotesPasteButtonClick),
+    MIROBEL_COMMAND(F, "ContactsNotesPasteItem", ContactsNotesPasteButtonClick),
+};
+
 } // namespace
 
 TContactsForm::TContactsForm(QWidget *parent) : QWidget(parent)
 {
+    setupUi();
+    connectHandlers();
+
+    loadFolderTree(ContTree, "contacts.fld");
+    placeRecordWindow(this, QSize(746, 450), MainForm->CWinState,
+                      QRect(MainForm->CWinL, MainForm->CWinT, MainForm->CWinW, MainForm->CWinH));
+    updateCommandState();
+    ContLeftPanel->setFixedWidth(MainForm->ContactsPos);
+    COverviewLPanel->setFixedWidth(MainForm->OverviewPos);
+    activateRecordWindow(this);
+}
+
+void TContactsForm::setupUi()
+{
     setObjectName("ContactsForm");
     setWindowTitle("Contacts");
     auto *layout = new QHBoxLayout(this);
-    const FolderPanel folders =
-        createFolderPanel(this, "ContLeftPanel", "ContTree", "contacts.fld");
+    const FolderPanel folders = makeFolderPanel(this, "ContLeftPanel", "ContTree");
     ContLeftPanel = folders.panel;
     ContTree = folders.tree;
     ContactsDBGrid = new platform::ui::DBGrid(ContLeftPanel);
     setUpRecordGrid(ContactsDBGrid, "ContactsDBGrid", MainForm->ContactsSource, contactsColumns(),
                     listOptions() | platform::ui::GridOption::ColumnResize, true);
-    bindGridHandlers(ContactsDBGrid, this, &TContactsForm::ContactsDBGridGetBtnParams,
-                     &TContactsForm::ContactsDBGridTitleBtnClick,
-                     &TContactsForm::ContactsDBGridKeyDown);
     folders.layout->addWidget(ContactsDBGrid, 1);
-    COverviewLPanel = new QWidget(this);
-    COverviewLPanel->setObjectName("COverviewLPanel");
+    COverviewLPanel = makeComponent<QWidget>("COverviewLPanel", this);
     layout->addWidget(ContLeftPanel);
     layout->addWidget(COverviewLPanel);
 
-    ContactsDeleteContactButton = namedButton(this, "ContactsDeleteContactButton");
-    ContactsReportButton = namedButton(this, "ContactsReportButton");
-    ContactsCreateBookmarkButton = namedButton(this, "ContactsCreateBookmarkButton");
-    ContactsGridDeleteItem = namedAction(this, "ContactsGridDeleteItem", "&Delete");
+    ContactsDeleteContactButton = makeComponent<QToolButton>("ContactsDeleteContactButton", this);
+    ContactsReportButton = makeComponent<QToolButton>("ContactsReportButton", this);
+    ContactsCreateBookmarkButton = makeComponent<QToolButton>("ContactsCreateBookmarkButton", this);
+    ContactsGotoBookmarkButton = makeComponent<QToolButton>("ContactsGotoBookmarkButton", this);
+    ContactsGotoBookmarkButton->setEnabled(false);
+    ContactsNotesPasteButton = makeComponent<QToolButton>("ContactsNotesPasteButton", this);
+    ContactsGridDeleteItem = makeComponent<QAction>("ContactsGridDeleteItem", "&Delete", this);
+    ContactsNotesPasteItem = makeComponent<QAction>("ContactsNotesPasteItem", "&Paste", this);
+}
 
-    placeRecordWindow(this, QSize(746, 450), MainForm->CWinState,
-                      QRect(MainForm->CWinL, MainForm->CWinT, MainForm->CWinW, MainForm->CWinH),
-                      [this] { FormActivate(); });
-    disableWhenEmpty(MainForm->ContactsTable, this,
-                     {"ContactsDeleteContactButton", "ContactsGridDeleteItem",
-                      "MMDeleteContactItem", "MMCCreateBookmarkItem", "MMCGotoBookmarkItem",
-                      "ContactsCreateBookmarkButton", "ContactsGotoBookmarkButton",
-                      "ContactsReportButton", "MMPrintContactItem"});
-    ContLeftPanel->setFixedWidth(MainForm->ContactsPos);
-    COverviewLPanel->setFixedWidth(MainForm->OverviewPos);
-    activateRecordWindow(this);
+void TContactsForm::connectHandlers()
+{
+    bindCommands<F>(this, ContactsCommands);
+    bindGridHandlers(ContactsDBGrid, this, &F::ContactsDBGridGetBtnParams,
+                     &F::ContactsDBGridTitleBtnClick, &F::ContactsDBGridKeyDown);
+}
+
+std::span<const Command<TContactsForm>> TContactsForm::commands()
+{
+    return ContactsCommands;
+}
+
+void TContactsForm::updateCommandState()
+{
+    const bool hasRows = !MainForm->ContactsTable->isEmpty();
+    setCommandsEnabled({ContactsDeleteContactButton, ContactsGridDeleteItem,
+                        MainForm->MMDeleteContactItem, ContactsCreateBookmarkButton,
+                        MainForm->MMCCreateBookmarkItem, ContactsReportButton,
+                        MainForm->MMPrintContactItem},
+                       hasRows);
+    setCommandsEnabled({ContactsGotoBookmarkButton, MainForm->MMCGotoBookmarkItem},
+                       hasRows && !ContactBookmark.isNull());
+    setCommandsEnabled({ContactsNotesPasteButton, ContactsNotesPasteItem},
+                       MainForm->ClipboardHasRichText);
 }
 
 void TContactsForm::FormActivate()
@@ -112,9 +152,9 @@ void TContactsForm::ContactsDBGridTitleBtnClick(int, Field *field)
 
 void TContactsForm::ContactsDBGridKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    listGridKeys(
-        key, shift, ContactsDeleteContactButton, [this] { ContactsDeleteContactButtonClick(); },
-        [this] { ContactsNewContactButtonClick(); });
+    listGridKeys(key, shift, ContactsDeleteContactButton,
+                 MIROBEL_HANDLER(this, ContactsDeleteContactButtonClick),
+                 MIROBEL_HANDLER(this, ContactsNewContactButtonClick));
 }
 
 } // namespace mirobel

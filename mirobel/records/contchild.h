@@ -1,13 +1,16 @@
 #pragma once
 
-// The Contacts window: the record-window frame with its grid of contacts, and the members the
-// main window's table events and close use. The window's own content is built by its own
-// unit's later work on this class.
+// The Contacts window: the record-window frame with its folder tree and grid of contacts, and
+// the members the main window's table events and close use. The window's own content is built
+// by its own unit's later work on this class.
 
+#include "mirobel/commands.h"
 #include "mirobel/records/recordgrid.h"
-#include "mirobel/unbuilt.h"
+#include "platform/data/clientdataset.h"
 
 #include <QWidget>
+
+#include <span>
 
 class QAction;
 class QToolButton;
@@ -21,12 +24,17 @@ class TContactsForm : public QWidget
 public:
     explicit TContactsForm(QWidget *parent = nullptr);
 
-    QTreeWidget *ContTree = nullptr;
-    platform::ui::DBGrid *ContactsDBGrid = nullptr;
-    QToolButton *ContactsDeleteContactButton = nullptr, *ContactsReportButton = nullptr,
-                *ContactsCreateBookmarkButton = nullptr;
-    QAction *ContactsGridDeleteItem = nullptr;
-    QWidget *ContLeftPanel = nullptr, *COverviewLPanel = nullptr;
+    // --- Components ---
+    QWidget *ContLeftPanel, *COverviewLPanel;
+    QTreeWidget *ContTree;
+    platform::ui::DBGrid *ContactsDBGrid;
+    QToolButton *ContactsDeleteContactButton, *ContactsReportButton, *ContactsCreateBookmarkButton,
+        *ContactsGotoBookmarkButton, *ContactsNotesPasteButton;
+    QAction *ContactsGridDeleteItem, *ContactsNotesPasteItem;
+
+    // --- Fields ---
+    // The contact remembered by "New bookmark"; none until the first one.
+    platform::data::Bookmark ContactBookmark;
 
     // --- Frame handlers ---
     void FormActivate();
@@ -34,15 +42,27 @@ public:
     void ContactsDBGridTitleBtnClick(int column, platform::data::Field *field);
     void ContactsDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
 
-    // Commands the main menu reaches; the window's own work fills each of them.
-    void ContNewFolderButtonClick() { unbuiltCommand(__func__); }
-    void ContDeleteFolderButtonClick() { unbuiltCommand(__func__); }
-    void ContactsNewContactButtonClick() { unbuiltCommand(__func__); }
-    void ContactsDeleteContactButtonClick() { unbuiltCommand(__func__); }
-    void ContMoveContButtonClick() { unbuiltCommand(__func__); }
-    void ContactsReportButtonClick() { unbuiltCommand(__func__); }
-    void ContactsCreateBookmarkButtonClick() { unbuiltCommand(__func__); }
-    void ContactsGotoBookmarkButtonClick() { unbuiltCommand(__func__); }
+    // The contact commands need a current contact (go to, also a bookmark); paste follows the
+    // clipboard.
+    void updateCommandState();
+
+    // --- Commands (those not built yet stand in mirobel/unbuilt.cpp) ---
+    void ContNewFolderButtonClick();
+    void ContDeleteFolderButtonClick();
+    void ContactsNewContactButtonClick();
+    void ContactsDeleteContactButtonClick();
+    void ContMoveContButtonClick();
+    void ContactsReportButtonClick();
+    void ContactsCreateBookmarkButtonClick();
+    void ContactsGotoBookmarkButtonClick();
+    void ContactsNotesPasteButtonClick();
+
+    // The window's buttons and items and the handlers they run.
+    static std::span<const Command<TContactsForm>> commands();
+
+private:
+    void setupUi();
+    void connectHandlers();
 };
 
 extern TContactsForm *ContactsForm;

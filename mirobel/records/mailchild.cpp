@@ -1,5 +1,6 @@
 #include "mirobel/records/mailchild.h"
 
+#include "mirobel/component.h"
 #include "mirobel/main.h"
 #include "mirobel/records/recordgrid.h"
 #include "mirobel/records/recordwindow.h"
@@ -32,15 +33,36 @@ const SortColumn MailSort[] = {
     {"MailTableSUBJECT", "INDEX_SUBJECT", "INDEX_SUBJECTDESC"},
 };
 
+using F = TMailForm;
+const Command<F> MailCommands[] = {
+    MIROBEL_COMMAND(F, "MailDeleteButton", MailDeleteButtonClick),
+    MIROBEL_COMMAND(F, "MailClipButton", MailClipButtonClick),
+    MIROBEL_COMMAND(F, "MailHeaderButton", MailHeaderButtonClick),
+    MIROBEL_COMMAND(F, "MailMemoPasteButton", MailMemoPasteButtonClick),
+    MIROBEL_COMMAND(F, "MailMemoPastetem", MailMemoPasteButtonClick),
+};
+
 } // namespace
 
 TMailForm::TMailForm(QWidget *parent) : QWidget(parent)
 {
+    setupUi();
+    connectHandlers();
+
+    placeRecordWindow(this, QSize(809, 531), MainForm->MWinState,
+                      QRect(MainForm->MWinL, MainForm->MWinT, MainForm->MWinW, MainForm->MWinH));
+    MailStatusText = QStringLiteral("Mail: disconnected");
+    UpdateMailControls();
+    MailDBGrid->setFixedHeight(MainForm->MailPos);
+    activateRecordWindow(this);
+}
+
+void TMailForm::setupUi()
+{
     setObjectName("MailForm");
     setWindowTitle("Mail");
     auto *layout = new QVBoxLayout(this);
-    MailModeComboBox = new QComboBox(this);
-    MailModeComboBox->setObjectName("MailModeComboBox");
+    MailModeComboBox = makeComponent<QComboBox>("MailModeComboBox", this);
     MailModeComboBox->addItems({"Incoming", "Outcoming", "Sent", "Deleted"});
     MailModeComboBox->setCurrentIndex(Outcoming);
     MailDBGrid = new platform::ui::DBGrid(this);
@@ -48,27 +70,29 @@ TMailForm::TMailForm(QWidget *parent) : QWidget(parent)
                     {GridColumn("FROM", "From", 198), GridColumn("TO", "To", 261),
                      GridColumn("SUBJECT", "Subject", 276)},
                     listOptions() | platform::ui::GridOption::ColumnResize, false);
-    bindGridHandlers(MailDBGrid, this, &TMailForm::MailDBGridGetBtnParams,
-                     &TMailForm::MailDBGridTitleBtnClick, &TMailForm::MailDBGridKeyDown);
-    MailMemoToolBar = new QToolBar(this);
-    MailMemoToolBar->setObjectName("MailMemoToolBar");
-    MailDBMemo = new QPlainTextEdit(this);
-    MailDBMemo->setObjectName("MailDBMemo");
+    MailMemoToolBar = makeComponent<QToolBar>("MailMemoToolBar", this);
+    MailDBMemo = makeComponent<QPlainTextEdit>("MailDBMemo", this);
     layout->addWidget(MailModeComboBox);
     layout->addWidget(MailDBGrid);
     layout->addWidget(MailMemoToolBar);
     layout->addWidget(MailDBMemo);
-    MailDeleteButton = namedButton(this, "MailDeleteButton");
-    MailClipButton = namedButton(this, "MailClipButton");
-    MailHeaderButton = namedButton(this, "MailHeaderButton");
+    MailDeleteButton = makeComponent<QToolButton>("MailDeleteButton", this);
+    MailClipButton = makeComponent<QToolButton>("MailClipButton", this);
+    MailHeaderButton = makeComponent<QToolButton>("MailHeaderButton", this);
+    MailMemoPasteButton = makeComponent<QToolButton>("MailMemoPasteButton", this);
+    MailMemoPastetem = makeComponent<QAction>("MailMemoPastetem", "&Paste", this);
+}
 
-    placeRecordWindow(this, QSize(809, 531), MainForm->MWinState,
-                      QRect(MainForm->MWinL, MainForm->MWinT, MainForm->MWinW, MainForm->MWinH),
-                      [this] { FormActivate(); });
-    MailStatusText = QStringLiteral("Mail: disconnected");
-    UpdateMailControls();
-    MailDBGrid->setFixedHeight(MainForm->MailPos);
-    activateRecordWindow(this);
+void TMailForm::connectHandlers()
+{
+    bindCommands<F>(this, MailCommands);
+    bindGridHandlers(MailDBGrid, this, &F::MailDBGridGetBtnParams, &F::MailDBGridTitleBtnClick,
+                     &F::MailDBGridKeyDown);
+}
+
+std::span<const Command<TMailForm>> TMailForm::commands()
+{
+    return MailCommands;
 }
 
 void TMailForm::UpdateMailControls()
@@ -77,12 +101,15 @@ void TMailForm::UpdateMailControls()
     MailDBGrid->setReadOnly(!outcoming);
     MailDBMemo->setReadOnly(!outcoming);
     MailMemoToolBar->setVisible(outcoming);
+    updateCommandState();
+}
 
-    const bool hasRows = !MainForm->MailTable->isEmpty();
-    for (QToolButton *button : {MailDeleteButton, MailClipButton, MailHeaderButton})
-        button->setEnabled(hasRows);
-    for (QAction *item : {MainForm->MMDeleteMailItem, MainForm->MMClipItem, MainForm->MMHeaderItem})
-        item->setEnabled(hasRows);
+void TMailForm::updateCommandState()
+{
+    setCommandsEnabled({MailDeleteButton, MailClipButton, MailHeaderButton,
+                        MainForm->MMDeleteMailItem, MainForm->MMClipItem, MainForm->MMHeaderItem},
+                       !MainForm->MailTable->isEmpty());
+    setCommandsEnabled({MailMemoPasteButton, MailMemoPastetem}, MainForm->ClipboardHasText);
 }
 
 void TMailForm::FormActivate()
@@ -106,9 +133,9 @@ void TMailForm::MailDBGridKeyDown(int &key, Qt::KeyboardModifiers shift)
     // A new message comes by Shift+Insert only while the Outcoming folder is shown.
     GridCommand newMessage;
     if (MailModeComboBox->currentIndex() == Outcoming)
-        newMessage = [this] { MailNewButtonClick(); };
-    editableGridKeys(
-        MailDBGrid, key, shift, MailDeleteButton, [this] { MailDeleteButtonClick(); }, newMessage);
+        newMessage = MIROBEL_HANDLER(this, MailNewButtonClick);
+    editableGridKeys(MailDBGrid, key, shift, MailDeleteButton,
+                     MIROBEL_HANDLER(this, MailDeleteButtonClick), newMessage);
 }
 
 } // namespace mirobel

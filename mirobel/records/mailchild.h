@@ -2,13 +2,16 @@
 
 // The Mail window: the record-window frame with its grid of the shown folder's messages, the
 // members the main window's table events and close use, and UpdateMailControls, which keeps
-// its commands in step with the shown folder.
+// its controls in step with the shown folder.
 
+#include "mirobel/commands.h"
 #include "mirobel/records/recordgrid.h"
-#include "mirobel/unbuilt.h"
 
 #include <QWidget>
 
+#include <span>
+
+class QAction;
 class QComboBox;
 class QPlainTextEdit;
 class QToolBar;
@@ -22,18 +25,22 @@ class TMailForm : public QWidget
 public:
     explicit TMailForm(QWidget *parent = nullptr);
 
-    // Outcoming messages are editable; the delete, attachment and header commands need a row.
-    void UpdateMailControls();
+    // --- Components ---
+    // The folder list: "Incoming", "Outcoming", "Sent", "Deleted" (index = STATE).
+    QComboBox *MailModeComboBox;
+    platform::ui::DBGrid *MailDBGrid;
+    QToolButton *MailDeleteButton, *MailClipButton, *MailHeaderButton;
+    QToolBar *MailMemoToolBar;
+    QPlainTextEdit *MailDBMemo;
+    QToolButton *MailMemoPasteButton;
+    QAction *MailMemoPastetem;
 
+    // --- Fields ---
     // The window's own status line, shown in panel 0 while the window is active.
     QString MailStatusText;
 
-    // The folder list: "Incoming", "Outcoming", "Sent", "Deleted" (index = STATE).
-    QComboBox *MailModeComboBox = nullptr;
-    platform::ui::DBGrid *MailDBGrid = nullptr;
-    QToolButton *MailDeleteButton = nullptr, *MailClipButton = nullptr, *MailHeaderButton = nullptr;
-    QToolBar *MailMemoToolBar = nullptr;
-    QPlainTextEdit *MailDBMemo = nullptr;
+    // Outcoming messages are editable; then the command state.
+    void UpdateMailControls();
 
     // --- Frame handlers ---
     void FormActivate();
@@ -41,17 +48,29 @@ public:
     void MailDBGridTitleBtnClick(int column, platform::data::Field *field);
     void MailDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
 
-    // Commands the main menu reaches; the window's own work fills each of them.
-    void MailNewButtonClick() { unbuiltCommand(__func__); }
-    void MailDeleteButtonClick() { unbuiltCommand(__func__); }
-    void MailClipButtonClick() { unbuiltCommand(__func__); }
-    void MailHeaderButtonClick() { unbuiltCommand(__func__); }
-    void MailConnectButtonClick() { unbuiltCommand(__func__); }
-    void MailDisconnectButtonClick() { unbuiltCommand(__func__); }
-    void MailSummaryButtonClick() { unbuiltCommand(__func__); }
-    void MailDeliverButtonClick() { unbuiltCommand(__func__); }
-    void MailSendButtonClick() { unbuiltCommand(__func__); }
-    void MailGetButtonClick() { unbuiltCommand(__func__); }
+    // The delete, attachment and header commands need a message in the shown folder; paste
+    // needs plain text on the clipboard.
+    void updateCommandState();
+
+    // --- Commands (those not built yet stand in mirobel/unbuilt.cpp) ---
+    void MailNewButtonClick();
+    void MailDeleteButtonClick();
+    void MailClipButtonClick();
+    void MailHeaderButtonClick();
+    void MailConnectButtonClick();
+    void MailDisconnectButtonClick();
+    void MailSummaryButtonClick();
+    void MailDeliverButtonClick();
+    void MailSendButtonClick();
+    void MailGetButtonClick();
+    void MailMemoPasteButtonClick();
+
+    // The window's buttons and items and the handlers they run.
+    static std::span<const Command<TMailForm>> commands();
+
+private:
+    void setupUi();
+    void connectHandlers();
 };
 
 extern TMailForm *MailForm;

@@ -1,9 +1,11 @@
 #include "mirobel/records/noteschild.h"
 
+#include "mirobel/component.h"
 #include "mirobel/main.h"
 #include "mirobel/records/recordgrid.h"
 #include "mirobel/records/recordwindow.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -25,41 +27,82 @@ const SortColumn NotesSort[] = {{"NotesTableSUBJECT", "INDEX_SUBJECT", "INDEX_SU
 // The Subject column ends ScrollBarWidth + 4 pixels before the grid's right edge.
 constexpr int SubjectReserve = 4;
 
+using F = TNotesForm;
+const Command<F> NotesCommands[] = {
+    MIROBEL_COMMAND(F, "NotesDeleteNoteButton", NotesDeleteNoteButtonClick),
+    MIROBEL_COMMAND(F, "NotesGridDeleteItem", NotesDeleteNoteButtonClick),
+    MIROBEL_COMMAND(F, "NotesMoveNoteButton", NotesMoveNoteButtonClick),
+    MIROBEL_COMMAND(F, "NotesCreateBookmarkButton", NotesCreateBookmarkButtonClick),
+    MIROBEL_COMMAND(F, "NotesGotoBookmarkButton", NotesGotoBookmarkButtonClick),
+    MIROBEL_COMMAND(F, "NotesNotePasteButton", NotesNotePasteButtonClick),
+    MIROBEL_COMMAND(F, "NotesNotePasteItem", NotesNotePasteButtonClick),
+};
+
 } // namespace
 
 TNotesForm::TNotesForm(QWidget *parent) : QWidget(parent)
 {
+    setupUi();
+    connectHandlers();
+
+    loadFolderTree(NotesTree, "notes.fld");
+    placeRecordWindow(this, QSize(747, 476), MainForm->NWinState,
+                      QRect(MainForm->NWinL, MainForm->NWinT, MainForm->NWinW, MainForm->NWinH));
+    updateCommandState();
+    NotesLeftPanel->setFixedWidth(MainForm->NotesPos);
+    NotesTree->setFixedHeight(MainForm->NotesTreePos);
+    keepLastColumnStretched(NotesDBGrid, SubjectReserve);
+    activateRecordWindow(this);
+}
+
+void TNotesForm::setupUi()
+{
     setObjectName("NotesForm");
     setWindowTitle("Notes");
     auto *layout = new QHBoxLayout(this);
-    const FolderPanel folders = createFolderPanel(this, "NotesLeftPanel", "NotesTree", "notes.fld");
+    const FolderPanel folders = makeFolderPanel(this, "NotesLeftPanel", "NotesTree");
     NotesLeftPanel = folders.panel;
     NotesTree = folders.tree;
     NotesDBGrid = new platform::ui::DBGrid(NotesLeftPanel);
     setUpRecordGrid(NotesDBGrid, "NotesDBGrid", MainForm->NotesSource,
                     {GridColumn("SUBJECT", "Subject", 204)},
                     listOptions() | platform::ui::GridOption::ColumnResize, true);
-    bindGridHandlers(NotesDBGrid, this, &TNotesForm::NotesDBGridGetBtnParams,
-                     &TNotesForm::NotesDBGridTitleBtnClick, &TNotesForm::NotesDBGridKeyDown);
     folders.layout->addWidget(NotesDBGrid, 1);
     layout->addWidget(NotesLeftPanel);
     layout->addStretch();
 
-    NotesDeleteNoteButton = namedButton(this, "NotesDeleteNoteButton");
-    NotesCreateBookmarkButton = namedButton(this, "NotesCreateBookmarkButton");
-    NotesGridDeleteItem = namedAction(this, "NotesGridDeleteItem", "&Delete");
+    NotesDeleteNoteButton = makeComponent<QToolButton>("NotesDeleteNoteButton", this);
+    NotesMoveNoteButton = makeComponent<QToolButton>("NotesMoveNoteButton", this);
+    NotesCreateBookmarkButton = makeComponent<QToolButton>("NotesCreateBookmarkButton", this);
+    NotesGotoBookmarkButton = makeComponent<QToolButton>("NotesGotoBookmarkButton", this);
+    NotesGotoBookmarkButton->setEnabled(false);
+    NotesNotePasteButton = makeComponent<QToolButton>("NotesNotePasteButton", this);
+    NotesGridDeleteItem = makeComponent<QAction>("NotesGridDeleteItem", "&Delete", this);
+    NotesNotePasteItem = makeComponent<QAction>("NotesNotePasteItem", "&Paste", this);
+}
 
-    placeRecordWindow(this, QSize(747, 476), MainForm->NWinState,
-                      QRect(MainForm->NWinL, MainForm->NWinT, MainForm->NWinW, MainForm->NWinH),
-                      [this] { FormActivate(); });
-    disableWhenEmpty(MainForm->NotesTable, this,
-                     {"NotesDeleteNoteButton", "NotesGridDeleteItem", "NotesCreateBookmarkButton",
-                      "NotesGotoBookmarkButton", "NotesMoveNoteButton", "MMDeleteNote",
-                      "MMNCreateBookmarkItem", "MMNGotoBookmarkItem", "MMMoveNoteItem"});
-    NotesLeftPanel->setFixedWidth(MainForm->NotesPos);
-    NotesTree->setFixedHeight(MainForm->NotesTreePos);
-    keepLastColumnStretched(NotesDBGrid, SubjectReserve);
-    activateRecordWindow(this);
+void TNotesForm::connectHandlers()
+{
+    bindCommands<F>(this, NotesCommands);
+    bindGridHandlers(NotesDBGrid, this, &F::NotesDBGridGetBtnParams, &F::NotesDBGridTitleBtnClick,
+                     &F::NotesDBGridKeyDown);
+}
+
+std::span<const Command<TNotesForm>> TNotesForm::commands()
+{
+    return NotesCommands;
+}
+
+void TNotesForm::updateCommandState()
+{
+    const bool hasRows = !MainForm->NotesTable->isEmpty();
+    setCommandsEnabled({NotesDeleteNoteButton, NotesGridDeleteItem, NotesCreateBookmarkButton,
+                        NotesMoveNoteButton, MainForm->MMDeleteNote,
+                        MainForm->MMNCreateBookmarkItem, MainForm->MMMoveNoteItem},
+                       hasRows);
+    setCommandsEnabled({NotesGotoBookmarkButton, MainForm->MMNGotoBookmarkItem},
+                       hasRows && !Bookmark.isNull());
+    setCommandsEnabled({NotesNotePasteButton, NotesNotePasteItem}, MainForm->ClipboardHasRichText);
 }
 
 void TNotesForm::FormActivate()
@@ -79,9 +122,9 @@ void TNotesForm::NotesDBGridTitleBtnClick(int, Field *field)
 
 void TNotesForm::NotesDBGridKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    listGridKeys(
-        key, shift, NotesDeleteNoteButton, [this] { NotesDeleteNoteButtonClick(); },
-        [this] { NotesNewNoteButtonClick(); });
+    listGridKeys(key, shift, NotesDeleteNoteButton,
+                 MIROBEL_HANDLER(this, NotesDeleteNoteButtonClick),
+                 MIROBEL_HANDLER(this, NotesNewNoteButtonClick));
 }
 
 } // namespace mirobel

@@ -1,12 +1,15 @@
 #pragma once
 
-// The Notes window: the record-window frame with its grid of note subjects, and the members
-// the main window's table events and close use.
+// The Notes window: the record-window frame with its folder tree and grid of note subjects, and
+// the members the main window's table events and close use.
 
+#include "mirobel/commands.h"
 #include "mirobel/records/recordgrid.h"
-#include "mirobel/unbuilt.h"
+#include "platform/data/clientdataset.h"
 
 #include <QWidget>
+
+#include <span>
 
 class QAction;
 class QToolButton;
@@ -20,11 +23,17 @@ class TNotesForm : public QWidget
 public:
     explicit TNotesForm(QWidget *parent = nullptr);
 
-    QWidget *NotesLeftPanel = nullptr;
-    QTreeWidget *NotesTree = nullptr;
-    platform::ui::DBGrid *NotesDBGrid = nullptr;
-    QToolButton *NotesDeleteNoteButton = nullptr, *NotesCreateBookmarkButton = nullptr;
-    QAction *NotesGridDeleteItem = nullptr;
+    // --- Components ---
+    QWidget *NotesLeftPanel;
+    QTreeWidget *NotesTree;
+    platform::ui::DBGrid *NotesDBGrid;
+    QToolButton *NotesDeleteNoteButton, *NotesMoveNoteButton, *NotesCreateBookmarkButton,
+        *NotesGotoBookmarkButton, *NotesNotePasteButton;
+    QAction *NotesGridDeleteItem, *NotesNotePasteItem;
+
+    // --- Fields ---
+    // The note remembered by "New bookmark"; none until the first one.
+    platform::data::Bookmark Bookmark;
 
     // --- Frame handlers ---
     void FormActivate();
@@ -32,14 +41,26 @@ public:
     void NotesDBGridTitleBtnClick(int column, platform::data::Field *field);
     void NotesDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
 
-    // Commands the main menu reaches; the window's own work fills each of them.
-    void NoteNewFolderButtonClick() { unbuiltCommand(__func__); }
-    void NoteDeleteFolderButtonClick() { unbuiltCommand(__func__); }
-    void NotesNewNoteButtonClick() { unbuiltCommand(__func__); }
-    void NotesDeleteNoteButtonClick() { unbuiltCommand(__func__); }
-    void NotesMoveNoteButtonClick() { unbuiltCommand(__func__); }
-    void NotesCreateBookmarkButtonClick() { unbuiltCommand(__func__); }
-    void NotesGotoBookmarkButtonClick() { unbuiltCommand(__func__); }
+    // The record commands need a current note (go to, also a bookmark); paste follows the
+    // clipboard.
+    void updateCommandState();
+
+    // --- Commands (those not built yet stand in mirobel/unbuilt.cpp) ---
+    void NoteNewFolderButtonClick();
+    void NoteDeleteFolderButtonClick();
+    void NotesNewNoteButtonClick();
+    void NotesDeleteNoteButtonClick();
+    void NotesMoveNoteButtonClick();
+    void NotesCreateBookmarkButtonClick();
+    void NotesGotoBookmarkButtonClick();
+    void NotesNotePasteButtonClick();
+
+    // The window's buttons and items and the handlers they run.
+    static std::span<const Command<TNotesForm>> commands();
+
+private:
+    void setupUi();
+    void connectHandlers();
 };
 
 extern TNotesForm *NotesForm;

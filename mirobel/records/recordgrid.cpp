@@ -39,7 +39,7 @@ bool isCtrlDelete(int key, Qt::KeyboardModifiers shift)
 void runIfEnabled(const QWidget *button, const GridCommand &command)
 {
     if (button->isEnabled())
-        command();
+        runCommand(command);
 }
 
 // Restretches the grid's last column whenever the grid's width changes.
@@ -130,7 +130,7 @@ void listGridKeys(int &key, Qt::KeyboardModifiers shift, const QWidget *deleteBu
         runIfEnabled(deleteButton, deleteCommand);
     } else if (newCommand && key == Qt::Key_Insert && shift.testFlag(Qt::ControlModifier)) {
         key = 0;
-        newCommand();
+        runCommand(newCommand);
     }
 }
 
@@ -146,7 +146,7 @@ void editableGridKeys(DBGrid *grid, int &key, Qt::KeyboardModifiers shift,
                !shift.testFlag(Qt::ControlModifier)) {
         key = 0;
         grid->setReadOnly(true);
-        newCommand();
+        runCommand(newCommand);
     } else {
         grid->setReadOnly(false);
     }

@@ -4,6 +4,7 @@
 // title with the index name kept in a setting of the main window, the title's sort mark, the
 // Ctrl+Delete test of the grid keys, and the last column that fills the grid's width.
 
+#include "mirobel/commands.h"
 #include "platform/data/datasource.h"
 #include "platform/ui/dbgrid.h"
 
@@ -87,8 +88,8 @@ platform::ui::GridOptions listOptions();
 // changes (a splitter moved, the window resized).
 void keepLastColumnStretched(platform::ui::DBGrid *grid, int constant);
 
-// A command of the window, run by a key of its grid.
-using GridCommand = std::function<void()>;
+// A command of the window, run by a key of its grid (through runCommand()).
+using GridCommand = CommandHandler;
 
 // The keys of a read-only list (Contacts, Notes, Calls), before the grid acts on them:
 // Ctrl+Delete runs the delete command when the window's Delete button is enabled, Ctrl+Insert

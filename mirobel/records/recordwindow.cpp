@@ -1,5 +1,6 @@
 #include "mirobel/records/recordwindow.h"
 
+#include "mirobel/component.h"
 #include "mirobel/main.h"
 #include "mirobel/records/foldertree.h"
 #include "mirobel/statusbar.h"
@@ -126,24 +127,6 @@ std::array<ModeControls, 5> modeControlsByKind()
              {m->MMCallsItem, m->MMCallsModeItem, m->MCallsButton}}};
 }
 
-QList<QObject *> objectsNamed(const QObject *owner, const char *name)
-{
-    return owner->findChildren<QObject *>(QLatin1String(name));
-}
-
-// A menu is switched with its entry in the menu bar, which is an action of its own.
-void setEnabledOf(QObject *object, bool on)
-{
-    if (auto *menu = qobject_cast<QMenu *>(object)) {
-        menu->setEnabled(on);
-        menu->menuAction()->setEnabled(on);
-    } else if (auto *action = qobject_cast<QAction *>(object)) {
-        action->setEnabled(on);
-    } else if (auto *widget = qobject_cast<QWidget *>(object)) {
-        widget->setEnabled(on);
-    }
-}
-
 } // namespace
 
 QMdiSubWindow *placeRecordWindow(QWidget *form, const QSize &designSize, int state,
@@ -198,7 +181,7 @@ void announceRecordWindow(RecordKind kind, const QString &statusText)
     const auto controls = modeControlsByKind();
     const auto own = size_t(kind);
     for (size_t i = 0; i < controls.size(); ++i) {
-        setEnabledOf(controls[i].menu, i == own);
+        CommandControl(controls[i].menu).setEnabled(i == own);
         controls[i].modeItem->setChecked(i == own);
     }
     MainForm->MainStatusBar->setPanelText(0, statusText);
@@ -213,18 +196,28 @@ QString countStatus(const QString &caption, const platform::data::ClientDataSet 
     return QStringLiteral("%1: %2 rec.").arg(caption).arg(table->recordCount());
 }
 
-void disableWhenEmpty(const platform::data::ClientDataSet *table, QWidget *form,
-                      std::initializer_list<const char *> names)
+void CommandControl::setEnabled(bool enabled) const
 {
-    if (!table->isEmpty())
-        return;
-    for (const char *name : names) {
-        QList<QObject *> found = objectsNamed(form, name);
-        if (found.isEmpty())
-            found = objectsNamed(MainForm, name);
-        for (QObject *object : found)
-            setEnabledOf(object, false);
+    if (m_widget) {
+        if (m_widget->testAttribute(Qt::WA_ForceDisabled) == enabled)
+            m_widget->setEnabled(enabled);
+    } else if (m_item) {
+        if (m_item->isEnabled() == enabled)
+            return;
+        m_item->setEnabled(enabled);
+        if (QMenu *menu = m_item->menu()) // the entry of a submenu
+            menu->setEnabled(enabled);
+    } else {
+        if (m_menu->testAttribute(Qt::WA_ForceDisabled) == enabled)
+            m_menu->setEnabled(enabled);
+        m_menu->menuAction()->setEnabled(enabled);
     }
+}
+
+void setCommandsEnabled(std::initializer_list<CommandControl> controls, bool enabled)
+{
+    for (const CommandControl &control : controls)
+        control.setEnabled(enabled);
 }
 
 WindowPlacement recordPlacement(const QWidget *form)
@@ -236,46 +229,21 @@ WindowPlacement recordPlacement(const QWidget *form)
     return placement;
 }
 
-QToolButton *namedButton(QWidget *form, const char *name)
+FolderPanel makeFolderPanel(QWidget *form, const char *panelName, const char *treeName)
 {
-    auto *button = new QToolButton(form);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-QAction *namedAction(QWidget *form, const char *name, const QString &text)
-{
-    auto *action = new QAction(text, form);
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
-
-FolderPanel createFolderPanel(QWidget *form, const char *panelName, const char *treeName,
-                              const char *folderFile)
-{
-    auto *panel = new QWidget(form);
-    panel->setObjectName(QLatin1String(panelName));
+    auto *panel = makeComponent<QWidget>(panelName, form);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *tree = new QTreeWidget(panel);
-    tree->setObjectName(QLatin1String(treeName));
+    auto *tree = makeComponent<QTreeWidget>(treeName, panel);
     tree->setHeaderHidden(true);
     layout->addWidget(tree);
-    loadFolderFile(tree, tables::dataFilePath(MainForm->Path, folderFile));
-    tree->setCurrentItem(tree->topLevelItem(0));
     return {panel, tree, layout};
 }
 
-int controlHeight(const QWidget *form, const char *name, int fallback)
+void loadFolderTree(QTreeWidget *tree, const char *folderFile)
 {
-    const auto *control = form ? form->findChild<QWidget *>(QLatin1String(name)) : nullptr;
-    return control ? control->height() : fallback;
-}
-
-int controlWidth(const QWidget *form, const char *name, int fallback)
-{
-    const auto *control = form ? form->findChild<QWidget *>(QLatin1String(name)) : nullptr;
-    return control ? control->width() : fallback;
+    loadFolderFile(tree, tables::dataFilePath(MainForm->Path, folderFile));
+    tree->setCurrentItem(tree->topLevelItem(0));
 }
 
 } // namespace mirobel::records

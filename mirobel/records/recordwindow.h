@@ -2,8 +2,19 @@
 
 // The frame the five record windows share: a child window of the main window's
 // multiple-document area with the stored placement, which closing only minimises and whose
-// activation hands the main window's menus, mode items, tool buttons and status line to it;
-// the switching of its record commands by row count; and helpers to make its named controls.
+// activation hands the main window's menus, mode items, tool buttons and status line to it.
+//
+// Every record window is built the same way:
+// - its components are typed members with their documented names, all made by its setupUi()
+//   before anything else runs; setupUi() touches no table, so no table event can find the
+//   window half-built;
+// - connectHandlers() then binds its buttons and items from its command table (commands(): a
+//   component's objectName -> its handler, mirobel/commands.h) and its grids' handlers;
+// - the constructor's own steps follow (folder tree, placement, command state, panel sizes,
+//   last-column stretch, activation);
+// - updateCommandState() alone decides which of its commands are enabled (its buttons and items
+//   and the main menu's items for it) from its tables, selection and the clipboard; the
+//   main window's table events, its clipboard handler and the window's activation call it.
 
 #include "mirobel/settings.h"
 
@@ -14,6 +25,7 @@
 
 class QAction;
 class QMdiSubWindow;
+class QMenu;
 class QToolButton;
 class QTreeWidget;
 class QVBoxLayout;
@@ -43,6 +55,18 @@ enum class RecordKind
 QMdiSubWindow *placeRecordWindow(QWidget *form, const QSize &designSize, int state,
                                  const QRect &bounds, std::function<void()> activate);
 
+// The same for a record window, whose activation announces it (FormActivate) and sets its
+// command state.
+template <typename Form>
+QMdiSubWindow *placeRecordWindow(Form *form, const QSize &designSize, int state,
+                                 const QRect &bounds)
+{
+    return placeRecordWindow(static_cast<QWidget *>(form), designSize, state, bounds, [form] {
+        form->FormActivate();
+        form->updateCommandState();
+    });
+}
+
 // Makes the form's child window the active one, as the end of its construction does (runs its
 // activation); the window keeps its state.
 void activateRecordWindow(QWidget *form);
@@ -55,32 +79,41 @@ void announceRecordWindow(RecordKind kind, const QString &statusText);
 // "<caption>: <rows the table shows> rec."
 QString countStatus(const QString &caption, const platform::data::ClientDataSet *table);
 
-// When the table shows no row, disables the named record commands (the form's own controls
-// and the main window's menu items); otherwise they keep their state. A name that no control
-// bears yet is passed over.
-void disableWhenEmpty(const platform::data::ClientDataSet *table, QWidget *form,
-                      std::initializer_list<const char *> names);
+// A control of a command: a button (any widget), an item, or a menu, which is switched together
+// with its entry in the menu above it. Its kind is known from its type, so switching one costs
+// no look-up: the table events of scrolling switch them all on every move.
+class CommandControl
+{
+public:
+    CommandControl(QWidget *widget) : m_widget(widget) {}
+    CommandControl(QAction *item) : m_item(item) {}
+    CommandControl(QMenu *menu) : m_menu(menu) {}
+
+    void setEnabled(bool enabled) const;
+
+private:
+    QWidget *m_widget = nullptr;
+    QAction *m_item = nullptr;
+    QMenu *m_menu = nullptr;
+};
+
+// Enables or disables each of the commands' controls.
+void setCommandsEnabled(std::initializer_list<CommandControl> controls, bool enabled);
 
 // The live placement of a record window (its child window's state and bounds).
 WindowPlacement recordPlacement(const QWidget *form);
 
-// A tool button or a menu action of the form, known by its name.
-QToolButton *namedButton(QWidget *form, const char *name);
-QAction *namedAction(QWidget *form, const char *name, const QString &text);
-
-// A named panel of the form holding its named folder tree, read from the folder file with the
-// root selected (the Contacts and Notes windows); the window's grid goes under the tree.
+// The panel of the Contacts and Notes windows that holds the folder tree, with the window's grid
+// going under the tree.
 struct FolderPanel
 {
     QWidget *panel;
     QTreeWidget *tree;
     QVBoxLayout *layout;
 };
-FolderPanel createFolderPanel(QWidget *form, const char *panelName, const char *treeName,
-                              const char *folderFile);
+FolderPanel makeFolderPanel(QWidget *form, const char *panelName, const char *treeName);
 
-// The height (or width) of the form's named control, or `fallback` when it has none.
-int controlHeight(const QWidget *form, const char *name, int fallback);
-int controlWidth(const QWidget *form, const char *name, int fallback);
+// Reads the tree from its folder file in the data folder and selects the root.
+void loadFolderTree(QTreeWidget *tree, const char *folderFile);
 
 } // namespace mirobel::records

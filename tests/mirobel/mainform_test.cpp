@@ -313,44 +313,6 @@ TEST_F(MainFormTest, TableEventsDuringStartUpFindNoWindowAndDoNothing)
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
-// Fires the after-scroll events of the calendar and calls tables as soon as the record window
-// named `form` starts to build its controls: its global is set, its controls do not exist yet.
-class ScrollWhileBuilding : public QObject
-{
-public:
-    explicit ScrollWhileBuilding(const char *form) : m_form(QLatin1String(form))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~ScrollWhileBuilding() override { qApp->removeEventFilter(this); }
-    bool fired = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!fired && event->type() == QEvent::ChildAdded && watched->objectName() == m_form) {
-            fired = true;
-            for (ClientDataSet *table : {MainForm->CalendarToDoTable,
-                                         MainForm->CalendarScheduleTable, MainForm->CallsTable})
-                table->afterScroll(table);
-        }
-        return false;
-    }
-
-private:
-    QString m_form;
-};
-
-TEST_F(MainFormTest, TableEventsWhileARecordWindowIsBuiltLeaveItsMissingControlsAlone)
-{
-    for (const char *form : {"CallsForm", "CalendarForm"}) {
-        ScrollWhileBuilding scroll(form);
-        start();
-        EXPECT_TRUE(scroll.fired) << form;
-        freeWindows();
-    }
-}
-
 TEST_F(MainFormTest, CloseWritesTablesFolderFilesBroadcastAndSettings)
 {
     start();

@@ -11,7 +11,6 @@
 #include "mirobel/records/noteschild.h"
 #include "mirobel/startup.h"
 #include "mirobel/statusbar.h"
-#include "mirobel/unbuilt.h"
 #include "platform/os/help.h"
 #include "platform/ui/calcpad.h"
 #include "platform/ui/helpkey.h"
@@ -63,7 +62,6 @@ protected:
         ASSERT_NO_THROW(createWindows(false));
         MainForm->resize(1000, 700);
         QApplication::setActiveWindow(MainForm);
-        takeUnbuiltCommands();
     }
     void TearDown() override
     {
@@ -112,7 +110,7 @@ struct ItemCase
     const char *hint;
     int image; // -1: none
     bool enabled;
-    const char *reaches; // the command it runs, for commands not built in this window
+    const char *reaches; // the handler it runs; none for a submenu
 };
 
 // Items and submenus in menu order.
@@ -127,17 +125,18 @@ const ItemCase Items[] = {
     {"MMCfgItem", "MMPhonePropItem", "&Phone...", "", "Adjust phone number dialing properties", -1,
      true, "MMPhonePropItemClick"},
     {"MMCfgItem", "MMSplashPropItem", "&Splash", "", "Show splash screen on starup", -1, true,
-     nullptr},
+     "MMSplashPropItemClick"},
     {"MMCfgItem", "MMTrayPropItem", "Minimize to &tray", "",
-     "Minimize Mirobel main window to system tray", -1, true, nullptr},
+     "Minimize Mirobel main window to system tray", -1, true, "MMTrayPropItemClick"},
     {"MMFileItem", "MMPrintersetupItem", "Pr&inter setup...", "", "Adjust printer settings", -1,
-     true, nullptr},
-    {"MMFileItem", "MMRunREM", "&Reminder", "", "Launch Mirobel Reminder", -1, true, nullptr},
-    {"MMFileItem", "MMRunHL", "&Horalune", "", "Launch Mirobel Horalune", -1, true, nullptr},
+     true, "MMPrintersetupItemClick"},
+    {"MMFileItem", "MMRunREM", "&Reminder", "", "Launch Mirobel Reminder", -1, true,
+     "MMRunREMClick"},
+    {"MMFileItem", "MMRunHL", "&Horalune", "", "Launch Mirobel Horalune", -1, true, "MMRunHLClick"},
     {"MMFileItem", "MMRunSynch", "&Synchronizer", "", "Launch Mirobel Synchronizer", -1, true,
-     nullptr},
-    {"MMFileItem", "MMRunPenvora", "&Penvora", "", "Launch Penvora", -1, true, nullptr},
-    {"MMFileItem", "MMExitItem", "E&xit", "", "Close Mirobel", -1, true, nullptr},
+     "MMRunSynchClick"},
+    {"MMFileItem", "MMRunPenvora", "&Penvora", "", "Launch Penvora", -1, true, "MMRunPenvoraClick"},
+    {"MMFileItem", "MMExitItem", "E&xit", "", "Close Mirobel", -1, true, "MMExitItemClick"},
 
     {"MMContactsItem", "MMContNewFolderItem", "New &folder", "", "Create new folder", 39, true,
      "ContNewFolderButtonClick"},
@@ -282,28 +281,32 @@ const ItemCase Items[] = {
      "MailGetButtonClick"},
 
     {"MMToolsItem", "MMCalcItem", "&Calculator", "Ctrl+A", "Show or hide calculator", 48, true,
-     nullptr},
+     "MMCalcItemClick"},
     {"MMToolsItem", "MMTZItem", "Time &zones", "Ctrl+T", "Showor hide time zones window", 50, true,
      "MMTZItemClick"},
     {"MMToolsItem", "MMSyncItem", "Time &synchronization...", "Ctrl+S", "Synchronize system time",
      49, true, "MMSyncItemClick"},
 
     {"MMModeItem", "MMContactsModeItem", "&Contacts", "Ctrl+F1", "Open Contacts window", 41, true,
-     nullptr},
-    {"MMModeItem", "MMNotesModeItem", "&Notes", "Ctrl+F2", "Open Notes window", 42, true, nullptr},
+     "MMContactsModeItemClick"},
+    {"MMModeItem", "MMNotesModeItem", "&Notes", "Ctrl+F2", "Open Notes window", 42, true,
+     "MMNotesModeItemClick"},
     {"MMModeItem", "MMCalendarModeItem", "C&alendar", "Ctrl+F3", "Open Calendar window", 43, true,
-     nullptr},
-    {"MMModeItem", "MMCallsModeItem", "Ca&lls", "Ctrl+F4", "Open Calls window", 44, true, nullptr},
-    {"MMModeItem", "MMMailModeItem", "&Mail", "Ctrl+F5", "Open Mail window", 45, true, nullptr},
-    {"MMModeItem", "MMTileItem", "&Tile", "", "Arrange windows", 46, true, nullptr},
-    {"MMModeItem", "MMCascadeItem", "Ca&scade", "", "Cascade windows", 47, true, nullptr},
+     "MMCalendarModeItemClick"},
+    {"MMModeItem", "MMCallsModeItem", "Ca&lls", "Ctrl+F4", "Open Calls window", 44, true,
+     "MMCallsModeItemClick"},
+    {"MMModeItem", "MMMailModeItem", "&Mail", "Ctrl+F5", "Open Mail window", 45, true,
+     "MMMailModeItemClick"},
+    {"MMModeItem", "MMTileItem", "&Tile", "", "Arrange windows", 46, true, "MMTileItemClick"},
+    {"MMModeItem", "MMCascadeItem", "Ca&scade", "", "Cascade windows", 47, true,
+     "MMCascadeItemClick"},
     {"MMModeItem", "MMMinimAllItem", "Minimi&ze all", "", "Minimize all windows", -1, true,
-     nullptr},
+     "MMMinimAllItemClick"},
     {"MMModeItem", "MMArrangeItem", "Arrange &icons", "", "Arrange minimized icons", -1, true,
-     nullptr},
+     "MMArrangeItemClick"},
 
     {"MMHelpItem", "MMContentsItem", "&Contents", "", "Display the help contents page for Mirobel",
-     51, true, nullptr},
+     51, true, "MMContentsItemClick"},
     {"MMHelpItem", "MMAboutItem", "&About...", "", "Display general information about Mirobel", -1,
      true, "MMAboutItemClick"},
 };
@@ -317,6 +320,7 @@ bool sameImage(const QIcon &icon, const QPixmap &glyph)
 
 TEST_F(MainMenuTest, EveryItemHasItsCaptionShortcutHintAndGlyphAndReachesItsCommand)
 {
+    CommandRecorder commands;
     // The menu bar, in order, with the record-window menus off but the one of the active window
     // (Contacts, the last one made).
     QStringList bar;
@@ -353,7 +357,7 @@ TEST_F(MainMenuTest, EveryItemHasItsCaptionShortcutHintAndGlyphAndReachesItsComm
         if (c.reaches) {
             action->setEnabled(true);
             action->trigger();
-            EXPECT_EQ(takeUnbuiltCommands(), QStringList(c.reaches));
+            EXPECT_EQ(commands.take(), QStringList(c.reaches));
         }
     }
     for (const auto &[menuName, names] : order) {
@@ -384,28 +388,30 @@ struct ButtonCase
     const char *hint;
     int image;
     bool checkable;
+    const char *reaches; // the handler it runs
 };
 
 TEST_F(MainMenuTest, ToolBarButtonsAreTheirOwnObjectsWithHintsAndGlyphs)
 {
     const ButtonCase buttons[] = {
-        {"MContactsButton", "Contacts", 41, true},
-        {"MNotesButton", "Notes", 42, true},
-        {"MCalendarButton", "Calendar", 43, true},
-        {"MCallsButton", "Calls", 44, true},
-        {"MMailButton", "Mail", 45, true},
-        {"MTileButton", "Tile", 46, false},
-        {"MCascadeButton", "Cascade", 47, false},
-        {"MCalcButton", "Calculator", 48, true},
-        {"MTZButton", "Time zones", 50, true},
-        {"MSyncButton", "Time synchronization", 49, false},
-        {"MHelpButton", "Help", 51, false},
+        {"MContactsButton", "Contacts", 41, true, "MMContactsModeItemClick"},
+        {"MNotesButton", "Notes", 42, true, "MMNotesModeItemClick"},
+        {"MCalendarButton", "Calendar", 43, true, "MMCalendarModeItemClick"},
+        {"MCallsButton", "Calls", 44, true, "MMCallsModeItemClick"},
+        {"MMailButton", "Mail", 45, true, "MMMailModeItemClick"},
+        {"MTileButton", "Tile", 46, false, "MMTileItemClick"},
+        {"MCascadeButton", "Cascade", 47, false, "MMCascadeItemClick"},
+        {"MCalcButton", "Calculator", 48, true, "MMCalcItemClick"},
+        {"MTZButton", "Time zones", 50, true, "MMTZItemClick"},
+        {"MSyncButton", "Time synchronization", 49, false, "MMSyncItemClick"},
+        {"MHelpButton", "Help", 51, false, "MMContentsItemClick"},
     };
     QStringList inOrder;
     for (QToolButton *b : MainForm->MainToolBar->findChildren<QToolButton *>())
         if (!b->objectName().isEmpty() && b->objectName().startsWith('M'))
             inOrder << b->objectName();
     QStringList expected;
+    CommandRecorder commands;
     for (const ButtonCase &c : buttons) {
         SCOPED_TRACE(c.name);
         expected << c.name;
@@ -416,15 +422,16 @@ TEST_F(MainMenuTest, ToolBarButtonsAreTheirOwnObjectsWithHintsAndGlyphs)
         EXPECT_EQ(b->isCheckable(), c.checkable);
         EXPECT_EQ(b->defaultAction(), nullptr) << "switched apart from the menu item";
         EXPECT_TRUE(sameImage(b->icon(), MainForm->GlyphsImageList->image(c.image)));
+        b->click();
+        EXPECT_EQ(commands.take(), QStringList(c.reaches));
     }
     EXPECT_EQ(inOrder, expected);
 
     // A disabled menu item leaves its button alone.
     MainForm->MMCalcItem->setEnabled(false);
     EXPECT_TRUE(MainForm->MCalcButton->isEnabled());
-    MainForm->MSyncButton->click();
-    MainForm->MTZButton->click();
-    EXPECT_EQ(takeUnbuiltCommands(), QStringList({"MMSyncItemClick", "MMTZItemClick"}));
+    MainForm->MCalcButton->click();
+    EXPECT_EQ(commands.take(), QStringList({"MMCalcItemClick"}));
 }
 
 TEST_F(MainMenuTest, HintsOfItemsAndButtonsGoToTheRightPanelOnly)
@@ -692,20 +699,21 @@ TEST_F(MainMenuTest, ASharedShortcutGoesToTheFirstItemAndNowhereWhenItsMenuIsOff
          Qt::ControlModifier,
          {}},
     };
+    CommandRecorder commands;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         menus(c.contacts, c.notes, c.calendar);
         press(editor, c.key, c.modifiers);
-        EXPECT_EQ(takeUnbuiltCommands(), c.reached);
+        EXPECT_EQ(commands.take(), c.reached);
     }
     // The first item itself off: nothing, also with its menu on.
     menus(true, true, true);
     MainForm->MMMoveContItem->setEnabled(false);
     press(editor, Qt::Key_M, Qt::ControlModifier);
-    EXPECT_EQ(takeUnbuiltCommands(), QStringList());
+    EXPECT_EQ(commands.take(), QStringList());
     MainForm->MMRepSchedule->setEnabled(true);
     press(editor, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(takeUnbuiltCommands(), QStringList({"CalendarScheduleRepButtonClick"}));
+    EXPECT_EQ(commands.take(), QStringList({"CalendarScheduleRepButtonClick"}));
     EXPECT_EQ(editor->toPlainText(), "") << "no key reached the editor";
 }
 
@@ -714,11 +722,14 @@ TEST_F(MainMenuTest, MenuShortcutsWorkFromAnEditorAndTheModeKeysSwitchWindows)
     QTextEdit *editor = CallsForm->CallsDialerNoteMemo;
     editor->setFocus(); // the Calls window is the active one from here on
     MainForm->MMMailItem->setEnabled(true);
-    press(editor, Qt::Key_E, Qt::ControlModifier);
-    press(editor, Qt::Key_L, Qt::ControlModifier);
-    press(editor, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(takeUnbuiltCommands(),
-              QStringList({"MailConnectButtonClick", "MailDeliverButtonClick", "MMSyncItemClick"}));
+    {
+        CommandRecorder commands;
+        press(editor, Qt::Key_E, Qt::ControlModifier);
+        press(editor, Qt::Key_L, Qt::ControlModifier);
+        press(editor, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(commands.take(), QStringList({"MailConnectButtonClick", "MailDeliverButtonClick",
+                                                "MMSyncItemClick"}));
+    }
     press(editor, Qt::Key_F2, Qt::ControlModifier);
     EXPECT_EQ(MainForm->MainMdiArea->activeSubWindow(), frameOf(NotesForm));
     EXPECT_TRUE(MainForm->MNotesButton->isChecked());
@@ -815,36 +826,25 @@ TEST_F(MainMenuTest, ExitClosesTheMainWindowThroughItsCloseSequence)
 
 // --- Paste enabling ---
 
-// The paste button and item of each record window, as the windows name them.
+// The paste button and item of each record window.
 struct PastePair
 {
     QWidget *button;
     QAction *item;
 };
 
-std::vector<PastePair> addPastePairs()
+std::vector<PastePair> pastePairs()
 {
-    const std::pair<QWidget *, std::pair<const char *, const char *>> names[] = {
-        {ContactsForm, {"ContactsNotesPasteButton", "ContactsNotesPasteItem"}},
-        {NotesForm, {"NotesNotePasteButton", "NotesNotePasteItem"}},
-        {CalendarForm, {"CalendarNotesPasteButton", "CalendarNotesPasteItem"}},
-        {CallsForm, {"DialerNotesPasteButton", "CallsNotesPasteItem"}},
-        {MailForm, {"MailMemoPasteButton", "MailMemoPastetem"}},
-    };
-    std::vector<PastePair> pairs;
-    for (const auto &[form, pair] : names) {
-        auto *button = new QToolButton(form);
-        button->setObjectName(pair.first);
-        auto *action = new QAction(form);
-        action->setObjectName(pair.second);
-        pairs.push_back({button, action});
-    }
-    return pairs;
+    return {{ContactsForm->ContactsNotesPasteButton, ContactsForm->ContactsNotesPasteItem},
+            {NotesForm->NotesNotePasteButton, NotesForm->NotesNotePasteItem},
+            {CalendarForm->CalendarNotesPasteButton, CalendarForm->CalendarNotesPasteItem},
+            {CallsForm->DialerNotesPasteButton, CallsForm->CallsNotesPasteItem},
+            {MailForm->MailMemoPasteButton, MailForm->MailMemoPastetem}};
 }
 
 TEST_F(MainMenuTest, ClipboardChangesSwitchThePasteCommands)
 {
-    const std::vector<PastePair> pairs = addPastePairs();
+    const std::vector<PastePair> pairs = pastePairs();
     auto mime = [](auto fill) {
         auto *data = new QMimeData;
         fill(*data);
@@ -886,13 +886,12 @@ TEST_F(MainMenuTest, ClipboardChangesSwitchThePasteCommands)
         }
     }
 
-    // A window without both of its pair is left alone; so is everything before start-up ends.
-    delete pairs[4].item;
-    pairs[0].button->setEnabled(false);
-    pairs[4].button->setEnabled(false);
-    QApplication::clipboard()->setText("abc");
-    EXPECT_TRUE(pairs[0].button->isEnabled());
-    EXPECT_FALSE(pairs[4].button->isEnabled());
+    // Activating a window keeps its paste commands as the clipboard has them.
+    MainForm->MMNotesModeItem->trigger();
+    EXPECT_TRUE(NotesForm->NotesNotePasteButton->isEnabled());
+    EXPECT_TRUE(MailForm->MailMemoPasteButton->isEnabled());
+
+    // Everything is left alone before start-up ends.
     TMailForm *mail = std::exchange(MailForm, nullptr);
     QApplication::clipboard()->clear();
     EXPECT_TRUE(pairs[0].button->isEnabled());

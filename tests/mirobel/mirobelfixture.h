@@ -3,6 +3,7 @@
 // A program folder for the main program's tests: the six empty tables staged into Data/ of a
 // temporary base folder, and a settings key whose "Path" points there.
 
+#include "mirobel/commands.h"
 #include "mirobel/settings.h"
 #include "mirobel/tables.h"
 #include "platform/registry/registry.h"
@@ -11,8 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace mirobeltest {
 
@@ -44,5 +48,27 @@ template <typename Fill> void writeSettings(Fill &&fill, const QString &storePat
 }
 
 using testsupport::readFile;
+
+// While it lives, every command that a button, an item, a shortcut or a grid key starts is
+// recorded by its handler's name instead of run: what a component reaches, whether its handler
+// is built yet or not, and without the dialogs a built one opens.
+class CommandRecorder
+{
+public:
+    CommandRecorder()
+        : m_before(mirobel::setCommandRunner(
+              [this](const mirobel::CommandHandler &command) { m_handlers << command.name; }))
+    {}
+    ~CommandRecorder() { mirobel::setCommandRunner(std::move(m_before)); }
+    CommandRecorder(const CommandRecorder &) = delete;
+    CommandRecorder &operator=(const CommandRecorder &) = delete;
+
+    // The handlers reached since the last call, oldest first.
+    QStringList take() { return std::exchange(m_handlers, {}); }
+
+private:
+    QStringList m_handlers;
+    mirobel::CommandRunner m_before;
+};
 
 } // namespace mirobeltest

@@ -391,15 +391,16 @@ TEST_F(RecordGridTest, GridKeysRunTheWindowsCommandsAsTheirButtonsAllow)
 {
     start();
     addRows(MainForm->NotesTable, 2, "SUBJECT");
+    mirobeltest::CommandRecorder commands;
     for (const KeyCase &c : KeyCases) {
         SCOPED_TRACE(c.what);
         DBGrid *grid = c.gridOf();
         c.deleteButtonOf()->setEnabled(c.deleteEnabled);
         const bool readOnlyBefore = !grid->readOnly(); // the opposite, to see it switch
         grid->setReadOnly(readOnlyBefore);
-        takeUnbuiltCommands();
+        commands.take();
         QTest::keyClick(grid, Qt::Key(c.key), c.modifiers);
-        EXPECT_EQ(takeUnbuiltCommands(), c.commands);
+        EXPECT_EQ(commands.take(), c.commands);
         EXPECT_EQ(grid->readOnly(), c.readOnly < 0 ? readOnlyBefore : c.readOnly == 1);
     }
     // The grids themselves neither delete nor insert rows on these keys.
@@ -411,7 +412,7 @@ TEST_F(RecordGridTest, GridKeysRunTheWindowsCommandsAsTheirButtonsAllow)
     MailForm->MailModeComboBox->setCurrentIndex(0);
     MailForm->MailDBGrid->setReadOnly(true);
     QTest::keyClick(MailForm->MailDBGrid, Qt::Key_Insert, Shift);
-    EXPECT_EQ(takeUnbuiltCommands(), QStringList());
+    EXPECT_EQ(commands.take(), QStringList());
     EXPECT_FALSE(MailForm->MailDBGrid->readOnly());
 }
 

@@ -7,7 +7,6 @@
 #include "mirobel/createform.h"
 #include "mirobel/main.h"
 #include "mirobel/startup.h"
-#include "mirobel/unbuilt.h"
 #include "platform/data/clientdataset.h"
 #include "tests/mirobel/mirobelfixture.h"
 #include "tests/support/messagerecorder.h"
@@ -30,7 +29,6 @@ protected:
         mirobeltest::stageTables(base.path());
         mirobeltest::writeSettings(
             [&](platform::registry::Registry &r) { r.writeString("Path", base.path()); });
-        mirobel::takeUnbuiltCommands();
     }
     void TearDown() override { mirobel::freeWindows(); }
 

@@ -1,9 +1,11 @@
 // The record-window frame over the real main window: the stored placement of the five windows
 // in every state, the close box that only minimises, the activation that hands the main
-// window's menus, mode items, tool buttons and status line to the active window, and the
-// record commands disabled at construction when a window's table shows no row.
+// window's menus, mode items, tool buttons and status line to the active window, the record
+// commands disabled at construction when a window's table shows no row, the table events that
+// run while a window is built, and the routing of every window's command table.
 #include "mirobel/records/recordwindow.h"
 
+#include "mirobel/createform.h"
 #include "mirobel/records/calendarchild.h"
 #include "mirobel/records/callschild.h"
 #include "mirobel/records/contchild.h"
@@ -13,7 +15,9 @@
 #include "platform/data/formatsettings.h"
 #include "platform/registry/registry.h"
 #include "tests/records/recordsfixture.h"
+#include "tests/support/components.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -21,8 +25,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+#include <vector>
+
 using namespace mirobel;
 using namespace recordstest;
+using platform::data::ClientDataSet;
 
 namespace {
 
@@ -251,6 +259,214 @@ TEST_F(RecordWindowTest, AnEmptyTableDisablesTheWindowsRecordCommandsAtConstruct
     EXPECT_TRUE(NotesForm->NotesCreateBookmarkButton->isEnabled());
     EXPECT_TRUE(CallsForm->CallsDeleteButton->isEnabled());
     EXPECT_FALSE(ContactsForm->ContactsDeleteContactButton->isEnabled());
+}
+
+// One record command of each table: the window's own control and the main menu's item.
+struct StateCase
+{
+    const char *what;
+    ClientDataSet *TMainForm::*table;
+    QObject *(*control)();
+    QAction *TMainForm::*item;
+};
+
+const StateCase StateCases[] = {
+    {"contacts", &TMainForm::ContactsTable,
+     [] { return (QObject *)ContactsForm->ContactsReportButton; }, &TMainForm::MMPrintContactItem},
+    {"notes", &TMainForm::NotesTable, [] { return (QObject *)NotesForm->NotesMoveNoteButton; },
+     &TMainForm::MMMoveNoteItem},
+    {"to-do", &TMainForm::CalendarToDoTable,
+     [] { return (QObject *)CalendarForm->CalendarToDoMarkButton; }, &TMainForm::MMMarkToDo},
+    {"schedule", &TMainForm::CalendarScheduleTable,
+     [] { return (QObject *)CalendarForm->CalendarScheduleNotifyButton; },
+     &TMainForm::MMNotifySchedule},
+    {"calls", &TMainForm::CallsTable, [] { return (QObject *)CallsForm->CallsGridDeleteItem; },
+     &TMainForm::MMCallsDeleteItem},
+    {"mail", &TMainForm::MailTable, [] { return (QObject *)MailForm->MailHeaderButton; },
+     &TMainForm::MMHeaderItem},
+};
+
+TEST_F(RecordWindowTest, TheRecordCommandsFollowTheirTableThroughInsertsPostsAndDeletes)
+{
+    start();
+    for (const StateCase &c : StateCases) {
+        SCOPED_TRACE(c.what);
+        ClientDataSet *table = MainForm->*c.table;
+        auto enabled = [&] {
+            const bool control = c.control()->property("enabled").toBool();
+            EXPECT_EQ((MainForm->*c.item)->isEnabled(), control) << "the window and the menu agree";
+            return control;
+        };
+        EXPECT_FALSE(enabled());
+        table->append();
+        EXPECT_TRUE(enabled()) << "a new row";
+        table->cancel();
+        addRows(table, 2);
+        (MainForm->*c.item)->setEnabled(false); // whatever set it, the next change decides
+        table->edit();
+        table->post();
+        EXPECT_TRUE(enabled()) << "posted";
+        table->remove();
+        EXPECT_TRUE(enabled()) << "one row left";
+        table->remove();
+        EXPECT_FALSE(enabled()) << "the last row deleted";
+    }
+}
+
+// The names of a window's components, sorted (Qt's own inner widgets left out).
+std::string componentNames(const QWidget *form)
+{
+    QStringList names;
+    for (const QObject *child : form->findChildren<QObject *>())
+        if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
+            names << child->objectName();
+    names.sort();
+    return names.join(u' ').toStdString();
+}
+
+// While a record window is built, runs the main window's table events of all six tables
+// whenever the window's construction reaches into the main window (placement, activation,
+// menus, status line), and notes at every table event run then, those the window's own steps
+// fire included, which of the window's components existed.
+class EventsWhileBuilding : public QObject
+{
+public:
+    explicit EventsWhileBuilding(std::function<QWidget *()> form) : m_form(std::move(form))
+    {
+        for (ClientDataSet *table : tables()) {
+            for (ClientDataSet::NotifyEvent *event : events(table)) {
+                m_saved.push_back({event, *event});
+                if (*event)
+                    *event = [this, inner = *event](ClientDataSet *dataSet) {
+                        note();
+                        inner(dataSet);
+                    };
+            }
+        }
+        qApp->installEventFilter(this);
+    }
+    ~EventsWhileBuilding() override
+    {
+        qApp->removeEventFilter(this);
+        for (auto &[event, handler] : m_saved)
+            *event = handler;
+    }
+
+    // The components seen at each table event.
+    std::vector<std::string> seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *) override
+    {
+        QWidget *form = m_form();
+        if (m_firing || !form || !reachesMainWindow(watched, form))
+            return false;
+        m_firing = true;
+        for (ClientDataSet *table : tables())
+            for (ClientDataSet::NotifyEvent *event : events(table))
+                if (*event && event != &table->beforePost) // a post stamps fields of an edit
+                    (*event)(table);
+        m_firing = false;
+        return false;
+    }
+
+private:
+    static std::vector<ClientDataSet *> tables()
+    {
+        const TMainForm *m = MainForm;
+        return {m->ContactsTable,         m->NotesTable, m->CalendarToDoTable,
+                m->CalendarScheduleTable, m->CallsTable, m->MailTable};
+    }
+    static std::vector<ClientDataSet::NotifyEvent *> events(ClientDataSet *table)
+    {
+        return {&table->beforePost, &table->afterInsert, &table->afterScroll, &table->afterPost,
+                &table->afterDelete};
+    }
+    // An object of the main window outside the window being built.
+    static bool reachesMainWindow(const QObject *watched, const QWidget *form)
+    {
+        for (const QObject *o = watched; o; o = o->parent()) {
+            if (o == form)
+                return false;
+            if (o == MainForm)
+                return true;
+        }
+        return false;
+    }
+    void note()
+    {
+        if (QWidget *form = m_form())
+            seen.push_back(componentNames(form));
+    }
+
+    std::function<QWidget *()> m_form;
+    std::vector<std::pair<ClientDataSet::NotifyEvent *, ClientDataSet::NotifyEvent>> m_saved;
+    bool m_firing = false;
+};
+
+TEST_F(RecordWindowTest, NoTableEventSeesAWindowWhoseComponentsAreNotAllMade)
+{
+    ASSERT_NO_THROW(createForm(MainForm));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> create;
+        std::function<QWidget *()> form;
+    };
+    // In the order start-up makes them.
+    const Case cases[] = {
+        {"Mail", [] { createForm(MailForm); }, [] { return static_cast<QWidget *>(MailForm); }},
+        {"Calls", [] { createForm(CallsForm); }, [] { return static_cast<QWidget *>(CallsForm); }},
+        {"Calendar", [] { createForm(CalendarForm); },
+         [] { return static_cast<QWidget *>(CalendarForm); }},
+        {"Notes", [] { createForm(NotesForm); }, [] { return static_cast<QWidget *>(NotesForm); }},
+        {"Contacts", [] { createForm(ContactsForm); },
+         [] { return static_cast<QWidget *>(ContactsForm); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EventsWhileBuilding events(c.form);
+        ASSERT_NO_THROW(c.create());
+        const std::string built = componentNames(c.form());
+        EXPECT_FALSE(events.seen.empty()) << "no table event ran while the window was built";
+        for (const std::string &components : events.seen)
+            EXPECT_EQ(components, built);
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// Triggers the button or item as the user would.
+void trigger(QObject *component)
+{
+    if (auto *action = qobject_cast<QAction *>(component)) {
+        action->setEnabled(true);
+        action->trigger();
+    } else if (auto *button = qobject_cast<QAbstractButton *>(component)) {
+        button->setEnabled(true);
+        button->click();
+    } else {
+        ADD_FAILURE() << "neither a button nor an item";
+    }
+}
+
+template <typename Form> void expectRouted(Form *form, mirobeltest::CommandRecorder &commands)
+{
+    for (const Command<Form> &row : Form::commands()) {
+        SCOPED_TRACE(row.component);
+        trigger(testsupport::findComponent<QObject>(form, row.component));
+        EXPECT_EQ(commands.take(), QStringList(row.handlerName));
+    }
+}
+
+TEST_F(RecordWindowTest, EveryButtonAndItemOfTheCommandTablesRunsItsHandlerOnce)
+{
+    start();
+    mirobeltest::CommandRecorder commands;
+    expectRouted(ContactsForm, commands);
+    expectRouted(NotesForm, commands);
+    expectRouted(CalendarForm, commands);
+    expectRouted(CallsForm, commands);
+    expectRouted(MailForm, commands);
 }
 
 } // namespace
