@@ -117,12 +117,12 @@ platform::ui::ImageList *createGlyphs(QObject *parent)
 {
     auto *list = new platform::ui::ImageList(QSize(16, 16), parent);
     list->setObjectName(QStringLiteral("GlyphsImageList"));
-    for (const Glyph &glyph : Glyphs) {
-        QIcon icon = platform::ui::themeIcon(QLatin1String(glyph.themeName));
-        if (icon.isNull())
-            icon = QIcon(drawGlyph(glyph, list->imageSize()));
-        list->setIcon(glyph.number, icon);
-    }
+    const QSize size = list->imageSize();
+    for (const Glyph &glyph : Glyphs)
+        list->setIcon(glyph.number,
+                      platform::ui::themeIcon(QLatin1String(glyph.themeName), [&glyph, size] {
+                          return QIcon(drawGlyph(glyph, size));
+                      }));
     return list;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -66,32 +67,35 @@ TEST(Glyphs, ComeFromTheThemeByTheirStandardNames)
         {2, "document-print"}, {13, "document-new"}, {14, "edit-delete"}, {51, "help-contents"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const QImage glyph = imageOf(glyphs->image(c.number)); // first: it chooses the theme
         const QIcon themed = QIcon::fromTheme(QLatin1String(c.name));
         ASSERT_FALSE(themed.isNull()) << "the icon theme installed with the build has it";
-        EXPECT_EQ(imageOf(glyphs->image(c.number)), imageOf(themed.pixmap(glyphs->imageSize())));
+        EXPECT_EQ(glyph, imageOf(themed.pixmap(glyphs->imageSize())));
     }
 }
 
 TEST(Glyphs, WithoutTheThemeEachIsDrawnAndNoneIsAnEmptyBox)
 {
-    createGlyphs(); // the theme in force from now on
+    createGlyphs()->image(2); // the theme is chosen at the first glyph used
     const QString theme = QIcon::themeName();
     QIcon::setThemeName(QStringLiteral("no-such-icon-theme"));
     const auto glyphs = createGlyphs();
+    std::vector<QImage> images; // each glyph is made at its first use
+    for (int number = 0; number < glyphs->count(); ++number)
+        images.push_back(imageOf(glyphs->image(number)));
     QIcon::setThemeName(theme);
 
     const QImage box = shapeOf(emptyBox(glyphs->imageSize()));
     ASSERT_TRUE(visible(box));
     int drawn = 0;
-    for (int number = 0; number < glyphs->count(); ++number) {
-        const QImage image = imageOf(glyphs->image(number));
-        if (image.isNull())
+    for (int number = 0; number < int(images.size()); ++number) {
+        if (images[number].isNull())
             continue;
         SCOPED_TRACE(number);
         ++drawn;
-        EXPECT_TRUE(visible(image));
-        EXPECT_NE(shapeOf(image), box);
+        EXPECT_TRUE(visible(images[number]));
+        EXPECT_NE(shapeOf(images[number]), box);
     }
     EXPECT_EQ(drawn, 38);
-    EXPECT_FALSE(glyphs->image(2).isNull()) << "the print glyph";
+    EXPECT_FALSE(images.at(2).isNull()) << "the print glyph";
 }
