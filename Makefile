@@ -24,10 +24,14 @@ PACKAGES := g++ make cmake clang clang-format clang-tidy pkg-config \
 	qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-serialport-dev qtkeychain-qt6-dev \
 	libgmime-3.0-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev \
 	dbus dbus-x11 xdg-utils gnome-keyring libsecret-tools fonts-dejavu-core adwaita-icon-theme \
-	libreoffice-writer-nogui \
+	libreoffice-writer-nogui poppler-utils \
 	dovecot-pop3d python3-aiosmtpd
 # The time client's tests read the same answers with rdate.
 PACKAGES += rdate
+# Printed panes are read back from PDF with pdftotext and pdfinfo.
+PACKAGES += poppler-utils
+# The world clocks' tests check the cities' offsets against the time-zone database.
+PACKAGES += tzdata
 
 export QT_QPA_PLATFORM ?= offscreen
 

@@ -135,18 +135,6 @@ DataFolder &folder()
     return data;
 }
 
-// The termination handler is installed right after the main window was shown.
-bool handlerInstalled(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1));
-    return false;
-}
-
 void BM_ProcessStartToMainWindow(benchmark::State &state)
 {
     DataFolder &data = folder();
@@ -156,10 +144,8 @@ void BM_ProcessStartToMainWindow(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         process.start(data.dir.path() + "/mirobel");
-        process.waitForStarted();
-        while (!handlerInstalled(process.processId()) && process.state() == QProcess::Running)
-            QThread::usleep(500);
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        waitForEventLoop(process); // right after the main window was shown
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         state.PauseTiming();
         ::kill(pid_t(process.processId()), SIGTERM);
         process.waitForFinished(60000);
@@ -178,14 +164,12 @@ void BM_ProcessCloseSequence(benchmark::State &state)
         QProcess process;
         process.setProcessEnvironment(data.environment());
         process.start(data.dir.path() + "/mirobel");
-        process.waitForStarted();
-        while (!handlerInstalled(process.processId()) && process.state() == QProcess::Running)
-            QThread::usleep(500);
+        waitForEventLoop(process); // right after the main window was shown
         QElapsedTimer timer;
         timer.start();
         ::kill(pid_t(process.processId()), SIGTERM);
         process.waitForFinished(60000);
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_ProcessCloseSequence)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -28,12 +28,6 @@
 
 namespace {
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 void BM_SynchroniseRoutine(benchmark::State &state)
 {
     testsupport::FakeSystemClock clock;
@@ -53,7 +47,7 @@ void BM_SynchroniseRoutine(benchmark::State &state)
                                              loop.quit();
                                          }});
         loop.exec();
-        runs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        runs.push_back(timer.nsecsElapsed() / 1e6);
         if (!ok)
             state.SkipWithError("the run failed");
     }
@@ -86,26 +80,10 @@ struct Sandbox
         return env;
     }
 
-    static QByteArray status(qint64 pid, const char *field)
-    {
-        QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        for (const QByteArray &line : file.readAll().split('\n'))
-            if (line.startsWith(field))
-                return line.mid(qsizetype(qstrlen(field))).trimmed();
-        return {};
-    }
-
-    // The termination handler is installed right before the event loop starts.
     static void start(QProcess &process)
     {
         process.start(QStringLiteral(MIROBEL_PROGRAM_DIR "/mrlsynch"));
-        process.waitForStarted();
-        while (process.state() == QProcess::Running &&
-               !(status(process.processId(), "SigCgt:").toULongLong(nullptr, 16) &
-                 (1ull << (SIGTERM - 1))))
-            QThread::usleep(200);
+        waitForEventLoop(process);
     }
     static void stop(QProcess &process)
     {
@@ -138,13 +116,13 @@ void BM_MrlsynchStartToEventLoop(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         Sandbox::start(process);
-        const double elapsed = double(timer.nsecsElapsed()) / 1e9;
+        const double elapsed = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(elapsed);
         starts.push_back(elapsed * 1000);
         state.PauseTiming();
         QThread::msleep(300);
-        rssMb = std::max(
-            rssMb, Sandbox::status(process.processId(), "VmRSS:").split(' ')[0].toDouble() / 1024);
+        rssMb = std::max(rssMb,
+                         procStatus(process.processId(), "VmRSS:").split(' ')[0].toDouble() / 1024);
         Sandbox::stop(process);
         state.ResumeTiming();
     }
@@ -171,7 +149,7 @@ void BM_MrlsynchIdleWindowShown(benchmark::State &state)
         timer.start();
         QThread::msleep(10000);
         const double used = Sandbox::cpuSeconds(process.processId()) - before;
-        state.counters["idle_core_percent"] = 100.0 * used / (double(timer.nsecsElapsed()) / 1e9);
+        state.counters["idle_core_percent"] = 100.0 * used / (timer.nsecsElapsed() / 1e9);
         Sandbox::stop(process);
     }
 }
@@ -202,7 +180,7 @@ void BM_MrlsynchIdleHidden(benchmark::State &state)
                    double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
         };
         state.counters["idle_core_percent"] =
-            100.0 * (seconds(after) - seconds(before)) / (double(timer.nsecsElapsed()) / 1e9);
+            100.0 * (seconds(after) - seconds(before)) / (timer.nsecsElapsed() / 1e9);
     }
     platform::ui::setSystemTrayCheck(previous);
 }

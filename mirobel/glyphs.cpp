@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace mirobel {
 
 namespace {
@@ -25,7 +27,15 @@ constexpr QRgb Navy = 0xff1f3f8c, Green = 0xff208020, Red = 0xffc02020, Blue = 0
                Amber = 0xffc08010, Grey = 0xff505050, Folder = 0xffe8c060, Paper = 0xfff4f4f4;
 
 constexpr Glyph Glyphs[] = {
+    {0, "document-open", U'\u2191', Navy, Folder},           // open
+    {1, "document-save-as", U'\u2193', Navy, Paper},         // save as
     {2, "document-print", 0, Grey, 0},                       // print
+    {3, "edit-cut", U'\u2702', Grey, 0},                     // cut
+    {4, "edit-copy", U'\u274F', Navy, 0},                    // copy
+    {5, "edit-paste", U'\u25A3', Navy, Paper},               // paste
+    {6, "edit-undo", U'\u21B6', Navy, 0},                    // undo
+    {7, "edit-redo", U'\u21B7', Navy, 0},                    // redo
+    {8, "preferences-desktop-font", U'A', Navy, 0},          // font
     {13, "document-new", U'\u271A', Green, 0},               // new
     {14, "edit-delete", U'\u2716', Red, 0},                  // delete
     {17, "bookmark-new", U'\u2605', Amber, 0},               // new bookmark
@@ -64,6 +74,50 @@ constexpr Glyph Glyphs[] = {
     {50, "", U'\u25F7', Navy, 0},                            // time zones
     {51, "help-contents", U'?', Blue, 0},                    // help
 };
+
+// The paragraph glyphs: lines of text flush left, flush right, centred, and bulleted.
+enum class Lines
+{
+    Left,
+    Right,
+    Centred,
+    Bulleted
+};
+
+struct LineGlyph
+{
+    int number;
+    const char *themeName; // "": no standard name fits
+    Lines kind;
+};
+
+constexpr LineGlyph LineGlyphs[] = {{9, "format-justify-left", Lines::Left},
+                                    {10, "format-justify-right", Lines::Right},
+                                    {11, "format-justify-center", Lines::Centred},
+                                    {12, "", Lines::Bulleted}};
+
+QPixmap drawLines(Lines kind, QSize size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const int w = size.width(), rows = 4, step = size.height() / (rows + 1);
+    for (int i = 0; i < rows; ++i) {
+        const int y = step * (i + 1);
+        const int length = i % 2 ? w * 5 / 8 : w - 2;
+        int x = 1;
+        if (kind == Lines::Right)
+            x = w - 1 - length;
+        else if (kind == Lines::Centred)
+            x = (w - length) / 2;
+        else if (kind == Lines::Bulleted) {
+            painter.fillRect(QRect(1, y - 1, 2, 2), QColor(Navy));
+            x = 5;
+        }
+        painter.fillRect(QRect(x, y, std::min(length, w - 1 - x), 1), QColor(Grey));
+    }
+    return pixmap;
+}
 
 // A printer: the sheet coming out of its body.
 void drawPrinter(QPainter &painter, const QRectF &box, QColor colour)
@@ -122,6 +176,11 @@ platform::ui::ImageList *createGlyphs(QObject *parent)
         list->setIcon(glyph.number,
                       platform::ui::themeIcon(QLatin1String(glyph.themeName), [&glyph, size] {
                           return QIcon(drawGlyph(glyph, size));
+                      }));
+    for (const LineGlyph &glyph : LineGlyphs)
+        list->setIcon(glyph.number,
+                      platform::ui::themeIcon(QLatin1String(glyph.themeName), [&glyph, size] {
+                          return QIcon(drawLines(glyph.kind, size));
                       }));
     return list;
 }

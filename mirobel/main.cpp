@@ -2,6 +2,7 @@
 
 #include "mirobel/commands.h"
 #include "mirobel/component.h"
+#include "mirobel/createform.h"
 #include "mirobel/records/calendarchild.h"
 #include "mirobel/records/callschild.h"
 #include "mirobel/records/contchild.h"
@@ -12,18 +13,25 @@
 #include "mirobel/splash.h"
 #include "mirobel/statusbar.h"
 #include "mirobel/tables.h"
+#include "mirobel/tzfrm.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/datasource.h"
 #include "platform/os/broadcast.h"
 #include "platform/os/secretstore.h"
+#include "platform/registry/registry.h"
 #include "platform/richtext/richedit.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboardmonitor.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/fontdialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/helpkey.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/printer.h"
+#include "platform/ui/prioritymarks.h"
+#include "platform/ui/programicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,20 +71,7 @@ void registryError()
 
 QIcon programIcon()
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x1f, 0x4e, 0x8c));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(1, 1, 30, 30, 6, 6);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(22);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("M"));
-    return QIcon(pixmap);
+    return platform::ui::programIcon(u'M', QColor(0x1f, 0x4e, 0x8c));
 }
 
 // A mark the calendar grids draw, painted transparent.
@@ -111,6 +106,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         SplashTimer->start();
     if (Path.isEmpty())
         Path = QCoreApplication::applicationDirPath();
+    tables::removeStaleTemporaries(Path);
     loadTables();
     createBitmaps();
 
@@ -131,7 +127,13 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
                    &TMainForm::ClipboardChange);
 }
 
-TMainForm::~TMainForm() = default;
+// An open world-clock window goes first: freeing it writes the picks from this window's
+// fields, which are gone by the time Qt deletes the child windows.
+TMainForm::~TMainForm()
+{
+    if (TZForm && TZForm->parent() == this)
+        freeForm(TZForm);
+}
 
 void TMainForm::setupUi()
 {
@@ -178,6 +180,17 @@ void TMainForm::setupUi()
 
     MainPSDialog = new PrinterSetupDialog(this);
     MainPSDialog->setObjectName("MainPSDialog");
+    auto documentDialog = [this](FileDialog::Kind kind, const char *name) {
+        auto *dialog = makeComponent<FileDialog>(name, kind, this);
+        dialog->Filter = QStringLiteral("Rich Text documents|*.rtf|Text documents|*.txt");
+        dialog->DefaultExt = QStringLiteral("txt");
+        return dialog;
+    };
+    MainOpenDialog = documentDialog(FileDialog::Kind::Open, "MainOpenDialog");
+    MainSaveDialog = documentDialog(FileDialog::Kind::Save, "MainSaveDialog");
+    MainFontDialog = makeComponent<FontDialog>("MainFontDialog", this);
+    MainFontDialog->Font = QFont(QStringLiteral("MS Sans Serif"));
+    MainFontDialog->Font.setPixelSize(13);
 
     createTables();
 }
@@ -297,26 +310,13 @@ void TMainForm::createBitmaps()
         p.drawRect(QRectF(3, 10, 10, 3));
         p.drawEllipse(QRectF(7, 13, 3, 3));
     });
-    HighPriorityBitmap = markBitmap(7, 19, [](QPainter &p) {
-        p.fillRect(QRectF(2, 3, 3, 9), Qt::red);
-        p.fillRect(QRectF(2, 14, 3, 3), Qt::red);
-    });
-    LowPriorityBitmap = markBitmap(7, 19, [](QPainter &p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::blue);
-        p.drawPolygon(QPolygonF({QPointF(0, 9), QPointF(7, 9), QPointF(3.5, 15)}));
-    });
+    HighPriorityBitmap = highPriorityMark();
+    LowPriorityBitmap = lowPriorityMark();
 }
 
 void TMainForm::applyPlacement()
 {
-    if (WinState == 0) {
-        setWindowState(Qt::WindowNoState);
-        move(WinL, WinT);
-        resize(WinW, WinH);
-    } else if (WinState == 2) {
-        setWindowState(Qt::WindowMaximized);
-    }
+    platform::ui::applyPlacement(this, WinState, QRect(WinL, WinT, WinW, WinH));
 }
 
 // --- Settings ---
@@ -345,13 +345,13 @@ void TMainForm::LoadSettings()
     });
 }
 
-void TMainForm::SaveOptions()
+void TMainForm::SaveOptions(platform::registry::Registry *batch)
 {
     if (MailPass != m_storedMailPass) {
         m_storedMailPass = MailPass;
         mailSecrets().write(PasswordKey, MailPass);
     }
-    if (!writeOptionValues(*this))
+    if (!writeOptionValues(*this, batch))
         registryError();
 }
 
@@ -382,9 +382,9 @@ SettingsLayout TMainForm::liveLayout() const
     return layout;
 }
 
-void TMainForm::SaveLayout()
+void TMainForm::SaveLayout(platform::registry::Registry *batch)
 {
-    if (!writeLayoutValues(*this, liveLayout()))
+    if (!writeLayoutValues(*this, liveLayout(), batch))
         registryError();
 }
 
@@ -429,8 +429,12 @@ void TMainForm::FormClose()
 
     platform::os::postBroadcastMessage(UpdateMessage);
 
-    SaveOptions();
-    SaveLayout();
+    // The options and the layout reach the store in one read-modify-write.
+    platform::registry::Registry settings = settingsRegistry();
+    settings.beginBatch();
+    SaveOptions(&settings);
+    SaveLayout(&settings);
+    settings.commitBatch();
 }
 
 bool TMainForm::closeSequence()

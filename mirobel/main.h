@@ -22,6 +22,8 @@ class RichEdit;
 }
 namespace platform::ui {
 class ClipboardMonitor;
+class FileDialog;
+class FontDialog;
 class ImageList;
 class MenuShortcuts;
 class PrinterSetupDialog;
@@ -100,6 +102,10 @@ public:
     platform::richtext::RichEdit *FakeRichEdit;
     platform::ui::ClipboardMonitor *ClipboardMonitor = nullptr;
     platform::ui::PrinterSetupDialog *MainPSDialog;
+    // The rich-text panes' Open, Save as and Font, one of each for all panes, so that each keeps
+    // its last file name, filter and font.
+    platform::ui::FileDialog *MainOpenDialog, *MainSaveDialog;
+    platform::ui::FontDialog *MainFontDialog;
 
     // The six tables, their data sources and the import twins of "Add data".
     DataSet *ContactsTable, *NotesTable, *CalendarToDoTable, *CalendarScheduleTable, *CallsTable,
@@ -182,8 +188,9 @@ public:
 
     // Settings (the key's values <-> the fields).
     void LoadSettings();
-    void SaveOptions();
-    void SaveLayout();
+    // With batch, the writes join that batch of the store (the close writes both in one).
+    void SaveOptions(platform::registry::Registry *batch = nullptr);
+    void SaveLayout(platform::registry::Registry *batch = nullptr);
 
     // Runs the close sequence unless it has run; returns false when it was refused (a pending
     // edit could not be posted). Every way of ending the program comes through here.

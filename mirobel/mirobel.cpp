@@ -13,10 +13,11 @@
 
 int main(int argc, char **argv)
 {
-    // A second instance ends at once, silently.
+    // A second instance ends at once, silently; a lock that cannot be made is no second
+    // instance: the program says why and fails.
     platform::os::NamedMutex mutex(QStringLiteral("MRL_MUTEX"));
-    if (!mutex.owned())
-        return 0;
+    if (const auto exitCode = platform::os::refusedStart(mutex))
+        return *exitCode;
 
     const bool splash = mirobel::readSplash();
     QApplication app(argc, argv);

@@ -118,16 +118,16 @@ const SettingDef *findSetting(QStringView name)
     return nullptr;
 }
 
-namespace {
-
-const QString PasswordValue = QStringLiteral("MailPass");
-
-platform::registry::Registry openRegistry()
+platform::registry::Registry settingsRegistry()
 {
     platform::registry::Registry registry;
     registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
     return registry;
 }
+
+namespace {
+
+const QString PasswordValue = QStringLiteral("MailPass");
 
 // The values written at creation, in the read order; a value already in the key is kept.
 // A failing write ends the writing.
@@ -196,8 +196,11 @@ void writeSetting(platform::registry::Registry &registry, const SettingDef &def,
 SettingsLoad readSettingsKey(TSettings &settings, const QString &programFolder)
 {
     SettingsLoad result;
-    platform::registry::Registry registry = openRegistry();
-    if (registry.openKey(QLatin1String(SettingsKey), false)) {
+    // The store is read once for all the reads; the defaults a new key gets are written in one go.
+    platform::registry::Registry registry = settingsRegistry();
+    registry.beginBatch();
+    const bool opened = registry.openKey(QLatin1String(SettingsKey), false);
+    if (opened) {
         try {
             settings.Path = registry.readString(QStringLiteral("Path"));
         } catch (const std::exception &) {
@@ -206,45 +209,68 @@ SettingsLoad readSettingsKey(TSettings &settings, const QString &programFolder)
         if (!holdsBlockValues(registry)) {
             writeDefaults(registry, settings, true);
             result.created = true;
-            return result;
-        }
-        try {
-            for (const auto &def : settingsReadOrder().subspan(1)) {
-                readSetting(registry, def, settings);
-                if (QLatin1String(def.name) == PasswordValue) {
-                    result.carriedPassword = registry.valueExists(PasswordValue);
-                    settings.MailPass = encryptit::Decrypt(settings.MailPass, settings.ScrambleKey);
+        } else {
+            try {
+                for (const auto &def : settingsReadOrder().subspan(1)) {
+                    readSetting(registry, def, settings);
+                    if (QLatin1String(def.name) == PasswordValue) {
+                        result.carriedPassword = registry.valueExists(PasswordValue);
+                        settings.MailPass =
+                            encryptit::Decrypt(settings.MailPass, settings.ScrambleKey);
+                    }
                 }
+            } catch (const std::exception &) {
+                // The first missing or mistyped value ends the reading; the rest keep defaults.
             }
-        } catch (const std::exception &) {
-            // The first missing or mistyped value ends the reading; the rest keep defaults.
         }
     } else if (registry.createKey(QLatin1String(SettingsKey)) &&
                registry.openKey(QLatin1String(SettingsKey), false)) {
         writeDefaults(registry, settings, false);
         result.created = true;
     } else {
-        result.registryError = true;
+        result.registryError = true; // a store that cannot be read is never written
     }
+    // The defaults of a new key are written here, in one go; a new key that cannot be written
+    // is the registry error.
+    if (!registry.commitBatch() && !opened)
+        result.registryError = true;
     return result;
 }
 
-bool writeOptionValues(const TSettings &settings)
+namespace {
+
+// Runs the writes in the caller's batch, or in a batch of their own. False when the key did
+// not open.
+template <typename Write> bool writeInBatch(platform::registry::Registry *batch, Write &&write)
 {
-    platform::registry::Registry registry = openRegistry();
-    if (!registry.openKey(QLatin1String(SettingsKey), false))
-        return false;
-    try {
+    platform::registry::Registry own = settingsRegistry();
+    platform::registry::Registry &registry = batch ? *batch : own;
+    registry.beginBatch();
+    const bool opened = registry.openKey(QStringLiteral("\\") + QLatin1String(SettingsKey), false);
+    if (opened) {
+        try {
+            write(registry);
+        } catch (const std::exception &) {
+        }
+    }
+    if (!batch)
+        registry.commitBatch();
+    return opened;
+}
+
+} // namespace
+
+bool writeOptionValues(const TSettings &settings, platform::registry::Registry *batch)
+{
+    return writeInBatch(batch, [&](platform::registry::Registry &registry) {
         for (const char *name : optionNames())
             writeSetting(registry, *findSetting(QString::fromLatin1(name)), settings);
-    } catch (const std::exception &) {
-    }
-    return true;
+    });
 }
 
 void removeStoredPassword()
 {
-    platform::registry::Registry registry = openRegistry();
+    platform::registry::Registry registry = settingsRegistry();
     try {
         if (registry.openKey(QLatin1String(SettingsKey), false))
             registry.deleteValue(PasswordValue);
@@ -252,7 +278,8 @@ void removeStoredPassword()
     }
 }
 
-bool writeLayoutValues(TSettings &settings, const SettingsLayout &layout)
+bool writeLayoutValues(TSettings &settings, const SettingsLayout &layout,
+                       platform::registry::Registry *batch)
 {
     settings.WinState = layout.main.state == 2 ? 2 : 0;
     settings.CWinState = layout.contacts.state;
@@ -261,9 +288,6 @@ bool writeLayoutValues(TSettings &settings, const SettingsLayout &layout)
     settings.ClWinState = layout.calls.state;
     settings.MWinState = layout.mail.state;
 
-    platform::registry::Registry registry = openRegistry();
-    if (!registry.openKey(QLatin1String(SettingsKey), false))
-        return false;
     struct Window
     {
         const char *prefix;
@@ -279,7 +303,7 @@ bool writeLayoutValues(TSettings &settings, const SettingsLayout &layout)
         {"NotesPos", layout.NotesPos},       {"NotesTreePos", layout.NotesTreePos},
         {"MailPos", layout.MailPos},         {"SchedulePos", layout.SchedulePos},
         {"CalendarPos", layout.CalendarPos}, {"CallsPos", layout.CallsPos}};
-    try {
+    return writeInBatch(batch, [&](platform::registry::Registry &registry) {
         for (const auto &window : windows) {
             const QString prefix = QLatin1String(window.prefix) + QStringLiteral("Win");
             const QRect &r = window.placement.bounds;
@@ -291,9 +315,7 @@ bool writeLayoutValues(TSettings &settings, const SettingsLayout &layout)
         }
         for (const auto &[name, value] : sizes)
             registry.writeInteger(QLatin1String(name), value);
-    } catch (const std::exception &) {
-    }
-    return true;
+    });
 }
 
 } // namespace mirobel

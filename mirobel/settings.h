@@ -104,12 +104,17 @@ struct SettingsLoad
     bool carriedPassword = false;
 };
 
+// The registry object of the settings: root HKEY_LOCAL_MACHINE, no key open.
+platform::registry::Registry settingsRegistry();
+
 // Reads the key over the defaults held in `settings`, or creates it and writes the defaults.
-// programFolder replaces a "Path" of the wrong type.
+// programFolder replaces a "Path" of the wrong type. The store is read once.
 SettingsLoad readSettingsKey(TSettings &settings, const QString &programFolder);
 
-// Writes the option values. False when the key did not open.
-bool writeOptionValues(const TSettings &settings);
+// Writes the option values. False when the key did not open. With batch (a settingsRegistry()
+// in a batch), the writes join it and its owner commits them; else they are written at once, in
+// one read-modify-write of the store.
+bool writeOptionValues(const TSettings &settings, platform::registry::Registry *batch = nullptr);
 
 // Removes the carried-over "MailPass" value once the password is in the secret store.
 void removeStoredPassword();
@@ -130,7 +135,8 @@ struct SettingsLayout
 };
 
 // Sets the state fields from the layout (the main window's minimised state counts as normal)
-// and writes the layout values. False when the key did not open.
-bool writeLayoutValues(TSettings &settings, const SettingsLayout &layout);
+// and writes the layout values, as saveOptions does. False when the key did not open.
+bool writeLayoutValues(TSettings &settings, const SettingsLayout &layout,
+                       platform::registry::Registry *batch = nullptr);
 
 } // namespace mirobel

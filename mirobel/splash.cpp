@@ -10,8 +10,6 @@ namespace mirobel {
 
 TSplashForm *SplashForm = nullptr;
 
-namespace {
-
 QPixmap splashPicture()
 {
     QPixmap picture(408, 213);
@@ -36,8 +34,6 @@ QPixmap splashPicture()
                      QStringLiteral("Contacts, notes, calendar, calls and mail"));
     return picture;
 }
-
-} // namespace
 
 TSplashForm::TSplashForm(QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen)

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPixmap;
 
 namespace mirobel {
 
@@ -19,5 +20,8 @@ public:
 };
 
 extern TSplashForm *SplashForm;
+
+// The program's picture (408 x 213): the splash window's, and the About box's banner.
+QPixmap splashPicture();
 
 } // namespace mirobel

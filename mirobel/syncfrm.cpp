@@ -110,12 +110,13 @@ void TSyncForm::FormClose()
 {
     MainForm->SyncHost = SyncHostComboBox->currentText();
     try {
-        platform::registry::Registry registry;
-        registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
+        platform::registry::Registry registry = settingsRegistry();
+        registry.beginBatch(); // both in one read-modify-write of the store
         if (registry.openKey(QLatin1String(SettingsKey), false)) {
             registry.writeString("SyncHost", SyncHostComboBox->currentText());
             registry.writeBool("SynchBreakRC", SynchBreakRCCheckBox->isChecked());
         }
+        registry.commitBatch();
     } catch (const std::exception &) {
         // The fields hold the values; SaveOptions writes them again at the end.
     }

@@ -1,6 +1,7 @@
 #include "mirobel/tables.h"
 
 #include "platform/data/clientdataset.h"
+#include "platform/os/wholefile.h"
 
 namespace mirobel::tables {
 
@@ -152,6 +153,14 @@ std::span<const TableInfo> all()
 QString dataFilePath(const QString &basePath, const char *fileName)
 {
     return basePath + QStringLiteral("/Data/") + QLatin1String(fileName);
+}
+
+void removeStaleTemporaries(const QString &basePath)
+{
+    for (const auto &table : all())
+        platform::os::removeStaleTemporaries(dataFilePath(basePath, table.fileName));
+    for (const char *folderFile : {"contacts.fld", "notes.fld"})
+        platform::os::removeStaleTemporaries(dataFilePath(basePath, folderFile));
 }
 
 } // namespace mirobel::tables

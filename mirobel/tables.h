@@ -34,6 +34,10 @@ std::span<const TableInfo> all();
 // <base>/Data/<fileName>: a table file or a folder file.
 QString dataFilePath(const QString &basePath, const char *fileName);
 
+// Removes what a save killed before its rename left beside the tables and folder files (our
+// temporaries, older than this process).
+void removeStaleTemporaries(const QString &basePath);
+
 // The allowed characters of the contacts table's phone and postal-code fields.
 inline constexpr const char *DigitChars = "0123456789";
 inline constexpr const char *PhoneChars = "0123456789()-";

@@ -252,12 +252,24 @@ void TMainForm::showFields()
         modes[Mode]->setChecked(true);
 }
 
+namespace {
+
+void registryError()
+{
+    platform::ui::messageBox("Error in system registry", "Synchronizer",
+                             platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
+}
+
+} // namespace
+
 void TMainForm::LoadSyncSettings()
 {
     platform::registry::Registry registry;
     SettingsRegistry = &registry;
     registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
+    registry.beginBatch(); // the store is read once, and a new key written in one go
     const QString key = QLatin1String(SettingsKey);
+    bool failed = false;
     if (registry.openKey(key, false)) {
         try {
             Host = registry.readString("Host");
@@ -271,10 +283,12 @@ void TMainForm::LoadSyncSettings()
         }
     } else if (registry.createKey(key) && registry.openKey(key, false)) {
         writeFields(registry, false);
+        failed = !registry.commitBatch(); // the key could not be made
     } else {
-        platform::ui::messageBox("Error in system registry", "Synchronizer",
-                                 platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
+        failed = true;
     }
+    if (failed)
+        registryError();
     SettingsRegistry = nullptr;
 }
 
@@ -283,13 +297,19 @@ void TMainForm::SaveSyncSettings()
     platform::registry::Registry registry;
     SettingsRegistry = &registry;
     registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
+    registry.beginBatch(); // all six in one read-modify-write of the store
     const QString key = QLatin1String(SettingsKey);
-    if (registry.openKey(key, false) || (registry.createKey(key) && registry.openKey(key, false))) {
+    const bool existed = registry.openKey(key, false);
+    bool failed = false;
+    if (existed || (registry.createKey(key) && registry.openKey(key, false))) {
         writeFields(registry, true);
+        // A failing write is silent; a key that could not be made is not.
+        failed = !registry.commitBatch() && !existed;
     } else {
-        platform::ui::messageBox("Error in system registry", "Synchronizer",
-                                 platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
+        failed = true;
     }
+    if (failed)
+        registryError();
     SettingsRegistry = nullptr;
 }
 

@@ -2,7 +2,6 @@
 // notification-area icon, the message loop; every way of ending writes the settings as the
 // window is freed.
 #include "platform/os/mutex.h"
-#include "platform/os/signals.h"
 #include "platform/ui/application.h"
 #include "platform/ui/guard.h"
 #include "synchroniser/main.h"
@@ -11,10 +10,11 @@
 
 int main(int argc, char **argv)
 {
-    // A second instance ends at once, silently.
+    // A second instance ends at once, silently; a lock that cannot be made is no second
+    // instance: the program says why and fails.
     platform::os::NamedMutex mutex(QStringLiteral("MRLS_MUTEX"));
-    if (!mutex.owned())
-        return 0;
+    if (const auto exitCode = platform::os::refusedStart(mutex))
+        return *exitCode;
 
     QApplication app(argc, argv);
     app.setApplicationName("Mirobel Synchronizer");

@@ -1,9 +1,8 @@
 #include "mirobel/records/foldertree.h"
 
 #include "platform/os/codepage.h"
+#include "platform/os/wholefile.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QTreeWidget>
 
 #include <stdexcept>
@@ -13,6 +12,9 @@ namespace mirobel::records {
 namespace {
 
 const QString RootCaption = QStringLiteral("All");
+
+// Far above any real tree; a larger file is not read.
+constexpr qint64 MaxFolderFileSize = qint64(16) << 20;
 
 void resetToRoot(QTreeWidget *tree)
 {
@@ -47,12 +49,7 @@ void writeNode(const QTreeWidgetItem *node, int depth, QByteArray &out)
 
 void loadFolderFile(QTreeWidget *tree, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        resetToRoot(tree);
-        return;
-    }
-    QByteArray data = file.readAll();
+    QByteArray data = platform::os::readWholeFile(path, MaxFolderFileSize).bytes;
     if (data.isEmpty()) {
         resetToRoot(tree);
         return;
@@ -100,8 +97,7 @@ void saveFolderFile(const QTreeWidget *tree, const QString &path)
     QByteArray out;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         writeNode(tree->topLevelItem(i), 0, out);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+    if (!platform::os::writeWholeFile(path, out).ok)
         throw std::runtime_error(QStringLiteral("Cannot create file %1").arg(path).toStdString());
 }
 

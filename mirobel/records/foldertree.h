@@ -11,9 +11,9 @@ class QTreeWidgetItem;
 
 namespace mirobel::records {
 
-// Replaces the tree's content by the file's. A missing or unreadable file leaves the single
-// root "All"; a line more than one level deeper than the one before ends the reading and keeps
-// what was read.
+// Replaces the tree's content by the file's. A missing or unreadable file, or one that is not
+// a regular file or is too large, leaves the single root "All"; a line more than one level deeper
+// than the one before ends the reading and keeps what was read.
 void loadFolderFile(QTreeWidget *tree, const QString &path);
 
 // Writes the tree atomically; throws std::runtime_error when the file cannot be written.

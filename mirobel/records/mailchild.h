@@ -68,9 +68,17 @@ public:
     // The window's buttons and items and the handlers they run.
     static std::span<const Command<TMailForm>> commands();
 
+    // The time-out of the window's POP3 and SMTP clients (MailReciever, MailSender), in
+    // milliseconds. The window does not hold its clients yet: until it does, the value is only
+    // kept here, for them to take.
+    void setClientTimeOut(int milliseconds) { m_clientTimeOut = milliseconds; }
+    int clientTimeOut() const { return m_clientTimeOut; }
+
 private:
     void setupUi();
     void connectHandlers();
+
+    int m_clientTimeOut = 0;
 };
 
 extern TMailForm *MailForm;

@@ -760,6 +760,9 @@ void ClientDataSet::post()
 {
     if (!editing())
         return;
+    emit updateRecord();
+    if (!editing())
+        return;
     if (beforePost)
         beforePost(this);
     if (!editing())
@@ -850,6 +853,8 @@ void ClientDataSet::remove()
     Row::release(row);
     ++m_changeCount;
     const int count = int(d->view.size());
+    // Bound controls read the current row on the notices below: it must be one that exists.
+    d->current = count == 0 ? -1 : std::min(d->current, count - 1);
     const bool wasEditing = m_state != DataSetState::Browse;
     m_state = DataSetState::Browse;
     m_modified = false;
@@ -858,11 +863,14 @@ void ClientDataSet::remove()
     notify(LayoutNotice);
     if (afterDelete)
         afterDelete(this);
-    scrollEvents(count == 0 ? -1 : std::min(d->current, count - 1), count == 0, count == 0);
+    scrollEvents(d->current, count == 0, count == 0);
 }
 
 void ClientDataSet::checkBrowseMode()
 {
+    if (!editing())
+        return;
+    emit updateRecord();
     if (!editing())
         return;
     if (m_modified)

@@ -179,6 +179,9 @@ public:
     Bookmark bookmarkAt(int viewRow) const;
 
 signals:
+    // A post or a check of browse mode is about to settle the edited row (before the
+    // before-post event): bound controls write what they still hold.
+    void updateRecord();
     // The state changed (browse, edit, insert, inactive).
     void stateChanged();
     // A field of the current (edited) row was written; field null: the whole row.

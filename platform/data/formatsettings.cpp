@@ -75,8 +75,10 @@ void setShortDateFormat(const QString &format)
 
 QChar dateSeparator()
 {
+    // The first punctuation between the fields: spaces and direction marks are not separators
+    // (the C locale's "d MMM yyyy" has none, Arabic formats put a mark before each "/").
     for (QChar c : shortDateFormat())
-        if (!c.isLetter())
+        if ((c.isPunct() || c.isSymbol()) && c != QLatin1Char('\''))
             return c;
     return QLatin1Char('/');
 }

@@ -11,6 +11,7 @@ namespace platform::data {
 
 // Qt format text, e.g. "dd.MM.yyyy" or "M/d/yyyy".
 QString shortDateFormat();
+// The separator of the short date format's numbers; "/" where it has none (the C locale).
 QChar dateSeparator();
 QString longTimeFormat(); // "hh:mm:ss"
 // Tests and the programs' settings may force the formats; empty restores the system's.

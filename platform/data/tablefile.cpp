@@ -1,10 +1,9 @@
 #include "platform/data/tablefile.h"
 
 #include "platform/data/field.h"
+#include "platform/os/wholefile.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace platform::data {
 
@@ -17,17 +16,10 @@ constexpr qint64 MaxTableFileSize = qint64(1) << 30;
 
 QByteArray readTableFile(const QString &path)
 {
-    const QString message = QStringLiteral("Cannot open file %1").arg(path);
-    const QFileInfo info(path);
-    if (path.isEmpty() || info.isDir())
-        throw DatabaseError(message);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxTableFileSize)
-        throw DatabaseError(message);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw DatabaseError(message);
-    return bytes;
+    os::FileContents file = os::readWholeFile(path, MaxTableFileSize);
+    if (!file.ok())
+        throw DatabaseError(QStringLiteral("Cannot open file %1").arg(path));
+    return std::move(file.bytes);
 }
 
 void writeTableFile(const QString &path, const QByteArray &bytes)
@@ -39,15 +31,7 @@ void writeTableFile(const QString &path, const QByteArray &bytes)
     constexpr auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (path.isEmpty() || info.isDir() || (info.exists() && !(info.permissions() & writeBits)))
         throw DatabaseError(message);
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        throw DatabaseError(message);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw DatabaseError(message);
-    }
-    if (!file.commit())
+    if (!os::writeWholeFile(path, bytes).ok)
         throw DatabaseError(message);
 }
 

@@ -8,7 +8,7 @@
 namespace platform::data {
 
 // The file's bytes; throws "Cannot open file %s" (the full path) when it is missing,
-// unreadable or larger than a table file can be.
+// unreadable, not a regular file or larger than a table file can be.
 QByteArray readTableFile(const QString &path);
 
 // Writes a temporary file beside the target and renames it over the target, so a reader never

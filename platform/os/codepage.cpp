@@ -6,6 +6,8 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -14,14 +16,37 @@ namespace platform::os::codepage {
 
 namespace {
 
+// The Mac code pages Rich Text written on a Mac names (\ansicpg10000, \fcharset77, ...).
+const char *macConverterName(int codePage)
+{
+    switch (codePage) {
+    case 10000:
+        return "macintosh";
+    case 10001:
+        return "Shift_JIS"; // Mac Japanese differs only in four single bytes
+    case 10006:
+        return "x-mac-greek";
+    case 10007:
+        return "x-mac-cyrillic";
+    case 10029:
+        return "x-mac-centraleurroman";
+    case 10081:
+        return "x-mac-turkish";
+    default:
+        return nullptr;
+    }
+}
+
 bool isSingleByte(int codePage)
 {
-    return codePage == 874 || (codePage >= 1250 && codePage <= 1258);
+    return codePage == 874 || (codePage >= 1250 && codePage <= 1258) ||
+           (codePage != 10001 && macConverterName(codePage));
 }
 
 bool isMultiByte(int codePage)
 {
-    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ||
+           codePage == 10001;
 }
 
 QByteArray converterName(int codePage)
@@ -38,6 +63,8 @@ QByteArray converterName(int codePage)
     case 950:
         return "Big5";
     default:
+        if (const char *mac = macConverterName(codePage))
+            return mac;
         return "windows-" + QByteArray::number(codePage);
     }
 }
@@ -77,18 +104,49 @@ const SingleByteTable *singleByteTableFor(int codePage)
     return raw;
 }
 
-int initialCodePage()
+// The locale that decides the character type, as the C library takes it.
+QString ctypeLocale()
 {
-    bool ok = false;
-    const int forced = qEnvironmentVariableIntValue("MIROBEL_CODEPAGE", &ok);
-    if (ok && isSupported(forced))
-        return forced;
     for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const QString value = qEnvironmentVariable(var);
         if (!value.isEmpty())
-            return codePageForLocale(value);
+            return value;
     }
-    return 1252;
+    return {};
+}
+
+// Whether the locale is one without a language (unset, C, POSIX), whose code page is a guess.
+bool namesNoLanguage(const QString &locale)
+{
+    const QString name = locale.section(u'.', 0, 0).section(u'@', 0, 0);
+    return name.isEmpty() || name == u"C" || name == u"POSIX";
+}
+
+int initialCodePage()
+{
+    bool ok = false;
+    const QString forcedText = qEnvironmentVariable("MIROBEL_CODEPAGE");
+    const int forced = qEnvironmentVariableIntValue("MIROBEL_CODEPAGE", &ok);
+    if (ok && isSupported(forced))
+        return forced;
+    const QString locale = ctypeLocale();
+    const int codePage = namesNoLanguage(locale) ? 1252 : codePageForLocale(locale);
+    // Text in another code page would show garbled with nothing to tell why: say which one is
+    // used when nobody chose it.
+    if (!forcedText.isEmpty() || namesNoLanguage(locale)) {
+        const QString why = !forcedText.isEmpty()
+                                ? QStringLiteral("MIROBEL_CODEPAGE=%1 is no code page this "
+                                                 "system can convert")
+                                      .arg(forcedText)
+                                : QStringLiteral("the locale names no language");
+        std::fprintf(stderr,
+                     "%s: 8-bit text on disk is read and written in code page %d (%s); "
+                     "set MIROBEL_CODEPAGE to choose another, e.g. MIROBEL_CODEPAGE=1251 for "
+                     "Cyrillic\n",
+                     program_invocation_short_name, codePage, qPrintable(why));
+        std::fflush(stderr);
+    }
+    return codePage;
 }
 
 int &currentCodePage()
@@ -202,6 +260,24 @@ int codePageForCharset(int charset)
     switch (charset) {
     case 0:
         return 1252; // ANSI
+    case 77:
+        return 10000; // Mac Roman
+    case 78:
+        return 10001; // Mac Japanese
+    case 79:
+        return 949; // Mac Korean: the same characters as Hangul
+    case 80:
+        return 936; // Mac Simplified Chinese: those of GB2312
+    case 81:
+        return 950; // Mac Traditional Chinese: those of Big5
+    case 85:
+        return 10006; // Mac Greek
+    case 86:
+        return 10081; // Mac Turkish
+    case 88:
+        return 10029; // Mac Central European
+    case 89:
+        return 10007; // Mac Cyrillic
     case 128:
         return 932; // Shift-JIS
     case 129:

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -24,12 +25,21 @@ QString NamedMutex::lockFilePath(const QString &name)
 NamedMutex::NamedMutex(const QString &name)
 {
     const QString path = lockFilePath(name);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        error_ = QStringLiteral("no folder for the lock: XDG_RUNTIME_DIR is not a folder and no "
+                                "private folder can be made under the temporary folder");
         return;
+    }
     fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
                  0600);
-    if (fd_ < 0)
+    if (fd_ < 0) {
+        const int error = errno;
+        // A link there could point the lock anywhere: it is never followed.
+        error_ = error == ELOOP ? QStringLiteral("the lock file %1 is a symbolic link").arg(path)
+                                : QStringLiteral("cannot open the lock file %1: %2")
+                                      .arg(path, qt_error_string(error));
         return;
+    }
     int rc;
     do
         rc = ::flock(fd_, LOCK_EX | LOCK_NB);
@@ -38,7 +48,10 @@ NamedMutex::NamedMutex(const QString &name)
         result_ = Result::Created;
         return;
     }
-    result_ = errno == EWOULDBLOCK ? Result::AlreadyExists : Result::Failed;
+    const int error = errno;
+    result_ = error == EWOULDBLOCK ? Result::AlreadyExists : Result::Failed;
+    if (result_ == Result::Failed)
+        error_ = QStringLiteral("cannot lock %1: %2").arg(path, qt_error_string(error));
     ::close(fd_);
     fd_ = -1;
 }
@@ -49,6 +62,22 @@ NamedMutex::~NamedMutex()
     // second one still waits on the old one.
     if (fd_ >= 0)
         ::close(fd_);
+}
+
+std::optional<int> refusedStart(const NamedMutex &mutex)
+{
+    switch (mutex.result()) {
+    case NamedMutex::Result::Created:
+        return std::nullopt;
+    case NamedMutex::Result::AlreadyExists:
+        return 0;
+    case NamedMutex::Result::Failed:
+        break;
+    }
+    std::fprintf(stderr, "%s: cannot make the single-instance lock: %s\n",
+                 program_invocation_short_name, qPrintable(mutex.errorString()));
+    std::fflush(stderr);
+    return 1;
 }
 
 } // namespace platform::os

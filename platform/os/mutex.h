@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform::os {
 
 class NamedMutex
@@ -26,6 +28,9 @@ public:
 
     Result result() const { return result_; }
     bool owned() const { return result_ == Result::Created; }
+    // Why it could not be created (Failed), for the user: no runtime folder, a lock path that
+    // is a symbolic link, the system's error text.
+    QString errorString() const { return error_; }
 
     // The lock file of a name, in the runtime folder (empty without one).
     static QString lockFilePath(const QString &name);
@@ -33,6 +38,12 @@ public:
 private:
     int fd_ = -1;
     Result result_ = Result::Failed;
+    QString error_;
 };
+
+// The start of a program that runs once per session, with its mutex made: nullopt to go on.
+// Otherwise the code to end with: 0 when another copy runs (silently), 1 when the mutex could not
+// be made, which is no other copy (the reason goes to standard error).
+std::optional<int> refusedStart(const NamedMutex &mutex);
 
 } // namespace platform::os

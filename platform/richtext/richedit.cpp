@@ -1,6 +1,8 @@
 #include "platform/richtext/richedit.h"
 
 #include "platform/os/codepage.h"
+#include "platform/os/wholefile.h"
+#include "platform/richtext/objectdialogs.h"
 #include "platform/richtext/picture.h"
 #include "platform/richtext/plaintext.h"
 #include "platform/richtext/rtfwriter.h"
@@ -14,7 +16,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -581,6 +582,9 @@ RtfReadResult RichEdit::loadFromData(const QByteArray &data)
             setDocumentText(document(), decodePlainText(data));
         }
     });
+    if (result.tooLarge) // the edit is left empty
+        throw RichTextError(
+            QStringLiteral("Cannot open the document: %1").arg(result.problem).toStdString());
     return result;
 }
 
@@ -596,12 +600,12 @@ QByteArray RichEdit::saveToData() const
 
 RtfReadResult RichEdit::loadFromFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const os::FileContents file = os::readWholeFile(path, MaxDocumentFileSize);
+    if (!file.ok())
         throw RichTextError(QStringLiteral("Cannot open file \"%1\". %2")
                                 .arg(path, file.errorString())
                                 .toStdString());
-    return loadFromData(file.readAll());
+    return loadFromData(file.bytes);
 }
 
 void RichEdit::saveToFile(const QString &path) const
@@ -864,7 +868,8 @@ void RichEdit::pasteFrom(const QMimeData *source, PasteFormat format)
         options.formatLastParagraph = false;
         c.beginEditBlock();
         c.removeSelectedText();
-        readRtf(source->data(rtfMimeType(source)), c, options);
+        if (readRtf(source->data(rtfMimeType(source)), c, options).tooLarge)
+            QApplication::beep(); // nothing was pasted
         c.endEditBlock();
         break;
     }
@@ -911,32 +916,10 @@ QList<RichEdit::PasteFormat> RichEdit::pasteFormats() const
 
 bool RichEdit::pasteSpecial()
 {
-    const QList<PasteFormat> formats = pasteFormats();
-    if (formats.isEmpty())
+    PasteSpecialDialog dialog(this, this);
+    if (!dialog.hasFormats() || dialog.exec() != QDialog::Accepted)
         return false;
-    QStringList names;
-    for (PasteFormat f : formats) {
-        switch (f) {
-        case PasteFormat::RichText:
-            names << tr("Rich Text Format");
-            break;
-        case PasteFormat::Html:
-            names << tr("HTML Format");
-            break;
-        case PasteFormat::Text:
-            names << tr("Unformatted Text");
-            break;
-        case PasteFormat::Image:
-            names << tr("Picture");
-            break;
-        }
-    }
-    bool ok = false;
-    const QString chosen =
-        QInputDialog::getItem(this, tr("Paste Special"), tr("As:"), names, 0, false, &ok);
-    if (!ok)
-        return false;
-    pasteAs(formats.value(int(names.indexOf(chosen))));
+    pasteAs(dialog.chosenFormat());
     return true;
 }
 

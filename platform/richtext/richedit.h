@@ -28,6 +28,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The largest document file that is read (far above any real document, pictures included).
+inline constexpr qint64 MaxDocumentFileSize = qint64(512) << 20;
+
 // Character attributes of the selection, of the word at the caret, or the default ones.
 // Reading a mixed range gives the attributes of its first character. An invalid QColor stands
 // for the automatic colour.
@@ -155,7 +158,8 @@ public:
     ParaAttributes paragraph() { return ParaAttributes(this); }
 
     // Load and save. In plain-text mode files are plain text; otherwise content that begins
-    // with {\rtf is Rich Text and anything else plain text. Failures throw RichTextError.
+    // with {\rtf is Rich Text and anything else plain text. Failures throw RichTextError, as
+    // does a document too large to read (the edit is then left empty).
     bool plainTextMode() const { return m_plainTextMode; }
     void setPlainTextMode(bool plain) { m_plainTextMode = plain; }
     RtfReadResult loadFromData(const QByteArray &data);
@@ -195,7 +199,8 @@ public:
     bool canPaste() const;
     void pasteAs(PasteFormat format);
     QList<PasteFormat> pasteFormats() const;
-    // The paste-special choice of the formats on the clipboard; false when cancelled.
+    // The paste-special choice of the formats on the clipboard (PasteSpecialDialog, shown
+    // with exec); false when cancelled.
     bool pasteSpecial();
 
     // The whole content on the printer as one job with an empty title.

@@ -159,6 +159,35 @@ TEST_F(DataSetTest, CheckBrowseModePostsChangesAndDropsUntouchedNewRows)
     EXPECT_TRUE(names(*t).contains(QStringLiteral("changed")));
 }
 
+// A bound control that keeps its content until the row is settled writes it in the notice: a
+// move then posts instead of dropping the untouched-looking edit, and before-post sees it.
+TEST_F(DataSetTest, TheUpdateNoticeComesBeforeTheRowIsSettled)
+{
+    add(*t, QStringLiteral("a"));
+    add(*t, QStringLiteral("b"));
+    t->first();
+    QStringList log;
+    QString pending;
+    QObject::connect(t.get(), &ClientDataSet::updateRecord, [&] {
+        log << "notice";
+        if (!pending.isEmpty())
+            t->fieldByName(QStringLiteral("NAME"))->setAsString(std::exchange(pending, {}));
+    });
+    t->beforePost = [&](ClientDataSet *ds) {
+        log << "beforePost " + ds->fieldByName(QStringLiteral("NAME"))->asString();
+    };
+    t->edit();
+    pending = QStringLiteral("written late");
+    t->next();
+    EXPECT_EQ(log, QStringList({"notice", "notice", "beforePost written late"}));
+    EXPECT_TRUE(names(*t).contains(QStringLiteral("written late")));
+    log.clear();
+    t->edit();
+    t->checkBrowseMode(); // nothing was held back: the edit is dropped
+    EXPECT_EQ(log, QStringList({"notice"}));
+    EXPECT_EQ(t->state(), DataSetState::Browse);
+}
+
 TEST_F(DataSetTest, CursorWalksTheViewWithBofAndEof)
 {
     for (const char *n : {"a", "b", "c"})

@@ -3,6 +3,8 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/field.h"
 #include "tests/support/files.h"
+#include "tests/support/hostilefiles.h"
+#include "tests/support/process.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,27 @@ TEST(TableFile, ReadErrorsNameTheFullPath)
     const QString present = dir.filePath(QStringLiteral("x.dat"));
     writeFile(present, "abc");
     EXPECT_EQ(readTableFile(present), QByteArray("abc"));
+}
+
+// What is not a regular file is refused before it is opened for reading: a FIFO would block
+// the reader, a link to /dev/zero fill its memory. The tool that shows table files too.
+TEST(TableFile, OnlyRegularFilesUpToTheCapAreRead)
+{
+    constexpr qint64 tableCap = qint64(1) << 30;
+    for (const auto &c : testsupport::hostileFiles) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("contacts.dat"));
+        testsupport::makeHostileFile(path, c.kind, tableCap);
+        testsupport::FifoWatchdog watchdog(path);
+        EXPECT_EQ(messageOf([&] { readTableFile(path); }),
+                  QStringLiteral("Cannot open file ") + path);
+        const testsupport::ToolRun tool =
+            testsupport::runTool(QStringLiteral("mrlpacket"), {QStringLiteral("xml"), path});
+        EXPECT_EQ(tool.exitCode, 1);
+        EXPECT_EQ(tool.err.trimmed(), (QStringLiteral("Cannot open file ") + path).toLocal8Bit());
+        EXPECT_FALSE(watchdog.blocked()) << "the FIFO was opened for reading";
+    }
 }
 
 TEST(TableFile, WriteIsAtomicAndLeavesNoTemporaryFile)

@@ -96,6 +96,6 @@ TEST(Glyphs, WithoutTheThemeEachIsDrawnAndNoneIsAnEmptyBox)
         EXPECT_TRUE(visible(images[number]));
         EXPECT_NE(shapeOf(images[number]), box);
     }
-    EXPECT_EQ(drawn, 38);
+    EXPECT_EQ(drawn, 50);
     EXPECT_FALSE(images.at(2).isNull()) << "the print glyph";
 }

@@ -17,6 +17,8 @@
 #include "mirobel/statusbar.h"
 #include "platform/data/clientdataset.h"
 #include "platform/os/broadcast.h"
+#include "platform/richtext/richedit.h"
+#include "platform/richtext/ruler.h"
 #include "platform/ui/application.h"
 #include "tests/mirobel/mirobelfixture.h"
 #include "tests/support/messagerecorder.h"

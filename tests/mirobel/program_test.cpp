@@ -13,31 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace testsupport;
 using namespace mirobeltest;
 
 namespace {
-
-// A private session bus for one test: broadcasts of parallel tests never meet.
-class PrivateBus
-{
-public:
-    PrivateBus()
-    {
-        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        EXPECT_TRUE(daemon.waitForStarted(10000));
-        EXPECT_TRUE(daemon.waitForReadyRead(10000));
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        daemon.terminate();
-        daemon.waitForFinished(5000);
-    }
-    QProcess daemon;
-    QString address;
-};
 
 class ProgramTest : public ::testing::Test
 {
@@ -54,14 +36,7 @@ protected:
     QString base() const { return sandbox.path() + "/base"; }
     QString data(const char *name) const { return mirobel::tables::dataFilePath(base(), name); }
 
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = sandbox.environment();
-        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address);
-        env.insert("HOME", sandbox.path());
-        env.insert("XDG_DATA_HOME", sandbox.path() + "/share");
-        return env;
-    }
+    QProcessEnvironment environment() const { return sessionEnvironment(sandbox, bus.address()); }
 
     void startProgram(QProcess &process)
     {
@@ -160,12 +135,81 @@ TEST_F(ProgramTest, SecondStartEndsAtOnceAndChangesNothing)
     EXPECT_TRUE(second.finished);
     EXPECT_EQ(second.exitStatus, QProcess::NormalExit);
     EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.err, QByteArray()) << "silently";
     EXPECT_EQ(dataFiles(), filesBefore);
     EXPECT_EQ(readFile(sandbox.registryFile()), settingsBefore);
     EXPECT_EQ(first.state(), QProcess::Running);
 
     sendSignal(first, SIGTERM);
     EXPECT_TRUE(first.waitForFinished(30000));
+}
+
+// Copies that saves killed before their rename left: ours older than the program go at its
+// start; a user's copies and what is not ours stay.
+TEST_F(ProgramTest, StartRemovesStaleTemporariesOfTablesFolderFilesAndSettings)
+{
+    const QString settings = sandbox.registryFile();
+    struct Case
+    {
+        QString file;
+        int age; // seconds from now
+        bool removed;
+    };
+    const Case cases[] = {
+        {data("contacts.dat") + ".mrltmp-LqVEKT", -3600, true},
+        {data("mail.dat") + ".mrltmp-0aZ9xy", -3600, true},
+        {data("notes.fld") + ".mrltmp-AbCdEf", -3600, true},
+        {settings + ".mrltmp-Qw3rty", -3600, true},
+        {data("contacts.dat") + ".backup", -3600, false},
+        {data("contacts.dat") + ".mrltmp-Newer1", 3600, false},
+        {data("other.dat") + ".mrltmp-LqVEKT", -3600, false},
+    };
+    for (const auto &c : cases) {
+        writeFile(c.file, "copy");
+        const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) + c.age, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(c.file).constData(), times, 0), 0);
+    }
+    QProcess mirobel;
+    startProgram(mirobel);
+    ASSERT_TRUE(waitForSignalHandler(mirobel, SIGTERM)) << mirobel.readAllStandardError().data();
+    for (const auto &c : cases)
+        EXPECT_EQ(QFile::exists(c.file), !c.removed) << c.file.toStdString();
+    sendSignal(mirobel, SIGTERM);
+    EXPECT_TRUE(mirobel.waitForFinished(30000));
+}
+
+// A lock that cannot be made is no second instance: the program says why and fails, and
+// touches nothing.
+TEST_F(ProgramTest, ALockThatCannotBeMadeEndsTheStartWithTheReason)
+{
+    writeFile(sandbox.path() + "/file", "");
+    const QString lock = sandbox.runtimeDir() + "/mirobel-mutex-MRL_MUTEX.lock";
+    ASSERT_TRUE(QFile::link(sandbox.path() + "/file", lock));
+    struct Case
+    {
+        const char *what;
+        QString runtimeDir;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"no runtime folder", sandbox.path() + "/file", "no folder for the lock"},
+        {"the lock path is a symbolic link", sandbox.runtimeDir(), "is a symbolic link"},
+    };
+    const QMap<QString, QByteArray> filesBefore = dataFiles();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcessEnvironment env = environment();
+        env.insert("XDG_RUNTIME_DIR", c.runtimeDir);
+        env.insert("TMPDIR", sandbox.path() + "/file/tmp");
+        const RunResult run = runProgram(program, {}, env, 30000);
+        EXPECT_TRUE(run.finished);
+        EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains("single-instance lock")) << run.err.constData();
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.constData();
+    }
+    EXPECT_EQ(dataFiles(), filesBefore);
+    EXPECT_FALSE(QFile::exists(sandbox.registryFile()));
 }
 
 TEST_F(ProgramTest, MissingMailTableEndsStartUpWithItsPathAndWritesNothing)

@@ -3,11 +3,15 @@
 #include "mirobel/encryptit.h"
 #include "mirobel/settings.h"
 #include "platform/registry/registry.h"
+#include "tests/support/files.h"
 #include "tests/support/tempfolders.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace mirobel;
 
@@ -61,6 +65,151 @@ class SettingsTest : public ::testing::Test
 protected:
     testsupport::TempRegistry registryFile;
 };
+
+// Every value of the key in the order LoadSettings reads it, with its type and default; whether
+// SaveOptions writes it.
+enum class Type
+{
+    String,
+    Integer,
+    Boolean
+};
+struct Row
+{
+    const char *name;
+    Type type;
+    std::variant<const char *, int, bool> defaultValue;
+    bool option;
+};
+const Row valueTable[] = {
+    {"Path", Type::String, "", false},
+    {"PulseDial", Type::Boolean, true, true},
+    {"UseCityPrefics", Type::Boolean, false, true},
+    {"UseOutPrefics", Type::Boolean, false, true},
+    {"CityPrefics", Type::String, "", true},
+    {"OutPrefics", Type::String, "", true},
+    {"WinState", Type::Integer, 0, false},
+    {"WinL", Type::Integer, 20, false},
+    {"WinT", Type::Integer, 20, false},
+    {"WinW", Type::Integer, 600, false},
+    {"WinH", Type::Integer, 400, false},
+    {"CWinState", Type::Integer, 0, false},
+    {"CWinL", Type::Integer, 110, false},
+    {"CWinT", Type::Integer, 110, false},
+    {"CWinW", Type::Integer, 700, false},
+    {"CWinH", Type::Integer, 500, false},
+    {"NWinState", Type::Integer, 0, false},
+    {"NWinL", Type::Integer, 90, false},
+    {"NWinT", Type::Integer, 90, false},
+    {"NWinW", Type::Integer, 700, false},
+    {"NWinH", Type::Integer, 500, false},
+    {"CldWinState", Type::Integer, 0, false},
+    {"CldWinL", Type::Integer, 70, false},
+    {"CldWinT", Type::Integer, 70, false},
+    {"CldWinW", Type::Integer, 700, false},
+    {"CldWinH", Type::Integer, 500, false},
+    {"ClWinState", Type::Integer, 0, false},
+    {"ClWinL", Type::Integer, 50, false},
+    {"ClWinT", Type::Integer, 50, false},
+    {"ClWinW", Type::Integer, 700, false},
+    {"ClWinH", Type::Integer, 500, false},
+    {"MWinState", Type::Integer, 0, false},
+    {"MWinL", Type::Integer, 30, false},
+    {"MWinT", Type::Integer, 30, false},
+    {"MWinW", Type::Integer, 700, false},
+    {"MWinH", Type::Integer, 500, false},
+    {"ContactsPos", Type::Integer, 219, false},
+    {"OverviewPos", Type::Integer, 170, false},
+    {"NotesPos", Type::Integer, 219, false},
+    {"NotesTreePos", Type::Integer, 100, false},
+    {"MailPos", Type::Integer, 118, false},
+    {"SchedulePos", Type::Integer, 217, false},
+    {"CalendarPos", Type::Integer, 242, false},
+    {"CallsPos", Type::Integer, 245, false},
+    {"CSIndex", Type::String, "INDEX_NAME", true},
+    {"NSIndex", Type::String, "INDEX_SUBJECT", true},
+    {"STIndex", Type::String, "INDEX_SUBJ", true},
+    {"SSIndex", Type::String, "INDEX_TIME", true},
+    {"CLIndex", Type::String, "INDEX_TIME", true},
+    {"MIndex", Type::String, "INDEX_FROM", true},
+    {"MailUser", Type::String, "", true},
+    {"MailPass", Type::String, "", false}, // kept in the secret store, not written
+    {"POPMailHost", Type::String, "", true},
+    {"SMTPMailHost", Type::String, "", true},
+    {"SMTPMailSender", Type::String, "", true},
+    {"SMTPMailAddress", Type::String, "", true},
+    {"POPMailPort", Type::Integer, 110, true},
+    {"SMTPMailPort", Type::Integer, 25, true},
+    {"MailDeleteOnRead", Type::Boolean, true, true},
+    {"MailDisconnect", Type::Boolean, false, true},
+    {"MailUseMAPI", Type::Boolean, false, true},
+    {"MailTimeOut", Type::Integer, 3, true},
+    {"SyncHost", Type::String, "time.nist.gov", true},
+    {"MailBreakRC", Type::Boolean, false, true},
+    {"SynchBreakRC", Type::Boolean, false, true},
+    {"TZLI1", Type::Integer, 29, false},
+    {"TZLI2", Type::Integer, 29, false},
+    {"TZLI3", Type::Integer, 29, false},
+    {"TZLI4", Type::Integer, 29, false},
+    {"Splash", Type::Boolean, true, true},
+    {"MinimizeToTray", Type::Boolean, false, true},
+};
+
+Type typeOf(const SettingDef &def)
+{
+    return std::visit(
+        [](auto member) {
+            using Member = decltype(member);
+            if constexpr (std::is_same_v<Member, QString TSettings::*>)
+                return Type::String;
+            else if constexpr (std::is_same_v<Member, int TSettings::*>)
+                return Type::Integer;
+            else
+                return Type::Boolean;
+        },
+        def.field);
+}
+
+// The default as the field and as the first start's key hold it ("MailPass" stays out of it).
+TEST_F(SettingsTest, EveryValueHasItsNameTypeAndDefaultInTheReadOrder)
+{
+    const auto defs = settingsReadOrder();
+    ASSERT_EQ(defs.size(), std::size(valueTable));
+    const TSettings defaults;
+    TSettings created;
+    ASSERT_TRUE(readSettingsKey(created, "/opt/prog").created);
+    const platform::registry::Registry registry = openKey();
+    const QStringList options = [] {
+        QStringList names;
+        for (const char *name : optionNames())
+            names << QLatin1String(name);
+        return names;
+    }();
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const Row &row = valueTable[i];
+        const QString name = QLatin1String(row.name);
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(QLatin1String(defs[i].name), name);
+        EXPECT_EQ(typeOf(defs[i]), row.type);
+        EXPECT_EQ(options.contains(name), row.option);
+        const QString expected = std::visit(
+            [](auto v) {
+                if constexpr (std::is_same_v<decltype(v), const char *>)
+                    return QString::fromLatin1(v);
+                else
+                    return QString::number(int(v));
+            },
+            row.defaultValue);
+        EXPECT_EQ(shown(defaults, defs[i]), expected);
+        if (name == "MailPass") {
+            EXPECT_FALSE(registry.valueExists(name));
+        } else if (row.type == Type::String) {
+            EXPECT_EQ(registry.readString(name), expected);
+        } else {
+            EXPECT_EQ(QString::number(registry.readInteger(name)), expected);
+        }
+    }
+}
 
 TEST_F(SettingsTest, FirstStartCreatesTheKeyWithSeventyDefaultsAndTheNextStartReadsThemAll)
 {
@@ -126,6 +275,7 @@ TEST_F(SettingsTest, ReadingStopsAtTheFirstMissingOrMistypedValue)
         }
         {
             platform::registry::Registry registry = openKey();
+            registry.beginBatch();
             for (const auto &def : defs)
                 writeSetting(registry, def, stored);
             if (c.value) {
@@ -136,6 +286,7 @@ TEST_F(SettingsTest, ReadingStopsAtTheFirstMissingOrMistypedValue)
                 else if (c.how == Case::AsString)
                     registry.writeString(name, "7");
             }
+            ASSERT_TRUE(registry.commitBatch());
         }
         TSettings loaded;
         const TSettings defaults;
@@ -184,22 +335,62 @@ TEST_F(SettingsTest, KeyMadeByACompanionProgramIsFilledWithTheDefaults)
     EXPECT_EQ(next.TZLI4, 12);
 }
 
-TEST_F(SettingsTest, KeyThatCannotBeCreatedIsAnErrorAndLeavesTheDefaults)
+// A store that cannot be written, or that is there and cannot be read (writing it would lose
+// every value in it): the registry error, the defaults, and nothing written.
+TEST_F(SettingsTest, StoreThatCannotBeReadOrWrittenIsAnErrorAndLeavesTheDefaults)
 {
-    // The store's folder is a file: nothing can be written.
     QTemporaryDir dir;
-    QFile blocker(dir.filePath("file"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    qputenv("MIROBEL_REGISTRY", dir.filePath("file/registry.reg").toUtf8());
+    testsupport::writeFile(dir.filePath("file"), "");
+    QDir().mkpath(dir.filePath("folder/registry.reg"));
+    // regedit's UTF-16 with a lone surrogate in it, after the key.
+    QByteArray damaged("\xFF\xFE");
+    for (const char c : QByteArray("Windows Registry Editor Version 5.00\r\n\r\n"
+                                   "[HKEY_LOCAL_MACHINE\\Software\\Corvane Software\\Mirobel]\r\n"
+                                   "\"WinW\"=dword:00000100\r\n\"CityPrefics\"=\""))
+        damaged.append(c).append('\0');
+    damaged.append("\x00\xD8\"\0\r\0\n\0", 8);
+    testsupport::writeFile(dir.filePath("damaged.reg"), damaged);
+
+    const QString stores[] = {dir.filePath("file/registry.reg"), // its folder is a file
+                              dir.filePath("folder/registry.reg"), dir.filePath("damaged.reg")};
+    for (const QString &store : stores) {
+        SCOPED_TRACE(store.toStdString());
+        qputenv("MIROBEL_REGISTRY", store.toUtf8());
+        TSettings s;
+        s.Splash = true;
+        const SettingsLoad load = readSettingsKey(s, "/opt/prog");
+        EXPECT_TRUE(load.registryError);
+        EXPECT_FALSE(writeOptionValues(s));
+        EXPECT_FALSE(writeLayoutValues(s, {}));
+        platform::registry::Registry batch = settingsRegistry();
+        batch.beginBatch();
+        EXPECT_FALSE(writeOptionValues(s, &batch));
+        EXPECT_TRUE(s.Splash);
+        EXPECT_EQ(s.WinW, 600);
+    }
+    EXPECT_EQ(testsupport::readFile(dir.filePath("damaged.reg")), damaged);
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder/registry.reg")).isDir());
+}
+
+// The close's options and layout: written together in the batch the caller commits.
+TEST_F(SettingsTest, OptionsAndLayoutJoinTheCallersBatch)
+{
     TSettings s;
-    s.Splash = true;
-    const SettingsLoad load = readSettingsKey(s, "/opt/prog");
-    EXPECT_TRUE(load.registryError);
-    EXPECT_FALSE(writeOptionValues(s));
-    EXPECT_FALSE(writeLayoutValues(s, {}));
-    EXPECT_TRUE(s.Splash);
-    EXPECT_EQ(s.WinW, 600);
+    readSettingsKey(s, "/opt/prog");
+    const QByteArray before = registryFile.contents();
+    platform::registry::Registry batch = settingsRegistry();
+    batch.beginBatch();
+    s.CityPrefics = "8";
+    SettingsLayout layout;
+    layout.main = {0, QRect(5, 6, 700, 500)};
+    EXPECT_TRUE(writeOptionValues(s, &batch));
+    EXPECT_TRUE(writeLayoutValues(s, layout, &batch));
+    EXPECT_EQ(registryFile.contents(), before) << "written only by the commit";
+    ASSERT_TRUE(batch.commitBatch());
+    TSettings loaded;
+    readSettingsKey(loaded, "/opt/prog");
+    EXPECT_EQ(loaded.CityPrefics, "8");
+    EXPECT_EQ(loaded.WinL, 5);
 }
 
 TEST_F(SettingsTest, CarriedOverPasswordIsUnscrambledAndCanBeRemoved)

@@ -107,3 +107,39 @@ TEST_F(MutexTest, FallsBackWithoutRuntimeDirAndReportsFailure)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), blocker.fileName());
     EXPECT_EQ(helperResult(name, env), QStringLiteral("failed"));
 }
+
+TEST_F(MutexTest, AMutexThatCannotBeMadeSaysWhy)
+{
+    QFile blocker(runtime.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    struct Case
+    {
+        const char *what;
+        QString runtimeDir;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"no runtime folder", blocker.fileName(), "no folder for the lock"},
+        {"the lock path is a symbolic link", runtime.path(), "is a symbolic link"},
+    };
+    // The link points at a file another user could own: it must not be followed.
+    ASSERT_TRUE(QFile::link(blocker.fileName(), NamedMutex::lockFilePath(name)));
+    qputenv("TMPDIR", (blocker.fileName() + QStringLiteral("/tmp")).toUtf8());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qputenv("XDG_RUNTIME_DIR", c.runtimeDir.toUtf8());
+        NamedMutex mine(name);
+        EXPECT_EQ(mine.result(), Result::Failed);
+        EXPECT_TRUE(mine.errorString().contains(QLatin1String(c.says)))
+            << mine.errorString().toStdString();
+    }
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
+    NamedMutex other(name + QStringLiteral("_OTHER"));
+    EXPECT_EQ(other.result(), Result::Created);
+    EXPECT_TRUE(other.errorString().isEmpty());
+}

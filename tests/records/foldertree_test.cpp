@@ -3,6 +3,7 @@
 #include "mirobel/records/foldertree.h"
 #include "platform/os/codepage.h"
 #include "tests/support/files.h"
+#include "tests/support/hostilefiles.h"
 
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -74,6 +75,24 @@ TEST_F(FolderTreeTest, MissingFileGivesTheRootAloneAndSavesAsOneLine)
     EXPECT_EQ(shape(tree), QStringList{"All"});
     saveFolderFile(&tree, dir.filePath("out.fld"));
     EXPECT_EQ(readFile(dir.filePath("out.fld")), "All\r\n");
+}
+
+// Each of these replaces the tree by the root alone, at once: a FIFO must not block the
+// window's start, nor /dev/zero fill its memory.
+TEST_F(FolderTreeTest, WhatIsNotARegularFileGivesTheRootAlone)
+{
+    constexpr qint64 folderFileCap = qint64(16) << 20;
+    for (const auto &c : testsupport::hostileFiles) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("contacts.fld");
+        testsupport::makeHostileFile(path, c.kind, folderFileCap);
+        loadFolderFile(&tree, write("All\r\n\tWork\r\n"));
+        testsupport::FifoWatchdog watchdog(path);
+        loadFolderFile(&tree, path);
+        EXPECT_EQ(shape(tree), QStringList{"All"});
+        EXPECT_FALSE(watchdog.blocked()) << "the FIFO was opened for reading";
+    }
 }
 
 TEST_F(FolderTreeTest, PositionsArePreOrderAndTheFileRoundTrips)

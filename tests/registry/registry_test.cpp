@@ -1,13 +1,19 @@
 #include "platform/registry/registry.h"
 
 #include "tests/support/files.h"
+#include "tests/support/hostilefiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <climits>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <tuple>
 
 using platform::registry::ERegistryException;
 using platform::registry::Registry;
@@ -183,26 +189,34 @@ TEST_F(RegistryTest, EraseAndDeleteValues)
     EXPECT_EQ(parent.readInteger(QStringLiteral("WinL")), 20) << "only the open key is erased";
 }
 
-TEST_F(RegistryTest, DamagedLinesAreSkippedAndKept)
+TEST_F(RegistryTest, LinesNotChangedAreWrittenBackByteForByte)
 {
     const QByteArray damaged =
         "Windows Registry Editor Version 5.00\r\n\r\n"
         "; a comment\r\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Other \xC5\xE9\xFF]\r\n" // a name not in UTF-8
+        "\"Name\"=\"caf\xE9\"\r\n"
         "[HKEY_LOCAL_MACHINE\\Software\\Corvane Software\\Mirobel]\r\n"
         "\"Unterminated=\"abc\r\n"
         "\"Bad\"=dword:xyz\r\n"
         "\"TooLong\"=dword:123456789\r\n"
         "garbage \x01\x02\xff line\r\n"
+        "\"Latin\"=\"caf\xE9\"\r\n" // not UTF-8: kept, not read
         "\"Broken\"=hex:zz,01\r\n"
         "\"Dangling\"=hex:01,\\\r\n" // its continuation is missing
-        "\"WinL\"=dword:0000000a\r\n"
+        "\"WinL\" = dword:0000000A\r\n"
         "@=\"default\"\r\n"
         "\"Long\"=hex:01,02,\\\r\n"
         "  03,04\r\n"
         "\"Expand\"=hex(2):25,00,41,00,25,00,00,00\r\n"
         "\"Multi\"=hex(7):41,00,00,00,00,00\r\n"
+        "\"Twice\"=\"first\"\r\n"
+        "\"TWICE\"=\"second\"\r\n"
         "[-HKEY_LOCAL_MACHINE\\Software\\Gone]\r\n"
-        "[HKEY_LOCAL_MACHINE\\Software\\Corvane Software\\Mirobel\\Synchronizer\r\n";
+        "[HKEY_LOCAL_MACHINE\\Software\\Corvane Software\\Mirobel\\Synchronizer\r\n"
+        "\r\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Corvane Software\\Mirobel\\Penvora]\r\n"
+        "\"WinL\"=dword:00000001";
     writeFile(damaged);
     Registry reg = opened();
     EXPECT_EQ(reg.readInteger(QStringLiteral("WinL")), 10);
@@ -210,23 +224,41 @@ TEST_F(RegistryTest, DamagedLinesAreSkippedAndKept)
     EXPECT_EQ(reg.readBinaryData(QStringLiteral("Long"), 4), QByteArray("\x01\x02\x03\x04"));
     EXPECT_EQ(reg.readString(QStringLiteral("Expand")), QStringLiteral("%A%"));
     EXPECT_EQ(reg.readBinaryData(QStringLiteral("Multi"), 6), QByteArray("A\0\0\0\0\0", 6));
+    EXPECT_EQ(reg.readString(QStringLiteral("twice")), QStringLiteral("second"));
     EXPECT_THROW(reg.readInteger(QStringLiteral("Bad")), ERegistryException);
     EXPECT_FALSE(reg.valueExists(QStringLiteral("TooLong")));
+    EXPECT_FALSE(reg.valueExists(QStringLiteral("Latin")));
+    EXPECT_FALSE(reg.valueExists(QStringLiteral("Dangling")));
 
+    // A new value goes after the key's last line; every other line stays as it was.
     reg.writeInteger(QStringLiteral("WinT"), 7);
-    const QByteArray after = fileText();
-    for (const char *kept :
-         {"; a comment", "\"Unterminated=\"abc", "\"Bad\"=dword:xyz", "\"TooLong\"=dword:123456789",
-          "garbage \x01\x02", "\"Broken\"=hex:zz,01", "\"Dangling\"=hex:01,\\\n",
-          "[-HKEY_LOCAL_MACHINE\\Software\\Gone]"})
-        EXPECT_TRUE(after.contains(kept)) << kept;
+    const qsizetype keyEnd = damaged.indexOf("\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Corvane "
+                                             "Software\\Mirobel\\Penvora]") +
+                             2;
+    QByteArray expected = damaged;
+    expected.insert(keyEnd, "\"WinT\"=dword:00000007\r\n");
+    EXPECT_EQ(fileText(), expected);
+
+    // A changed value keeps its place and its name's spelling; its repeats go.
+    reg.writeInteger(QStringLiteral("winl"), 11);
+    reg.writeString(QStringLiteral("twice"), QStringLiteral("third"));
+    expected.replace("\"WinL\" = dword:0000000A\r\n", "\"WinL\"=dword:0000000b\r\n");
+    expected.replace("\"Twice\"=\"first\"\r\n", "");
+    expected.replace("\"TWICE\"=\"second\"\r\n", "\"TWICE\"=\"third\"\r\n");
+    EXPECT_EQ(fileText(), expected);
+
+    // The last line of the file gets its line end only when a line goes after it.
+    ASSERT_TRUE(reg.openKey(QStringLiteral("Penvora"), false));
+    reg.writeInteger(QStringLiteral("WinT"), 2);
+    expected += "\r\n\"WinT\"=dword:00000002\r\n";
+    EXPECT_EQ(fileText(), expected);
+
     Registry again = opened();
     EXPECT_EQ(again.readInteger(QStringLiteral("WinT")), 7);
-    EXPECT_EQ(again.readInteger(QStringLiteral("WinL")), 10);
+    EXPECT_EQ(again.readInteger(QStringLiteral("WinL")), 11);
     EXPECT_EQ(again.readString(QStringLiteral("Expand")), QStringLiteral("%A%"));
-    EXPECT_EQ(again.readBinaryData(QStringLiteral("Multi"), 6), QByteArray("A\0\0\0\0\0", 6));
 
-    // Pure noise is not a store, yet nothing breaks.
+    // Pure noise is not a store, yet nothing breaks and the noise stays.
     QByteArray noise(4096, '\0');
     for (int i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 7919) % 251);
@@ -236,6 +268,182 @@ TEST_F(RegistryTest, DamagedLinesAreSkippedAndKept)
     ASSERT_TRUE(fresh.openKey(mainKey, true));
     fresh.writeString(QStringLiteral("Path"), QStringLiteral("/x"));
     EXPECT_EQ(opened().readString(QStringLiteral("Path")), QStringLiteral("/x"));
+    EXPECT_TRUE(fileText().startsWith(noise));
+}
+
+TEST_F(RegistryTest, RegeditUtf16StoreStaysUtf16)
+{
+    const QString text =
+        QString::fromUtf8("Windows Registry Editor Version 5.00\r\n\r\n"
+                          "[HKEY_LOCAL_MACHINE\\Software\\Corvane Software\\Mirobel]\r\n"
+                          "\"CityPrefics\"=\"Zürich 8\"\r\n"
+                          "\"Emoji\"=\"\xF0\x9F\x98\x80\"\r\n");
+    auto utf16 = [](const QString &s) {
+        QByteArray bytes("\xFF\xFE");
+        for (const QChar c : s)
+            bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        return bytes;
+    };
+    writeFile(utf16(text));
+    Registry reg = opened();
+    EXPECT_EQ(reg.readString(QStringLiteral("CityPrefics")), QString::fromUtf8("Zürich 8"));
+    reg.writeInteger(QStringLiteral("WinL"), 3);
+    EXPECT_EQ(fileText(), utf16(text + QStringLiteral("\"WinL\"=dword:00000003\r\n")));
+}
+
+// A store file that is there but cannot be read whole would lose every value if written: it
+// reads as holding nothing, and nothing is written to it.
+TEST_F(RegistryTest, UnreadableStoreIsNeverWritten)
+{
+    constexpr qint64 storeCap = qint64(256) << 20;
+    struct Case
+    {
+        const char *what;
+        std::function<void(const QString &)> make;
+    };
+    auto hostile = [](testsupport::HostileFile kind) {
+        return [kind](const QString &path) { testsupport::makeHostileFile(path, kind, storeCap); };
+    };
+    auto bytes = [](const QByteArray &content) {
+        return [content](const QString &path) { testsupport::writeFile(path, content); };
+    };
+    const Case cases[] = {
+        {"a folder", hostile(testsupport::HostileFile::Folder)},
+        {"a FIFO", hostile(testsupport::HostileFile::Fifo)},
+        {"a link to /dev/zero", hostile(testsupport::HostileFile::LinkToDevZero)},
+        {"a file over the cap", hostile(testsupport::HostileFile::Oversized)},
+        {"UTF-16 of an odd length", bytes(QByteArray("\xFF\xFE[\0H\0K\0]", 9))},
+        {"UTF-16 with a lone surrogate", bytes(QByteArray("\xFF\xFE[\0\x00\xD8]\0\n\0", 10))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("registry.reg"));
+        c.make(path);
+        // What the name is now (never read: a FIFO would block this test, /dev/zero fill it).
+        auto identity = [&] {
+            struct stat st = {};
+            ::lstat(QFile::encodeName(path).constData(), &st);
+            return std::tuple(st.st_ino, st.st_mode, st.st_size, st.st_mtim.tv_sec,
+                              st.st_mtim.tv_nsec);
+        };
+        const auto before = identity();
+        std::optional<testsupport::FifoWatchdog> watchdog;
+        if (S_ISFIFO(std::get<1>(before)))
+            watchdog.emplace(path);
+
+        Registry reg(path);
+        EXPECT_FALSE(reg.openKey(mainKey, false));
+        EXPECT_FALSE(reg.openKey(mainKey, true));
+        EXPECT_FALSE(reg.createKey(mainKey));
+        EXPECT_THROW(reg.writeInteger(QStringLiteral("WinL"), 1), ERegistryException);
+        EXPECT_THROW(reg.deleteValue(QStringLiteral("WinL")), ERegistryException);
+        reg.beginBatch();
+        EXPECT_FALSE(reg.createKey(mainKey));
+        EXPECT_THROW(reg.writeInteger(QStringLiteral("WinL"), 1), ERegistryException);
+        EXPECT_TRUE(reg.commitBatch()); // nothing to write
+
+        if (watchdog) {
+            EXPECT_FALSE(watchdog->blocked()) << "the FIFO was opened for reading";
+        }
+        EXPECT_EQ(identity(), before);
+        QDir contents(folder.path());
+        EXPECT_EQ(contents.entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                     QDir::NoDotAndDotDot),
+                  QStringList{"registry.reg"});
+    }
+
+    // A missing file is an empty store.
+    Registry fresh(store);
+    EXPECT_TRUE(fresh.openKey(mainKey, true));
+}
+
+TEST_F(RegistryTest, BatchReadsOnceAndWritesOnceOverOtherWriters)
+{
+    Registry seed(store);
+    ASSERT_TRUE(seed.openKey(mainKey, true));
+    seed.writeInteger(QStringLiteral("WinL"), 1);
+    seed.writeInteger(QStringLiteral("Gone"), 1);
+
+    Registry batch(store);
+    batch.beginBatch();
+    ASSERT_TRUE(batch.openKey(mainKey, false));
+    // Another program writes meanwhile.
+    Registry other(store);
+    ASSERT_TRUE(other.openKey(mainKey, false));
+    other.writeInteger(QStringLiteral("OtherProgram"), 5);
+    other.writeInteger(QStringLiteral("WinL"), 2);
+    const QByteArray afterOther = fileText();
+
+    // The batch answers from the copy it read at its start, with its own writes in it.
+    EXPECT_EQ(batch.readInteger(QStringLiteral("WinL")), 1);
+    EXPECT_FALSE(batch.valueExists(QStringLiteral("OtherProgram")));
+    batch.writeInteger(QStringLiteral("WinT"), 3);
+    EXPECT_EQ(batch.readInteger(QStringLiteral("WinT")), 3);
+    EXPECT_TRUE(batch.deleteValue(QStringLiteral("Gone")));
+    EXPECT_FALSE(batch.valueExists(QStringLiteral("Gone")));
+    ASSERT_TRUE(batch.openKey(QStringLiteral("Penvora"), true));
+    batch.writeString(QStringLiteral("Font"), QStringLiteral("Sans"));
+    EXPECT_EQ(batch.getValueNames(), QStringList{"Font"});
+    EXPECT_EQ(fileText(), afterOther) << "nothing is written before the commit";
+
+    ASSERT_TRUE(batch.commitBatch());
+    const Registry reader = opened();
+    EXPECT_EQ(reader.readInteger(QStringLiteral("OtherProgram")), 5);
+    EXPECT_EQ(reader.readInteger(QStringLiteral("WinL")), 2);
+    EXPECT_EQ(reader.readInteger(QStringLiteral("WinT")), 3);
+    EXPECT_FALSE(reader.valueExists(QStringLiteral("Gone")));
+    EXPECT_EQ(opened(mainKey + QStringLiteral("\\Penvora")).readString(QStringLiteral("Font")),
+              QStringLiteral("Sans"));
+
+    // A cancelled batch writes nothing.
+    Registry dropped(store);
+    dropped.beginBatch();
+    ASSERT_TRUE(dropped.openKey(mainKey, false));
+    dropped.writeInteger(QStringLiteral("WinL"), 99);
+    dropped.cancelBatch();
+    EXPECT_EQ(opened().readInteger(QStringLiteral("WinL")), 2);
+}
+
+TEST_F(RegistryTest, KeyExistsOnlyAsItselfOrAParent)
+{
+    writeFile("Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Corvane Software\\Mirobel\\Penvora]\n");
+    const struct
+    {
+        const char *key;
+        bool exists;
+    } cases[] = {
+        {"\\Software\\Corvane Software\\Mirobel\\Penvora", true},
+        {"\\Software\\Corvane Software\\Mirobel", true},
+        {"\\SOFTWARE\\corvane software", true},
+        {"\\Software", true},
+        {"\\Software\\Corvane", false}, // only the start of a sibling's name
+        {"\\Software\\Corvane Software\\Miro", false},
+        {"\\Software\\Corvane Software\\Mirobel\\Penvora\\Recent", false},
+        {"\\Soft", false},
+    };
+    Registry reg(store);
+    for (const auto &c : cases) {
+        EXPECT_EQ(reg.keyExists(QLatin1String(c.key)), c.exists) << c.key;
+        EXPECT_EQ(Registry(reg).openKey(QLatin1String(c.key), false), c.exists) << c.key;
+    }
+}
+
+TEST_F(RegistryTest, StaleTemporariesBesideTheStoreGoAtTheFirstLook)
+{
+    writeFile("Windows Registry Editor Version 5.00\n");
+    const QString stale = store + QStringLiteral(".mrltmp-LqVEKT");
+    const QString backup = store + QStringLiteral(".backup");
+    for (const QString &file : {stale, backup}) {
+        testsupport::writeFile(file, "copy");
+        const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    }
+    Registry reg(store);
+    EXPECT_FALSE(reg.keyExists(mainKey));
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(backup));
 }
 
 TEST_F(RegistryTest, UnwritableStoreFailsCleanly)

@@ -1,7 +1,9 @@
 // The developer tool mrlrtf, run as a real process.
 #include "support.h"
 
+#include "platform/richtext/richedit.h"
 #include "tests/support/files.h"
+#include "tests/support/hostilefiles.h"
 #include "tests/support/process.h"
 
 #include <QFile>
@@ -49,6 +51,21 @@ TEST(Mrlrtf, CopyWritesRtfThatReadsTheSame)
     QFile a(out), b(dir.filePath("again.rtf"));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+TEST(Mrlrtf, WhatIsNotARegularFileIsNotRead)
+{
+    for (const auto &c : testsupport::hostileFiles) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("in.rtf");
+        testsupport::makeHostileFile(file, c.kind, platform::richtext::MaxDocumentFileSize);
+        testsupport::FifoWatchdog watchdog(file);
+        const ToolRun r = mrlrtf({"text", file});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains("cannot read")) << r.err.toStdString();
+        EXPECT_FALSE(watchdog.blocked()) << "the FIFO was opened for reading";
+    }
 }
 
 TEST(Mrlrtf, BadInputExitsNonZeroWithAMessage)

@@ -3,6 +3,7 @@
 #include "platform/os/codepage.h"
 #include "platform/richtext/richedit.h"
 #include "tests/support/files.h"
+#include "tests/support/hostilefiles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -231,6 +232,23 @@ TEST_F(RichEditTest, LoadAndSaveFiles)
     RichEdit back;
     back.loadFromFile(path("out.rtf"));
     EXPECT_EQ(back.text(), edit.text());
+}
+
+// A FIFO must not block the load, nor /dev/zero fill the memory: each is refused at once, and
+// the document stays as it was.
+TEST_F(RichEditTest, OnlyRegularFilesUpToTheCapAreLoaded)
+{
+    load(R"({\rtf1 kept})");
+    for (const auto &c : testsupport::hostileFiles) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString file = folder.filePath("note.rtf");
+        testsupport::makeHostileFile(file, c.kind, MaxDocumentFileSize);
+        testsupport::FifoWatchdog watchdog(file);
+        EXPECT_THROW(edit.loadFromFile(file), RichTextError);
+        EXPECT_FALSE(watchdog.blocked()) << "the FIFO was opened for reading";
+        EXPECT_EQ(edit.text(), "kept");
+    }
 }
 
 TEST_F(RichEditTest, FileErrorsThrowTheLibraryMessages)
@@ -519,4 +537,26 @@ TEST_F(RichEditTest, PasteAsAChosenFormat)
     EXPECT_TRUE(edit.selAttributes().bold());
     edit.setSelection(1, 1);
     EXPECT_FALSE(edit.selAttributes().bold());
+}
+
+// 50 MB of paragraph marks (13 million paragraphs) used to bring the text document down; the
+// edit refuses the document with a clear error, stays empty and goes on working.
+TEST_F(RichEditTest, ADocumentTooLargeIsRefused)
+{
+    QByteArray rtf = "{\\rtf1 ";
+    rtf.reserve(50 << 20);
+    while (rtf.size() < (50 << 20))
+        rtf += "\\par";
+    rtf += "}";
+    try {
+        edit.loadFromData(rtf);
+        FAIL() << "no error";
+    } catch (const RichTextError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("too large: more than 1000000 paragraphs"))
+            << e.what();
+    }
+    EXPECT_EQ(edit.text(), "");
+    EXPECT_EQ(edit.document()->blockCount(), 1);
+    load(R"({\rtf1 still\par works})");
+    EXPECT_EQ(edit.text(), "still\r\nworks");
 }

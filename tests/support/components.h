@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace testsupport {
@@ -38,5 +39,10 @@ template <typename T = QWidget> T *findWindow(const QString &name)
     failAndThrow(QStringLiteral("no top-level window \"%1\" of type %2")
                      .arg(name, T::staticMetaObject.className()));
 }
+
+// The controls of a window in the order the Tab key visits them, by objectName, starting with
+// the first one in the window's focus chain. A widget made inside a named control (the edit of
+// a spin box) counts as that control.
+QStringList tabOrder(const QWidget *window);
 
 } // namespace testsupport

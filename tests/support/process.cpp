@@ -54,6 +54,32 @@ void ProcessSandbox::start(QProcess &process, const QString &program,
         << "cannot start " << program.toStdString() << ": " << process.errorString().toStdString();
 }
 
+PrivateBus::PrivateBus()
+{
+    m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    EXPECT_TRUE(m_daemon.waitForStarted(10000)) << "cannot start dbus-daemon";
+    while (m_daemon.state() == QProcess::Running && !m_daemon.canReadLine())
+        if (!m_daemon.waitForReadyRead(10000))
+            break;
+    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    EXPECT_FALSE(m_address.isEmpty()) << "dbus-daemon gave no address";
+}
+
+PrivateBus::~PrivateBus()
+{
+    m_daemon.terminate();
+    m_daemon.waitForFinished(5000);
+}
+
+QProcessEnvironment sessionEnvironment(const ProcessSandbox &sandbox, const QString &busAddress)
+{
+    QProcessEnvironment env = sandbox.environment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
+    env.insert("HOME", sandbox.path());
+    env.insert("XDG_DATA_HOME", sandbox.path() + "/share");
+    return env;
+}
+
 RunResult runProgram(const QString &program, const QStringList &arguments,
                      const QProcessEnvironment &environment, int timeoutMs)
 {

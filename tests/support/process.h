@@ -41,6 +41,28 @@ private:
     QString m_registry;
 };
 
+// A session bus of its own, a dbus-daemon that lives as long as the object: broadcasts of tests
+// running in parallel never meet.
+class PrivateBus
+{
+public:
+    PrivateBus();
+    ~PrivateBus();
+    PrivateBus(const PrivateBus &) = delete;
+    PrivateBus &operator=(const PrivateBus &) = delete;
+
+    // For DBUS_SESSION_BUS_ADDRESS.
+    QString address() const { return m_address; }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+};
+
+// The sandbox's environment for a program of a desktop session on the given bus, with its home
+// and data folder in the sandbox too (the secret service client looks there).
+QProcessEnvironment sessionEnvironment(const ProcessSandbox &sandbox, const QString &busAddress);
+
 struct RunResult
 {
     bool finished = false; // false: timed out (the process was killed)

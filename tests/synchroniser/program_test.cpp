@@ -7,6 +7,7 @@
 #include "tests/support/process.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QThread>
@@ -71,6 +72,18 @@ TEST_F(ProgramTest, OneInstanceAndTheSubkeyWithoutDate)
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(first.state(), QProcess::Running);
     stop(first);
+}
+
+// A lock that cannot be made is no second copy: the program says why and fails.
+TEST_F(ProgramTest, ALockThatCannotBeMadeEndsTheStartWithTheReason)
+{
+    ASSERT_TRUE(QFile::link(sandbox.registryFile(),
+                            sandbox.runtimeDir() + "/mirobel-mutex-MRLS_MUTEX.lock"));
+    const RunResult run = runProgram(programPath("mrlsynch"), {}, environment(), 10000);
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("single-instance lock")) << run.err.constData();
+    EXPECT_FALSE(QFile::exists(sandbox.registryFile())) << "nothing written";
 }
 
 // A daily schedule that is due: the run at start meets a refused port, and still moves the

@@ -3,11 +3,12 @@
 //   mrlrtf copy IN OUT   IN read and written back to OUT as RTF
 // Input that is not Rich Text or is damaged exits non-zero with a message.
 
+#include "platform/os/wholefile.h"
 #include "platform/richtext/plaintext.h"
+#include "platform/richtext/richedit.h"
 #include "platform/richtext/rtfreader.h"
 #include "platform/richtext/rtfwriter.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QTextDocument>
@@ -45,14 +46,14 @@ int main(int argc, char **argv)
           (command == QLatin1String("copy") && args.size() == 4)))
         return usage();
 
-    QFile in(args.at(2));
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot read %1: %2").arg(in.fileName(), in.errorString()));
-    const QByteArray data = in.readAll();
+    const QString inName = args.at(2);
+    const platform::os::FileContents in = platform::os::readWholeFile(inName, MaxDocumentFileSize);
+    if (!in.ok())
+        return fail(QStringLiteral("cannot read %1: %2").arg(inName, in.errorString()));
     QTextDocument document;
-    const RtfReadResult result = readRtf(data, &document);
+    const RtfReadResult result = readRtf(in.bytes, &document);
     if (!result.isRtf)
-        return fail(QStringLiteral("%1: not Rich Text").arg(in.fileName()));
+        return fail(QStringLiteral("%1: not Rich Text").arg(inName));
 
     if (command == QLatin1String("text")) {
         QString text = documentText(&document);
@@ -67,7 +68,6 @@ int main(int argc, char **argv)
                 QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString()));
     }
     if (result.damaged)
-        return fail(
-            QStringLiteral("%1: damaged Rich Text (%2)").arg(in.fileName(), result.problem));
+        return fail(QStringLiteral("%1: damaged Rich Text (%2)").arg(inName, result.problem));
     return 0;
 }

@@ -1,0 +1,63 @@
+#pragma once
+
+// Whole files in and out, for every file the programs read from disk or replace: table files,
+// folder files, the settings store and documents.
+//
+// A read opens the file without blocking and takes it only when it is a regular file no larger
+// than the caller's cap, so a FIFO, a device or a link to one costs neither a hang nor memory.
+// A write goes to a temporary file beside the target, synced and renamed over it, so a reader
+// never sees half a file and a crash leaves the old one whole.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace platform::os {
+
+struct FileContents
+{
+    enum Status
+    {
+        Read,       // bytes hold the whole file
+        Missing,    // no file of that name (or a dangling link)
+        NotRegular, // a folder, FIFO, device or socket
+        TooLarge,   // larger than the cap
+        Failed      // it could not be opened or read (errorCode says why)
+    };
+    Status status = Failed;
+    QByteArray bytes;
+    int errorCode = 0; // errno of a failed open or read
+
+    bool ok() const { return status == Read; }
+    // Why it was not read, for a message ("Not a regular file", "No such file or directory").
+    QString errorString() const;
+};
+
+// The file's bytes, at most maxSize of them. Symbolic links are followed; only the bytes the
+// file held when it was opened are read, even when it grows meanwhile.
+FileContents readWholeFile(const QString &path, qint64 maxSize);
+
+struct FileWrite
+{
+    bool ok = false;
+    int errorCode = 0;
+    QString errorString() const;
+};
+
+// Replaces the file's contents. A symbolic link is written through (its target is replaced).
+// An existing file keeps its permission bits; a new one is made with newFileMode (less the
+// umask). Never writes the target in place: when no temporary file can be made beside it, the
+// write fails and the old file stays.
+FileWrite writeWholeFile(const QString &path, QByteArrayView bytes, mode_t newFileMode = 0666);
+
+// Removes the temporary files that writeWholeFile left beside the file when it was killed before
+// the rename: our own (named after the file, by our pattern, owned by this user) and older than
+// this process. Returns how many were removed.
+int removeStaleTemporaries(const QString &path);
+
+// Whether a file name is one of writeWholeFile's temporaries of the file named `target`.
+bool isTemporaryOf(QStringView fileName, QStringView target);
+
+} // namespace platform::os

@@ -1,0 +1,17 @@
+#pragma once
+
+// A spin edit in the component pack's manner: whole numbers, no limits unless set (the pack's
+// 0..0), right-aligned text if asked, and a step that may be more than one.
+
+#include <QSpinBox>
+
+namespace platform::ui {
+
+class SpinEdit : public QSpinBox
+{
+    Q_OBJECT
+public:
+    explicit SpinEdit(QWidget *parent = nullptr);
+};
+
+} // namespace platform::ui
