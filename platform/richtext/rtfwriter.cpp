@@ -561,7 +561,7 @@ void Writer::listTables()
     out.append("{\\*\\listtable");
     for (size_t i = 0; i < listStyles.size(); ++i) {
         const ListStyle &style = listStyles[i];
-        const QByteArray id = QByteArray::number(qsizetype(i + 1));
+        const QByteArray id = QByteArray::number(qsizetype(i) + 1);
         const char *form = nullptr;
         const int nfc = style.numbered() ? numberForm(style, &form) : 23;
         out.append("\r\n{\\list\\listtemplateid" + id + "\\listsimple{\\listlevel\\levelnfc" +
@@ -595,7 +595,7 @@ void Writer::listTables()
     }
     out.append("}\r\n{\\*\\listoverridetable");
     for (size_t i = 0; i < listStyles.size(); ++i) {
-        const QByteArray id = QByteArray::number(qsizetype(i + 1));
+        const QByteArray id = QByteArray::number(qsizetype(i) + 1);
         out.append("{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}');
     }
     out.append("}\r\n");

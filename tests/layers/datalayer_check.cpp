@@ -6,6 +6,7 @@
 #include "platform/data/collation.h"
 #include "platform/data/datapacket.h"
 #include "platform/data/datasource.h"
+#include "platform/data/datefilter.h"
 #include "platform/data/field.h"
 #include "platform/data/fieldvalue.h"
 #include "platform/data/filterexpression.h"
