@@ -272,7 +272,7 @@ void BM_ProcessStartToMainWindow(benchmark::State &state)
         timer.start();
         process.start(data.dir.path() + "/mirobel");
         waitForEventLoop(process); // right after the main window was shown
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.PauseTiming();
         ::kill(pid_t(process.processId()), SIGTERM);
         process.waitForFinished(60000);
@@ -296,7 +296,7 @@ void BM_ProcessCloseSequence(benchmark::State &state)
         timer.start();
         ::kill(pid_t(process.processId()), SIGTERM);
         process.waitForFinished(60000);
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
 }
 BENCHMARK(BM_ProcessCloseSequence)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -91,7 +91,6 @@ const SortColumn ScheduleSort[] = {
 constexpr int ToDoSubjectReserve = 7;
 constexpr int ScheduleSubjectReserve = 9;
 
-constexpr int DesignLeftWidth = 242;
 constexpr int ToolPanelHeight = 29;
 constexpr int SelectorHeight = 108;
 constexpr int CaptionHeight = 16;
