@@ -135,7 +135,7 @@ BENCHMARK(BM_LargeStoreBatches)->Arg(4)->Arg(50)->Unit(benchmark::kMillisecond);
 // about 80 characters, each but the last ending in '\').
 QByteArray blob()
 {
-    QByteArray bytes(3500 * 1024, Qt::Uninitialized);
+    QByteArray bytes(qsizetype(3500) * 1024, Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i)
         bytes[i] = char((i * 131) >> 3);
     return bytes;
@@ -147,7 +147,8 @@ void BM_HexValueWriteAndRead(benchmark::State &state)
     const QByteArray bytes = blob();
     for (auto _ : state) {
         store.reg.writeBinaryData(QStringLiteral("Blob"), bytes);
-        benchmark::DoNotOptimize(store.reg.readBinaryData(QStringLiteral("Blob"), bytes.size()));
+        benchmark::DoNotOptimize(
+            store.reg.readBinaryData(QStringLiteral("Blob"), int(bytes.size())));
     }
 }
 BENCHMARK(BM_HexValueWriteAndRead)->Unit(benchmark::kMillisecond);
@@ -165,7 +166,8 @@ void BM_HexValueWrappedRead(benchmark::State &state)
     }
     store.replace(text);
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.reg.readBinaryData(QStringLiteral("Blob"), bytes.size()));
+        benchmark::DoNotOptimize(
+            store.reg.readBinaryData(QStringLiteral("Blob"), int(bytes.size())));
 }
 BENCHMARK(BM_HexValueWrappedRead)->Unit(benchmark::kMillisecond);
 

@@ -24,7 +24,7 @@ void sendAttachment(const QString &path, QObject *context, std::function<void(bo
             done(sent);
     };
     QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, report](QProcess::ProcessError error) {
+                     [report](QProcess::ProcessError error) {
                          if (error == QProcess::FailedToStart)
                              report(false);
                      });

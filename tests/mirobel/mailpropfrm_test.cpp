@@ -152,7 +152,9 @@ TEST_F(MailPropTest, ShowsEveryFieldAndOkStoresThemWithTheTimeOutAndThePasswordI
 {
     ASSERT_TRUE(secrets->service->running());
     const std::pair<MailState, MailState> rounds[] = {{First, Second}, {Second, First}};
-    for (const auto &[shown, typed] : rounds) {
+    for (const auto &round : rounds) {
+        // References, not a structured binding: clang before 16 cannot capture one in a lambda.
+        const MailState &shown = round.first, &typed = round.second;
         SCOPED_TRACE(shown.popHost.toStdString());
         setFields(shown);
         open([&](TPropMailForm *f) {
