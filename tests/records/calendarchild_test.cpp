@@ -900,7 +900,7 @@ TEST_F(CalendarTest, DeleteAllFinishedWritesTheSubjectBeingTyped)
     MainForm->MMCalendarModeItemClick();
     platform::ui::DBGrid *grid = form()->CalendarToDoDBGrid;
     grid->setFocus();
-    clickCell(grid, shown(toDo()).indexOf("open"), "SUBJECT");
+    clickCell(grid, static_cast<int>(shown(toDo()).indexOf("open")), "SUBJECT");
     QTest::keyClick(grid, Qt::Key_F2);
     auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
     ASSERT_NE(editor, nullptr);
