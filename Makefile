@@ -22,6 +22,8 @@ PACKAGES := g++ make cmake clang pkg-config \
 PACKAGES += rdate
 # The world clocks' tests check the cities' offsets against the time-zone database.
 PACKAGES += tzdata
+# Reports go to the CUPS spooler through libcups; their tests run a private CUPS scheduler.
+PACKAGES += cups libcups2-dev
 
 export QT_QPA_PLATFORM ?= offscreen
 
