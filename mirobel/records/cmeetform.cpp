@@ -109,7 +109,7 @@ void TCreateMeetForm::setupUi()
     event->addStretch();
 
     auto *when = new QVBoxLayout;
-    addHeading(when, "Date && Time", this); // shows one ampersand
+    addHeading(when, "Date & Time", this);
     auto *fields = new QGridLayout;
     addField(fields, 0, "&Date", cmDateDateEdit);
     addField(fields, 1, "&Time", cmTimeTimePicker);

@@ -16,6 +16,7 @@
 #include "tests/support/modalscripter.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -109,6 +110,11 @@ TEST_F(CreateEventTest, StartsWithTheContactTheCalendarsDayAndMidnight)
         EXPECT_EQ(f->cmDateDateEdit->date(), SelectedDay);
         EXPECT_NE(f->cmDateDateEdit->date(), QDate::currentDate());
         EXPECT_EQ(f->cmTimeTimePicker->time(), QTime(0, 0));
+        QStringList headings;
+        for (const QLabel *label : f->findChildren<QLabel *>())
+            if (label->font().bold())
+                headings << label->text();
+        EXPECT_EQ(headings, QStringList({"Event", "Date & Time"}));
         EXPECT_TRUE(f->cmUseTimeCheckBox->isChecked());
         EXPECT_FALSE(f->cmNotUseTimeCheckBox->isChecked());
         EXPECT_TRUE(f->cmTimeTimePicker->isEnabled());
