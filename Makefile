@@ -20,6 +20,8 @@ PACKAGES := g++ make cmake clang pkg-config \
 	dovecot-pop3d python3-aiosmtpd
 # The time client's tests read the same answers with rdate.
 PACKAGES += rdate
+# Printed panes are read back from PDF with pdftotext and pdfinfo.
+PACKAGES += poppler-utils
 # The world clocks' tests check the cities' offsets against the time-zone database.
 PACKAGES += tzdata
 # Reports go to the CUPS spooler through libcups; their tests run a private CUPS scheduler.
