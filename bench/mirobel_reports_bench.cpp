@@ -14,13 +14,13 @@
 #include "mirobel/startup.h"
 #include "mirobel/tables.h"
 #include "platform/data/clientdataset.h"
-#include "platform/data/datefilter.h"
 #include "platform/os/codepage.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/report.h"
 
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -120,8 +120,7 @@ struct Program
         });
         createWindows(false);
         MainForm->ContactsTable->setRecNo(MainForm->ContactsTable->recordCount() / 2);
-        CalendarForm->SelectedDate = BusyDay;
-        MainForm->CalendarScheduleTable->setFilter(platform::data::DateFilter(BusyDay));
+        CalendarForm->SelectorCalendar->setSelectedDate(BusyDay);
         QPrinter &printer = platform::ui::Printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath("report.pdf"));

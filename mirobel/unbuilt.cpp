@@ -48,8 +48,6 @@ MIROBEL_UNBUILT(TNotesForm, NotesMoveNoteButtonClick)
 MIROBEL_UNBUILT(TNotesForm, NotesCreateBookmarkButtonClick)
 MIROBEL_UNBUILT(TNotesForm, NotesGotoBookmarkButtonClick)
 
-MIROBEL_UNBUILT(TCalendarForm, CalendarScheduleReportButtonClick)
-MIROBEL_UNBUILT(TCalendarForm, CalendarToDoReportButtonClick)
 
 MIROBEL_UNBUILT(TCallsForm, CallsDialerGoButtonClick)
 MIROBEL_UNBUILT(TCallsForm, CallsDialerOuterButtonClick)

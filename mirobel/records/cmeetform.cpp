@@ -4,15 +4,15 @@
 #include "mirobel/main.h"
 #include "mirobel/modalform.h"
 #include "mirobel/records/calendarchild.h"
+#include "mirobel/records/calendardialog.h"
 #include "mirobel/records/recordwindow.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/formatsettings.h"
 #include "platform/os/help.h"
-#include "platform/ui/bevelpanel.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/helpkey.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,35 +32,12 @@ namespace {
 constexpr int HelpContext = 26;
 constexpr QSize ClientSize(490, 190);
 constexpr int ControlPixels = 10;
-constexpr int HeadingPixels = 11;
-
-QFont dialogFont(int pixels, bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-// A bold heading over a bevel line, into the column's layout.
-void addHeading(QVBoxLayout *column, const QString &text, QWidget *parent)
-{
-    auto *heading = new QLabel(text, parent);
-    heading->setFont(dialogFont(HeadingPixels, true));
-    heading->setTextFormat(Qt::PlainText);
-    auto *line = new platform::ui::BevelPanel(parent);
-    line->setBevelOuter(platform::ui::Bevel::Lowered);
-    line->setFixedHeight(2);
-    column->addWidget(heading);
-    column->addWidget(line);
-}
 
 // A field's label beside its control, into the grid's row.
-void addField(QGridLayout *grid, int row, const QString &caption, QWidget *control)
+void addField(QGridLayout *grid, int row, const QString &caption, QWidget *control, QWidget *buddy)
 {
     auto *label = new QLabel(caption, control->parentWidget());
-    label->setBuddy(control);
+    label->setBuddy(buddy);
     grid->addWidget(label, row, 0);
     grid->addWidget(control, row, 1);
 }
@@ -80,7 +57,10 @@ void TCreateMeetForm::setupUi()
     // A dialog border with the close box only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFont(dialogFont(ControlPixels, false));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(ControlPixels);
+    setFont(font);
     platform::ui::setHelpContext(this, HelpContext);
 
     // Made in the tab order.
@@ -89,9 +69,9 @@ void TCreateMeetForm::setupUi()
         makeComponent<QRadioButton>("cmUseTimeCheckBox", "Create in &schedule", this);
     cmNotUseTimeCheckBox =
         makeComponent<QRadioButton>("cmNotUseTimeCheckBox", "Create in to-do &list", this);
-    cmDateDateEdit = makeComponent<QDateEdit>("cmDateDateEdit", this);
-    cmDateDateEdit->setCalendarPopup(true);
-    cmDateDateEdit->setDisplayFormat(platform::data::shortDateFormat());
+    cmDateDateEdit = makeComponent<platform::ui::DateEdit>("cmDateDateEdit", this);
+    cmDateDateEdit->setDialogTitle("Select date");
+    cmDateDateEdit->setButtonHints({"Previous year", "Previous month", "Next month", "Next year"});
     cmTimeTimePicker = makeComponent<QTimeEdit>("cmTimeTimePicker", this);
     cmTimeTimePicker->setDisplayFormat(platform::data::longTimeFormat());
     cmOKButton = makeComponent<QPushButton>("cmOKButton", "OK", this);
@@ -100,19 +80,19 @@ void TCreateMeetForm::setupUi()
     cmHelpButton = makeComponent<QPushButton>("cmHelpButton", "Help", this);
 
     auto *event = new QVBoxLayout;
-    addHeading(event, "Event", this);
+    records::addDialogHeading(event, "Event", this);
     auto *name = new QGridLayout;
-    addField(name, 0, "&Name", cmMeetEdit);
+    addField(name, 0, "&Name", cmMeetEdit, cmMeetEdit);
     event->addLayout(name);
     event->addWidget(cmUseTimeCheckBox);
     event->addWidget(cmNotUseTimeCheckBox);
     event->addStretch();
 
     auto *when = new QVBoxLayout;
-    addHeading(when, "Date & Time", this);
+    records::addDialogHeading(when, "Date & Time", this);
     auto *fields = new QGridLayout;
-    addField(fields, 0, "&Date", cmDateDateEdit);
-    addField(fields, 1, "&Time", cmTimeTimePicker);
+    addField(fields, 0, "&Date", cmDateDateEdit, cmDateDateEdit->lineEdit());
+    addField(fields, 1, "&Time", cmTimeTimePicker, cmTimeTimePicker);
     when->addLayout(fields);
     when->addStretch();
 
@@ -150,7 +130,7 @@ void TCreateMeetForm::setupUi()
 void TCreateMeetForm::FormCreate()
 {
     cmMeetEdit->setText(MainForm->ContactsTable->fieldByName("NAME")->asString());
-    cmDateDateEdit->setDate(CalendarForm->SelectedDate);
+    cmDateDateEdit->setDate(records::selectedDay());
     cmTimeTimePicker->setTime(QTime(0, 0));
     cmUseTimeCheckBox->setChecked(true);
     cmUseTimeCheckBoxClick();

@@ -6,11 +6,14 @@
 
 #include <QDialog>
 
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTimeEdit;
+
+namespace platform::ui {
+class DateEdit;
+}
 
 namespace mirobel {
 
@@ -23,7 +26,7 @@ public:
     QLineEdit *cmMeetEdit;
     // "Create in &schedule" (chosen at the start) and "Create in to-do &list".
     QRadioButton *cmUseTimeCheckBox, *cmNotUseTimeCheckBox;
-    QDateEdit *cmDateDateEdit;
+    platform::ui::DateEdit *cmDateDateEdit;
     QTimeEdit *cmTimeTimePicker;
     QPushButton *cmOKButton, *cmCancelButton, *cmHelpButton;
 

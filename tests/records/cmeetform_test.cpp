@@ -5,9 +5,9 @@
 #include "mirobel/records/calendarchild.h"
 #include "mirobel/records/cmeetform.h"
 #include "mirobel/records/contchild.h"
-#include "platform/data/datefilter.h"
 #include "platform/os/codepage.h"
 #include "platform/os/help.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/helpkey.h"
 #include "tests/records/recordsfixture.h"
@@ -15,7 +15,7 @@
 #include "tests/support/files.h"
 #include "tests/support/modalscripter.h"
 
-#include <QDateEdit>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,14 +50,9 @@ protected:
     static ClientDataSet *schedule() { return MainForm->CalendarScheduleTable; }
     static ClientDataSet *toDo() { return MainForm->CalendarToDoTable; }
 
-    // The day chosen in the Calendar window: its rows are shown and rows posted land on it.
-    static void showDay(QDate day)
-    {
-        CalendarForm->SelectedDate = day;
-        const QString filter = platform::data::DateFilter(day);
-        toDo()->setFilter(filter);
-        schedule()->setFilter(filter);
-    }
+    // The day chosen in the Calendar window's month selector: its rows alone are shown, and
+    // rows posted now land on it.
+    static void showDay(QDate day) { CalendarForm->SelectorCalendar->setSelectedDate(day); }
     static void addContact(const QString &name)
     {
         MainForm->ContactsTable->append();
@@ -252,8 +247,10 @@ TEST_F(CreateEventTest, ARowBeingTypedKeepsTheSelectedDay)
     });
     // The to-do list was not the target: its new row is still there, being inserted.
     EXPECT_EQ(toDo()->state(), DataSetState::Insert);
+    toDo()->cancel();
     EXPECT_EQ(rowsOf(schedule(), SelectedDay), QStringList({"Typed in the grid|"}));
     EXPECT_EQ(rowsOf(schedule(), OtherDay), QStringList({"Petrov Ivan|00:00:00"}));
+
     toDo()->append();
 
     createEvent([](TCreateMeetForm *f) {

@@ -5,16 +5,17 @@
 #include "mirobel/records/calendarchild.h"
 #include "mirobel/records/schedreport.h"
 #include "mirobel/records/todoreport.h"
-#include "platform/data/datefilter.h"
 #include "platform/data/formatsettings.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/report.h"
 #include "tests/records/recordsfixture.h"
 #include "tests/support/pdfwords.h"
 
+#include <QCalendarWidget>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <map>
 
@@ -36,22 +37,25 @@ constexpr int RowsOnFirstPage = 44, RowsOnLaterPages = 45;
 
 const QDate Day(2001, 3, 9);
 
-// The two layouts: where the heading and the subjects stand on the band, and whether the
-// schedule's time column is there.
+// The two layouts and the Calendar window's Print buttons: where the heading and the subjects
+// stand on the band, and whether the schedule's time column is there.
 struct Layout
 {
     const char *name;
     ClientDataSet *(*table)();
     platform::ui::Report *(*report)();
+    QToolButton *(*printButton)();
     double eventLabelLeft, subjectLeft;
     bool hasTime;
 };
 
 const Layout Layouts[] = {
     {"Schedule", [] { return MainForm->CalendarScheduleTable; },
-     [] { return CSchedreportForm->CScheduleQuickRep; }, 21.7, 21.2, true},
+     [] { return CSchedreportForm->CScheduleQuickRep; },
+     [] { return CalendarForm->CalendarScheduleReportButton; }, 21.7, 21.2, true},
     {"ToDo", [] { return MainForm->CalendarToDoTable; },
-     [] { return cToDoreportForm->CToDoQuickRep; }, 0.3, 0.3, false},
+     [] { return cToDoreportForm->CToDoQuickRep; },
+     [] { return CalendarForm->CalendarToDoReportButton; }, 0.3, 0.3, false},
 };
 
 class DayReportTest : public RecordsFixture, public ::testing::WithParamInterface<Layout>
@@ -74,15 +78,9 @@ protected:
     ClientDataSet *table() const { return layout().table(); }
     QString pdfFile() const { return m_folder.filePath("day.pdf"); }
 
-    // The day chosen in the Calendar window: its rows alone are shown, and rows posted now
-    // land on it.
-    static void showDay(QDate day)
-    {
-        CalendarForm->SelectedDate = day;
-        const QString filter = platform::data::DateFilter(day);
-        MainForm->CalendarToDoTable->setFilter(filter);
-        MainForm->CalendarScheduleTable->setFilter(filter);
-    }
+    // The day chosen in the Calendar window's month selector: its rows alone are shown, and
+    // rows posted now land on it.
+    static void showDay(QDate day) { CalendarForm->SelectorCalendar->setSelectedDate(day); }
 
     // Adds and posts an entry of the day shown.
     void addEntry(const QString &subject, QTime time = {})
@@ -94,9 +92,12 @@ protected:
         table()->post();
     }
 
+    // Prints the day with the Calendar window's Print button.
     PdfText print()
     {
-        layout().report()->Print();
+        EXPECT_TRUE(layout().printButton()->isEnabled());
+        layout().printButton()->click();
+        EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes().front().text.toStdString();
         return PdfText(pdfFile());
     }
 
@@ -310,6 +311,7 @@ TEST_P(DayReportTest, PrintingSettlesAnEditKeepsTheCurrentRowAndSkipsAnEmptyDay)
     QFile::remove(pdfFile());
     showDay(Day.addDays(3));
     ASSERT_TRUE(table()->isEmpty());
+    EXPECT_FALSE(layout().printButton()->isEnabled());
     table()->append();
     layout().report()->Print();
     EXPECT_FALSE(QFileInfo::exists(pdfFile()));
