@@ -4,27 +4,23 @@
 // dialog's OK to the posted row.
 
 #include "bench/benchmain.h"
+#include "bench/programfolder.h"
 #include "mirobel/main.h"
 #include "mirobel/records/calendarchild.h"
 #include "mirobel/records/cmeetform.h"
 #include "mirobel/records/contchild.h"
 #include "mirobel/records/contreport.h"
 #include "mirobel/records/schedreport.h"
-#include "mirobel/settings.h"
 #include "mirobel/startup.h"
-#include "mirobel/tables.h"
 #include "platform/data/clientdataset.h"
 #include "platform/os/codepage.h"
-#include "platform/registry/registry.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/report.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -33,36 +29,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <functional>
 
 using namespace mirobel;
+using benchsupport::setField;
 using platform::data::ClientDataSet;
 
 namespace {
 
 const QDate BusyDay(2026, 3, 1);
 constexpr int BusyDayEntries = 500;
-
-void generate(const QString &base, int index, int rows,
-              const std::function<void(ClientDataSet &, int)> &fill)
-{
-    const tables::TableInfo &info = tables::all()[index];
-    ClientDataSet table;
-    info.define(table);
-    table.open();
-    table.disableControls();
-    for (int i = 0; i < rows; ++i) {
-        table.append();
-        fill(table, i);
-        table.post();
-    }
-    table.saveToFile(tables::dataFilePath(base, info.fileName));
-}
-
-void set(ClientDataSet &t, const char *field, const QVariant &value)
-{
-    t.fieldByName(QLatin1String(field))->setValue(value);
-}
 
 // A subject that wraps onto three lines of the schedule's column.
 QString longSubject(int i)
@@ -80,43 +55,33 @@ struct Program
     {
         platform::codepage::setAnsiCodePage(1251);
         const QString base = dir.path();
-        QDir().mkpath(base + "/Data");
-        for (const auto &table : tables::all())
-            QFile::copy(QStringLiteral(MIROBEL_PROGRAM_DIR "/Data/") +
-                            QLatin1String(table.fileName),
-                        tables::dataFilePath(base, table.fileName));
-        qputenv("MIROBEL_REGISTRY", (base + "/registry.reg").toUtf8());
-        qputenv("XDG_RUNTIME_DIR", base.toUtf8());
-        TSettings defaults;
-        loadSettings(defaults, base);
-        platform::Registry key;
-        key.openKey(QLatin1String(SettingsKey), false);
-        key.writeString("Path", base);
-        generate(base, 0, 100000, [](ClientDataSet &t, int i) {
-            set(t, "NAME", QStringLiteral("Контакт %1").arg((i * 7919) % 100000));
-            set(t, "BIRTHDAY", QDate(1950, 1, 1).addDays(i % 20000));
-            set(t, "COMPANY", QStringLiteral("Company %1").arg(i % 977));
-            set(t, "H_PHONE1", QStringLiteral("(495)%1").arg(1000000 + i));
-            set(t, "C_PHONE1", QStringLiteral("(812)%1").arg(2000000 + i));
-            set(t, "EMAIL", QStringLiteral("contact%1@example.org").arg(i));
-            set(t, "URL", QStringLiteral("http://example.org/%1").arg(i));
-            set(t, "H_INDEX", QStringLiteral("%1").arg(100000 + i % 900000));
-            set(t, "H_COUNTRY", QStringLiteral("Россия"));
-            set(t, "H_CITY", QStringLiteral("City %1").arg(i % 101));
-            set(t, "H_ADRESS", QStringLiteral("Street %1, %2").arg(i % 301).arg(i % 97));
+        benchsupport::stageProgramFolder(base);
+        benchsupport::generateTable(base, 0, 100000, [](ClientDataSet &t, int i) {
+            setField(t, "NAME", QStringLiteral("Контакт %1").arg((i * 7919) % 100000));
+            setField(t, "BIRTHDAY", QDate(1950, 1, 1).addDays(i % 20000));
+            setField(t, "COMPANY", QStringLiteral("Company %1").arg(i % 977));
+            setField(t, "H_PHONE1", QStringLiteral("(495)%1").arg(1000000 + i));
+            setField(t, "C_PHONE1", QStringLiteral("(812)%1").arg(2000000 + i));
+            setField(t, "EMAIL", QStringLiteral("contact%1@example.org").arg(i));
+            setField(t, "URL", QStringLiteral("http://example.org/%1").arg(i));
+            setField(t, "H_INDEX", QStringLiteral("%1").arg(100000 + i % 900000));
+            setField(t, "H_COUNTRY", QStringLiteral("Россия"));
+            setField(t, "H_CITY", QStringLiteral("City %1").arg(i % 101));
+            setField(t, "H_ADRESS", QStringLiteral("Street %1, %2").arg(i % 301).arg(i % 97));
         });
         const int otherRows = 50000 - BusyDayEntries;
-        generate(base, 3, 50000, [otherRows](ClientDataSet &t, int i) {
+        benchsupport::generateTable(base, 3, 50000, [otherRows](ClientDataSet &t, int i) {
             if (i < otherRows) {
-                set(t, "DATE", BusyDay.addDays(1 + i % 365));
-                set(t, "SUBJECT", QStringLiteral("Meeting %1").arg(i));
+                setField(t, "DATE", BusyDay.addDays(1 + i % 365));
+                setField(t, "SUBJECT", QStringLiteral("Meeting %1").arg(i));
             } else {
                 const int entry = i - otherRows;
-                set(t, "DATE", BusyDay);
-                set(t, "SUBJECT",
-                    entry % 10 == 0 ? longSubject(entry) : QStringLiteral("Meeting %1").arg(entry));
+                setField(t, "DATE", BusyDay);
+                setField(t, "SUBJECT",
+                         entry % 10 == 0 ? longSubject(entry)
+                                         : QStringLiteral("Meeting %1").arg(entry));
             }
-            set(t, "TIME", QTime(8 + i % 10, (i * 5) % 60));
+            setField(t, "TIME", QTime(8 + i % 10, (i * 5) % 60));
         });
         createWindows(false);
         MainForm->ContactsTable->setRecNo(MainForm->ContactsTable->recordCount() / 2);
