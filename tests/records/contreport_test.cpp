@@ -132,6 +132,7 @@ TEST_F(ContactsReportTest, EveryFieldStandsBesideItsCaptionOnOneA4Page)
         ASSERT_TRUE(value) << pdf.textOf(1).toStdString();
         EXPECT_NEAR(value->box.left(), ValueLeft, PrintTolerance);
         EXPECT_NEAR(value->box.top(), row.top, PrintTolerance);
+        EXPECT_NEAR(testsupport::emsHigh(*value, 10), 1.15, 0.15); // 10 points
         if (!row.caption)
             continue;
         const std::optional<PdfWord> caption =

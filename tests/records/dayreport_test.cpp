@@ -156,6 +156,7 @@ TEST_P(DayReportTest, ThreeEntriesMakeOnePageUnderTheDayAndTheHeadings)
         ASSERT_TRUE(subject);
         EXPECT_NEAR(subject->box.left(), subjectLeft(), PrintTolerance);
         EXPECT_NEAR(subject->box.top(), FirstRowTop + i * BandHeight + ItemTop, PrintTolerance);
+        EXPECT_NEAR(testsupport::emsHigh(*subject, 8), 1.15, 0.15); // 8 points
     }
     if (layout().hasTime) {
         // The time column: the field's display text, nothing for an entry without a time.

@@ -23,6 +23,13 @@ struct PdfWord
     QRectF box; // millimetres
 };
 
+// How many em of a font of that size the word's box is high (its ascent and descent): a word
+// printed in a font of another size shows as a ratio far from about 1.15.
+inline double emsHigh(const PdfWord &word, double points)
+{
+    return word.box.height() / (points * 25.4 / 72);
+}
+
 class PdfText
 {
 public:
