@@ -2,6 +2,7 @@
 // words' boxes: where every caption and value stands, what an empty contact prints, what the
 // card does with awkward values, and that printing leaves the contact and the printer set-up
 // as they were.
+#include "mirobel/records/contchild.h"
 #include "mirobel/records/contreport.h"
 #include "platform/data/formatsettings.h"
 #include "platform/os/codepage.h"
@@ -12,6 +13,7 @@
 
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace mirobel;
 using namespace recordstest;
@@ -101,9 +103,11 @@ protected:
         addContact(values);
     }
 
+    // Prints the card with the Contacts window's Print button.
     PdfText print()
     {
-        ReportForm->ContactsQRep->Print();
+        EXPECT_TRUE(ContactsForm->ContactsReportButton->isEnabled());
+        ContactsForm->ContactsReportButton->click();
         return PdfText(pdfFile());
     }
 
