@@ -29,7 +29,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 using namespace mirobel;
 using benchsupport::setField;
 using platform::data::ClientDataSet;
@@ -132,7 +131,7 @@ void BM_CreateEventFromOk(benchmark::State &state)
     });
     for (auto _ : state) {
         records::createEventFromContact(ContactsForm);
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
     platform::ui::setModalScript({});
 }

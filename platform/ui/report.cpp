@@ -198,7 +198,7 @@ private:
             laid.boxLeft = (areaLeft + areaRight - laid.boxWidth) / 2;
             break;
         }
-        laid.extra = std::max<qsizetype>(laid.lines.size() - 1, 0) * laid.lineHeight;
+        laid.extra = double(std::max<qsizetype>(laid.lines.size() - 1, 0)) * laid.lineHeight;
         return laid;
     }
 
@@ -268,7 +268,7 @@ public:
             m_painter.setPen(Qt::black);
             for (qsizetype i = 0; i < laid.lines.size(); ++i) {
                 const TextLine &line = laid.lines[i];
-                const double lineTop = item.top + i * laid.lineHeight;
+                const double lineTop = item.top + double(i) * laid.lineHeight;
                 if (line.text.isEmpty() || !within(lineTop, from, to))
                     continue;
                 double x = laid.boxLeft;
@@ -313,7 +313,7 @@ double cutAfterWholeLines(const BandLayout &band, double from, double room)
     double cut = from;
     if (tallest && tallest->lineHeight > 0) {
         for (qsizetype i = 1; i <= tallest->lines.size(); ++i) {
-            const double boundary = tallest->item->top + i * tallest->lineHeight;
+            const double boundary = tallest->item->top + double(i) * tallest->lineHeight;
             if (boundary > from + Tolerance && boundary - from <= room + Tolerance)
                 cut = boundary;
         }

@@ -227,7 +227,7 @@ TEST_P(DayReportTest, LongAndBrokenSubjectsGrowTheirBandByWholeLines)
     const double first = lineTops.begin()->first;
     EXPECT_NEAR(first, FirstRowTop + ItemTop, PrintTolerance);
     const double lineHeight = (lineTops.rbegin()->first - first) / double(lineTops.size() - 1);
-    const double afterLong = FirstRowTop + BandHeight + (lineTops.size() - 1) * lineHeight;
+    const double afterLong = FirstRowTop + BandHeight + double(lineTops.size() - 1) * lineHeight;
     EXPECT_NEAR(topOf(pdf, "After the long one"), afterLong + ItemTop, PrintTolerance);
 
     const double broken = afterLong + BandHeight;
@@ -269,7 +269,7 @@ TEST_P(DayReportTest, NothingIsPrintedIntoTheFooter)
     // 128 lines of one letter each: 255 bytes.
     QStringList lines;
     for (int i = 0; i < 128; ++i)
-        lines << QString(QLatin1Char('a' + i % 26));
+        lines << QString(QLatin1Char(char('a' + i % 26)));
     const QString tall = lines.join('\n');
     ASSERT_EQ(tall.size(), 255);
     addEntry(tall);
