@@ -52,7 +52,7 @@ struct Program
 
     Program()
     {
-        platform::codepage::setAnsiCodePage(1251);
+        platform::os::codepage::setAnsiCodePage(1251);
         const QString base = dir.path();
         benchsupport::stageProgramFolder(base);
         benchsupport::generateTable(base, 0, 100000, [](ClientDataSet &t, int i) {

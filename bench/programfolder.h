@@ -28,8 +28,8 @@ inline void stageProgramFolder(const QString &base)
     qputenv("MIROBEL_REGISTRY", (base + "/registry.reg").toUtf8());
     qputenv("XDG_RUNTIME_DIR", base.toUtf8());
     mirobel::TSettings defaults;
-    mirobel::loadSettings(defaults, base);
-    platform::Registry key;
+    mirobel::readSettingsKey(defaults, base);
+    platform::registry::Registry key;
     key.openKey(QLatin1String(mirobel::SettingsKey), false);
     key.writeString("Path", base);
 }

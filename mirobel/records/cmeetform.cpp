@@ -143,7 +143,7 @@ void TCreateMeetForm::cmUseTimeCheckBoxClick()
 
 void TCreateMeetForm::cmHelpButtonClick()
 {
-    platform::help::showContext(HelpContext);
+    platform::os::help::showContext(HelpContext);
 }
 
 namespace records {

@@ -100,8 +100,8 @@ TEST_F(CreateEventTest, StartsWithTheContactTheCalendarsDayAndMidnight)
         EXPECT_EQ(f->size(), QSize(490, 190));
         EXPECT_EQ(f->minimumSize(), f->maximumSize());
         EXPECT_EQ(f->cmMeetEdit->text(),
-                  platform::codepage::toUnicode(
-                      platform::codepage::fromUnicode(QStringLiteral("Сидорова Анна"))));
+                  platform::os::codepage::toUnicode(
+                      platform::os::codepage::fromUnicode(QStringLiteral("Сидорова Анна"))));
         EXPECT_EQ(f->cmDateDateEdit->date(), SelectedDay);
         EXPECT_NE(f->cmDateDateEdit->date(), QDate::currentDate());
         EXPECT_EQ(f->cmTimeTimePicker->time(), QTime(0, 0));
@@ -120,7 +120,7 @@ TEST_F(CreateEventTest, StartsWithTheContactTheCalendarsDayAndMidnight)
                                "cmHelpButton"}));
         EXPECT_EQ(platform::ui::helpContextOf(f), 26);
         f->cmHelpButton->click();
-        EXPECT_EQ(platform::help::lastContext(), 26);
+        EXPECT_EQ(platform::os::help::lastContext(), 26);
         f->cmCancelButton->click();
     });
 }

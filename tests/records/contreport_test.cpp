@@ -70,8 +70,8 @@ protected:
     void SetUp() override
     {
         RecordsFixture::SetUp();
-        m_codePage = platform::codepage::ansiCodePage();
-        platform::codepage::setAnsiCodePage(1251);
+        m_codePage = platform::os::codepage::ansiCodePage();
+        platform::os::codepage::setAnsiCodePage(1251);
         start();
         QPrinter &printer = platform::ui::Printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -80,7 +80,7 @@ protected:
     void TearDown() override
     {
         RecordsFixture::TearDown();
-        platform::codepage::setAnsiCodePage(m_codePage);
+        platform::os::codepage::setAnsiCodePage(m_codePage);
     }
 
     QString pdfFile() const { return m_folder.filePath("card.pdf"); }
