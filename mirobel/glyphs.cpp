@@ -19,7 +19,15 @@ constexpr QRgb Navy = 0xff1f3f8c, Green = 0xff208020, Red = 0xffc02020, Blue = 0
                Amber = 0xffc08010, Grey = 0xff505050, Folder = 0xffe8c060, Paper = 0xfff4f4f4;
 
 constexpr Glyph Glyphs[] = {
+    {0, u'\u2191', Navy, Folder}, // open
+    {1, u'\u2193', Navy, Paper},  // save as
     {2, u'\u2399', Grey, 0},      // print
+    {3, u'\u2702', Grey, 0},      // cut
+    {4, u'\u274F', Navy, 0},      // copy
+    {5, u'\u25A3', Navy, Paper},  // paste
+    {6, u'\u21B6', Navy, 0},      // undo
+    {7, u'\u21B7', Navy, 0},      // redo
+    {8, u'A', Navy, 0},           // font
     {13, u'\u271A', Green, 0},    // new
     {14, u'\u2716', Red, 0},      // delete
     {17, u'\u2605', Amber, 0},    // new bookmark

@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -170,6 +171,11 @@ void TMainForm::setupUi()
 
     MainPSDialog = new PrinterSetupDialog(this);
     MainPSDialog->setObjectName("MainPSDialog");
+    AttachOpenDialog = makeComponent<QFileDialog>("AttachOpenDialog", this);
+    AttachOpenDialog->setOption(QFileDialog::DontUseNativeDialog);
+    AttachOpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    AttachOpenDialog->setFileMode(QFileDialog::ExistingFiles);
+    AttachOpenDialog->setNameFilter(QStringLiteral("All files (*)"));
 
     createTables();
 }

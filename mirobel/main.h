@@ -10,6 +10,7 @@
 #include <QPixmap>
 
 class QAction;
+class QFileDialog;
 class QMdiArea;
 class QMenu;
 class QSystemTrayIcon;
@@ -100,6 +101,8 @@ public:
     platform::richtext::RichEdit *FakeRichEdit;
     platform::ui::ClipboardMonitor *ClipboardMonitor = nullptr;
     platform::ui::PrinterSetupDialog *MainPSDialog;
+    // The attachment dialog's file choice: several files at once.
+    QFileDialog *AttachOpenDialog;
 
     // The six tables, their data sources and the import twins of "Add data".
     DataSet *ContactsTable, *NotesTable, *CalendarToDoTable, *CalendarScheduleTable, *CallsTable,

@@ -93,17 +93,12 @@ MIROBEL_UNBUILT(TCallsForm, CallsSelectorNextMButtonClick)
 MIROBEL_UNBUILT(TCallsForm, CallsSelectorNextYButtonClick)
 MIROBEL_UNBUILT(TCallsForm, DialerNotesPasteButtonClick)
 
-MIROBEL_UNBUILT(TMailForm, MailNewButtonClick)
-MIROBEL_UNBUILT(TMailForm, MailDeleteButtonClick)
-MIROBEL_UNBUILT(TMailForm, MailClipButtonClick)
-MIROBEL_UNBUILT(TMailForm, MailHeaderButtonClick)
 MIROBEL_UNBUILT(TMailForm, MailConnectButtonClick)
 MIROBEL_UNBUILT(TMailForm, MailDisconnectButtonClick)
 MIROBEL_UNBUILT(TMailForm, MailSummaryButtonClick)
 MIROBEL_UNBUILT(TMailForm, MailDeliverButtonClick)
 MIROBEL_UNBUILT(TMailForm, MailSendButtonClick)
 MIROBEL_UNBUILT(TMailForm, MailGetButtonClick)
-MIROBEL_UNBUILT(TMailForm, MailMemoPasteButtonClick)
 
 #undef MIROBEL_UNBUILT
 

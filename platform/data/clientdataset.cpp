@@ -850,6 +850,10 @@ void ClientDataSet::remove()
     Row::release(row);
     ++m_changeCount;
     const int count = int(d->view.size());
+    // The cursor leaves the deleted row before anything is told: the controls and the delete
+    // event read the row that takes its place.
+    const int next = count == 0 ? -1 : std::min(d->current, count - 1);
+    d->current = next;
     const bool wasEditing = m_state != DataSetState::Browse;
     m_state = DataSetState::Browse;
     m_modified = false;
@@ -858,7 +862,7 @@ void ClientDataSet::remove()
     notify(LayoutNotice);
     if (afterDelete)
         afterDelete(this);
-    scrollEvents(count == 0 ? -1 : std::min(d->current, count - 1), count == 0, count == 0);
+    scrollEvents(next, count == 0, count == 0);
 }
 
 void ClientDataSet::checkBrowseMode()

@@ -224,9 +224,11 @@ public:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (const GridColumn *column = m_grid->columnSettings(index.column());
-            column && column->alignment)
+        const GridColumn *column = m_grid->columnSettings(index.column());
+        if (column && column->alignment)
             option->displayAlignment = column->alignment;
+        if (column && column->shownText)
+            option->text = column->shownText(option->text);
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -248,10 +250,13 @@ public:
         auto *edit = static_cast<QLineEdit *>(editor);
         Field *field = m_grid->columnField(index.column());
         // The editor starts from the field's text, as a bound edit does.
-        if (field && m_grid->dataModel()->currentRow() == index.row())
-            edit->setText(field->text());
-        else
-            edit->setText(index.data(Qt::EditRole).toString());
+        QString text = field && m_grid->dataModel()->currentRow() == index.row()
+                           ? field->text()
+                           : index.data(Qt::EditRole).toString();
+        if (const GridColumn *column = m_grid->columnSettings(index.column());
+            column && column->shownText)
+            text = column->shownText(text);
+        edit->setText(text);
         edit->setModified(false);
     }
 
@@ -267,7 +272,10 @@ public:
         if (!edit->isModified() || !ds || !field || !m_grid->editingAllowed())
             return;
         // Taken first: entering edit state refreshes the row, and with it this editor.
-        const QString text = edit->text();
+        QString text = edit->text();
+        if (const GridColumn *column = m_grid->columnSettings(index.column());
+            column && column->storedText)
+            text = column->storedText(text);
         guard([&] {
             if (!m_grid->moveTo(index.row()))
                 return;
@@ -460,6 +468,8 @@ void DBGrid::closeActiveEditor()
 bool DBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     if (trigger != NoEditTriggers && trigger != CurrentChanged && !editingAllowed())
+        return false;
+    if (const GridColumn *column = columnSettings(index.column()); column && column->readOnly)
         return false;
     if (!QTableView::edit(index, trigger, event))
         return false;

@@ -71,3 +71,60 @@ TEST_F(FieldLinkTest, MemoWritesBackAndAnEmptyViewInsertsOnTheFirstChange)
     EXPECT_EQ(t.recordCount(), 1);
     EXPECT_EQ(t.fieldByName(QStringLiteral("BODY"))->asString(), QLatin1String("x"));
 }
+
+TEST_F(FieldLinkTest, ControlsFollowTheRowThatTakesADeletedRowsPlace)
+{
+    // Deleting the last row tells the controls while the cursor is already on the row before:
+    // they never read the deleted one.
+    QPlainTextEdit memo;
+    MemoLink link(&memo, &source, QStringLiteral("BODY"));
+    QString seenByDeleteEvent;
+    t.afterDelete = [&](ClientDataSet *) {
+        seenByDeleteEvent = t.fieldByName(QStringLiteral("BODY"))->asString();
+    };
+    t.last();
+    EXPECT_EQ(memo.toPlainText(), QLatin1String("body 222"));
+    t.remove();
+    EXPECT_EQ(seenByDeleteEvent, QLatin1String("body 111"));
+    EXPECT_EQ(memo.toPlainText(), QLatin1String("body 111"));
+    t.remove();
+    EXPECT_EQ(memo.toPlainText(), QString());
+}
+
+TEST_F(FieldLinkTest, LabelShowsMarkupAsTextAndTheShownFormOfTheValue)
+{
+    QLabel label;
+    LabelLink plain(&label, &source, QStringLiteral("BODY"));
+    t.edit();
+    t.fieldByName(QStringLiteral("BODY"))->setAsString(QStringLiteral("<b>x</b>"));
+    t.post();
+    EXPECT_EQ(label.text(), QLatin1String("<b>x</b>"));
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+
+    QLabel shown;
+    LabelLink upper(&shown, &source, QStringLiteral("H_PHONE1"),
+                    [](const QString &stored) { return QStringLiteral("[%1]").arg(stored); });
+    EXPECT_EQ(shown.text(), QLatin1String("[111]"));
+    t.next();
+    EXPECT_EQ(shown.text(), QLatin1String("[222]"));
+    t.emptyDataSet();
+    EXPECT_EQ(shown.text(), QLatin1String("[]"));
+}
+
+TEST_F(FieldLinkTest, MemoWrapsAWordLongerThanAnyLineAnywhere)
+{
+    QPlainTextEdit memo;
+    MemoLink link(&memo, &source, QStringLiteral("BODY"));
+    EXPECT_EQ(memo.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    t.edit();
+    t.fieldByName(QStringLiteral("BODY"))->setAsString(QString(4000, u'x'));
+    EXPECT_EQ(memo.wordWrapMode(), QTextOption::WrapAnywhere);
+    t.cancel();
+    EXPECT_EQ(memo.toPlainText(), QLatin1String("body 111"));
+    EXPECT_EQ(memo.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    t.edit();
+    t.fieldByName(QStringLiteral("BODY"))->setAsString(QString(4000, u'x').replace(900, 1, u' '));
+    EXPECT_EQ(memo.wordWrapMode(), QTextOption::WrapAnywhere);
+    t.fieldByName(QStringLiteral("BODY"))->setAsString(QStringLiteral("word ").repeated(800));
+    EXPECT_EQ(memo.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
