@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <utility>
+
 namespace mirobel {
 
 namespace {
@@ -67,6 +70,41 @@ constexpr Glyph Glyphs[] = {
     {51, u'?', Blue, 0},          // help
 };
 
+// The paragraph glyphs: lines of text flush left, flush right, centred, and bulleted.
+enum class Lines
+{
+    Left,
+    Right,
+    Centred,
+    Bulleted
+};
+
+constexpr std::pair<int, Lines> LineGlyphs[] = {
+    {9, Lines::Left}, {10, Lines::Right}, {11, Lines::Centred}, {12, Lines::Bulleted}};
+
+QPixmap drawLines(Lines kind, QSize size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const int w = size.width(), rows = 4, step = size.height() / (rows + 1);
+    for (int i = 0; i < rows; ++i) {
+        const int y = step * (i + 1);
+        const int length = i % 2 ? w * 5 / 8 : w - 2;
+        int x = 1;
+        if (kind == Lines::Right)
+            x = w - 1 - length;
+        else if (kind == Lines::Centred)
+            x = (w - length) / 2;
+        else if (kind == Lines::Bulleted) {
+            painter.fillRect(QRect(1, y - 1, 2, 2), QColor(Navy));
+            x = 5;
+        }
+        painter.fillRect(QRect(x, y, std::min(length, w - 1 - x), 1), QColor(Grey));
+    }
+    return pixmap;
+}
+
 QPixmap drawGlyph(const Glyph &glyph, QSize size)
 {
     QPixmap pixmap(size);
@@ -97,6 +135,8 @@ platform::ui::ImageList *createGlyphs(QObject *parent)
     list->setObjectName(QStringLiteral("GlyphsImageList"));
     for (const Glyph &glyph : Glyphs)
         list->setImage(glyph.number, drawGlyph(glyph, list->imageSize()));
+    for (const auto &[number, kind] : LineGlyphs)
+        list->setImage(number, drawLines(kind, list->imageSize()));
     return list;
 }
 

@@ -10,7 +10,6 @@
 #include <QPixmap>
 
 class QAction;
-class QFileDialog;
 class QMdiArea;
 class QMenu;
 class QSystemTrayIcon;
@@ -23,6 +22,8 @@ class RichEdit;
 }
 namespace platform::ui {
 class ClipboardMonitor;
+class FileDialog;
+class FontDialog;
 class ImageList;
 class MenuShortcuts;
 class PrinterSetupDialog;
@@ -101,8 +102,12 @@ public:
     platform::richtext::RichEdit *FakeRichEdit;
     platform::ui::ClipboardMonitor *ClipboardMonitor = nullptr;
     platform::ui::PrinterSetupDialog *MainPSDialog;
+    // The rich-text panes' Open, Save as and Font, one of each for all panes, so that each keeps
+    // its last file name, filter and font.
+    platform::ui::FileDialog *MainOpenDialog, *MainSaveDialog;
+    platform::ui::FontDialog *MainFontDialog;
     // The attachment dialog's file choice: several files at once.
-    QFileDialog *AttachOpenDialog;
+    platform::ui::FileDialog *AttachOpenDialog;
 
     // The six tables, their data sources and the import twins of "Add data".
     DataSet *ContactsTable, *NotesTable, *CalendarToDoTable, *CalendarScheduleTable, *CallsTable,

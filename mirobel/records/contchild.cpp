@@ -63,8 +63,7 @@ const Command<F> ContactsCommands[] = {
     MIROBEL_COMMAND(F, "ContactsReportButton", ContactsReportButtonClick),
     MIROBEL_COMMAND(F, "ContactsCreateBookmarkButton", ContactsCreateBookmarkButtonClick),
     MIROBEL_COMMAND(F, "ContactsGotoBookmarkButton", ContactsGotoBookmarkButtonClick),
-    MIROBEL_COMMAND(F, "ContactsNotesPasteButton", ContactsNotesPasteButtonClick),
-    MIROBEL_COMMAND(F, "ContactsNotesPasteItem", ContactsNotesPasteButtonClick),
+    MIROBEL_PANE_COMMANDS(F, ContactsNotes, ContactsNotes, ContactsNotesFontItem),
 };
 
 } // namespace
@@ -98,20 +97,24 @@ void TContactsForm::setupUi()
     COverviewLPanel = makeComponent<QWidget>("COverviewLPanel", this);
     layout->addWidget(ContLeftPanel);
     layout->addWidget(COverviewLPanel);
+    NotesSheet = makeComponent<QWidget>("NotesSheet", this);
+    ContactsNotesPane = new RichPane(ContactsPaneRow, MainForm->ContactsSource, this, NotesSheet);
+    layout->addWidget(NotesSheet, 1);
+    ContactsNotesPasteButton = ContactsNotesPane->pasteButton;
+    ContactsNotesPasteItem = ContactsNotesPane->pasteItem;
 
     ContactsDeleteContactButton = makeComponent<QToolButton>("ContactsDeleteContactButton", this);
     ContactsReportButton = makeComponent<QToolButton>("ContactsReportButton", this);
     ContactsCreateBookmarkButton = makeComponent<QToolButton>("ContactsCreateBookmarkButton", this);
     ContactsGotoBookmarkButton = makeComponent<QToolButton>("ContactsGotoBookmarkButton", this);
     ContactsGotoBookmarkButton->setEnabled(false);
-    ContactsNotesPasteButton = makeComponent<QToolButton>("ContactsNotesPasteButton", this);
     ContactsGridDeleteItem = makeComponent<QAction>("ContactsGridDeleteItem", "&Delete", this);
-    ContactsNotesPasteItem = makeComponent<QAction>("ContactsNotesPasteItem", "&Paste", this);
 }
 
 void TContactsForm::connectHandlers()
 {
     bindCommands<F>(this, ContactsCommands);
+    connectPaneEvents();
     bindGridHandlers(ContactsDBGrid, this, &F::ContactsDBGridGetBtnParams,
                      &F::ContactsDBGridTitleBtnClick, &F::ContactsDBGridKeyDown);
 }
@@ -156,5 +159,8 @@ void TContactsForm::ContactsDBGridKeyDown(int &key, Qt::KeyboardModifiers shift)
                  MIROBEL_HANDLER(this, ContactsDeleteContactButtonClick),
                  MIROBEL_HANDLER(this, ContactsNewContactButtonClick));
 }
+
+MIROBEL_PANE_HANDLER_DEFINITIONS(TContactsForm, ContactsNotesPane, ContactsNotes,
+                                 ContactsNotesDBMemo, ContactsRuler, ContactsNotesPopupMenu)
 
 } // namespace mirobel

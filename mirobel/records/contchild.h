@@ -6,6 +6,7 @@
 
 #include "mirobel/commands.h"
 #include "mirobel/records/recordgrid.h"
+#include "mirobel/records/richpane.h"
 #include "platform/data/clientdataset.h"
 
 #include <QWidget>
@@ -29,8 +30,14 @@ public:
     QTreeWidget *ContTree;
     platform::ui::DBGrid *ContactsDBGrid;
     QToolButton *ContactsDeleteContactButton, *ContactsReportButton, *ContactsCreateBookmarkButton,
-        *ContactsGotoBookmarkButton, *ContactsNotesPasteButton;
-    QAction *ContactsGridDeleteItem, *ContactsNotesPasteItem;
+        *ContactsGotoBookmarkButton;
+    QAction *ContactsGridDeleteItem;
+    // The "Notes" page: the rich-text pane on NOTES; its Paste button and item follow the
+    // clipboard in the command state.
+    QWidget *NotesSheet;
+    records::RichPane *ContactsNotesPane;
+    QToolButton *ContactsNotesPasteButton;
+    QAction *ContactsNotesPasteItem;
 
     // --- Fields ---
     // The contact remembered by "New bookmark"; none until the first one.
@@ -55,7 +62,8 @@ public:
     void ContactsReportButtonClick();
     void ContactsCreateBookmarkButtonClick();
     void ContactsGotoBookmarkButtonClick();
-    void ContactsNotesPasteButtonClick();
+    MIROBEL_PANE_HANDLERS(ContactsNotes, ContactsNotesDBMemo, ContactsRuler,
+                          ContactsNotesPopupMenu);
 
     // The window's buttons and items and the handlers they run.
     static std::span<const Command<TContactsForm>> commands();

@@ -6,11 +6,10 @@
 #include "mirobel/records/maildialog.h"
 #include "platform/data/clientdataset.h"
 #include "platform/richtext/plaintext.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/guard.h"
-#include "platform/ui/modalrunner.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -72,11 +71,11 @@ void TmattachForm::FormCreate()
 
 void TmattachForm::maFileButtonClick()
 {
-    QFileDialog *dialog = MainForm->AttachOpenDialog;
-    if (platform::ui::runModal(dialog) != QDialog::Accepted)
+    platform::ui::FileDialog *dialog = MainForm->AttachOpenDialog;
+    if (!dialog->Execute())
         return;
     QStringList list = lines();
-    for (const QString &file : dialog->selectedFiles())
+    for (const QString &file : dialog->Files)
         list << QFileInfo(file).absoluteFilePath();
     platform::richtext::setDocumentText(maMemo->document(), list.join(QStringLiteral("\r\n")));
 }

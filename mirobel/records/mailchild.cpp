@@ -14,16 +14,15 @@
 #include "platform/richtext/richedit.h"
 #include "platform/ui/colorvalue.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/fontdialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/imagelist.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/modalrunner.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -176,16 +175,12 @@ QToolBar *flatToolBar(const char *name, QWidget *parent)
     return bar;
 }
 
-QFileDialog *textFileDialog(const char *name, QFileDialog::AcceptMode mode, QWidget *parent)
+platform::ui::FileDialog *textFileDialog(const char *name, platform::ui::FileDialog::Kind kind,
+                                         QWidget *parent)
 {
-    auto *dialog = makeComponent<QFileDialog>(name, parent);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    dialog->setAcceptMode(mode);
-    // Names that do not exist are taken: opening one reports the failure.
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(QStringLiteral("Text documents (*.txt)"));
-    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    auto *dialog = makeComponent<platform::ui::FileDialog>(name, kind, parent);
+    dialog->Filter = QStringLiteral("Text documents|*.txt");
+    dialog->DefaultExt = QStringLiteral("txt");
     return dialog;
 }
 
@@ -391,8 +386,9 @@ void TMailForm::setupMenusAndDialogs()
     MailMemoPastetem =
         menuItem("MailMemoPastetem", "&Paste", "Paste contents of clipboard", 5, MailMemoPopupMenu);
 
-    MailOpenDialog = textFileDialog("MailOpenDialog", QFileDialog::AcceptOpen, this);
-    MailSaveDialog = textFileDialog("MailSaveDialog", QFileDialog::AcceptSave, this);
+    using Kind = platform::ui::FileDialog::Kind;
+    MailOpenDialog = textFileDialog("MailOpenDialog", Kind::Open, this);
+    MailSaveDialog = textFileDialog("MailSaveDialog", Kind::Save, this);
     MailFontDialog = makeComponent<platform::ui::FontDialog>("MailFontDialog", this);
 }
 
@@ -655,9 +651,9 @@ void TMailForm::MailDBMemoMouseUp()
 
 void TMailForm::MailMemoOpenButtonClick()
 {
-    if (platform::ui::runModal(MailOpenDialog) != QDialog::Accepted)
+    if (!MailOpenDialog->Execute())
         return;
-    const QString path = MailOpenDialog->selectedFiles().value(0);
+    const QString path = MailOpenDialog->FileName;
     // The file is read first: one that cannot be read leaves the body and the table as they are.
     const platform::os::FileContents file =
         platform::os::readWholeFile(path, platform::richtext::MaxDocumentFileSize);
@@ -675,9 +671,9 @@ void TMailForm::MailMemoOpenButtonClick()
 
 void TMailForm::MailMemoSaveButtonClick()
 {
-    if (platform::ui::runModal(MailSaveDialog) != QDialog::Accepted)
+    if (!MailSaveDialog->Execute())
         return;
-    const QString path = MailSaveDialog->selectedFiles().value(0);
+    const QString path = MailSaveDialog->FileName;
     // Each line ends in CR LF, in the code page; an empty body is an empty file.
     QByteArray bytes = platform::richtext::documentTextBytes(MailDBMemo->document());
     if (!MailDBMemo->document()->isEmpty())

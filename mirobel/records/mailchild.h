@@ -15,7 +15,6 @@
 
 class QAction;
 class QComboBox;
-class QFileDialog;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -24,8 +23,9 @@ class QToolBar;
 class QToolButton;
 
 namespace platform::ui {
+class FileDialog;
 class FontDialog;
-}
+} // namespace platform::ui
 
 namespace mirobel {
 
@@ -60,7 +60,7 @@ public:
     QAction *MailGridNewItem, *MailGridDeleteItem;
     QMenu *MailMemoPopupMenu;
     QAction *MailMemoCutItem, *MailMemoCopyItem, *MailMemoPastetem;
-    QFileDialog *MailOpenDialog, *MailSaveDialog;
+    platform::ui::FileDialog *MailOpenDialog, *MailSaveDialog;
     platform::ui::FontDialog *MailFontDialog;
 
     // --- Fields ---

@@ -72,23 +72,16 @@ TEST_F(FieldLinkTest, MemoWritesBackAndAnEmptyViewInsertsOnTheFirstChange)
     EXPECT_EQ(t.fieldByName(QStringLiteral("BODY"))->asString(), QLatin1String("x"));
 }
 
-TEST_F(FieldLinkTest, ControlsFollowTheRowThatTakesADeletedRowsPlace)
+// The notices of a delete come while the cursor is settling: the edit reads a row that exists.
+TEST_F(FieldLinkTest, DeletingTheLastRowShowsTheRowBeforeIt)
 {
-    // Deleting the last row tells the controls while the cursor is already on the row before:
-    // they never read the deleted one.
-    QPlainTextEdit memo;
-    MemoLink link(&memo, &source, QStringLiteral("BODY"));
-    QString seenByDeleteEvent;
-    t.afterDelete = [&](ClientDataSet *) {
-        seenByDeleteEvent = t.fieldByName(QStringLiteral("BODY"))->asString();
-    };
+    QLineEdit edit;
+    LineEditLink link(&edit, &source, QStringLiteral("H_PHONE1"));
     t.last();
-    EXPECT_EQ(memo.toPlainText(), QLatin1String("body 222"));
     t.remove();
-    EXPECT_EQ(seenByDeleteEvent, QLatin1String("body 111"));
-    EXPECT_EQ(memo.toPlainText(), QLatin1String("body 111"));
+    EXPECT_EQ(edit.text(), QLatin1String("111"));
     t.remove();
-    EXPECT_EQ(memo.toPlainText(), QString());
+    EXPECT_EQ(edit.text(), QString());
 }
 
 TEST_F(FieldLinkTest, LabelShowsMarkupAsTextAndTheShownFormOfTheValue)

@@ -118,6 +118,7 @@ TEST_F(MailDialogTest, AttachAddsTheChosenFilesUnderTheListedOnes)
             EXPECT_EQ(d->objectName(), "AttachOpenDialog");
             EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFiles);
             EXPECT_EQ(d->nameFilters(), QStringList{"All files (*)"});
+            EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
             d->setDirectory(base.path());
             d->selectFile("\"a.bin\" \"b c.txt\" \"é.pdf\"");
             static_cast<QDialog *>(d)->accept();
