@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -661,3 +662,15 @@ TEST_F(MailFontTest, StoredValuesTheFontCannotTakeKeepTheDesignFont)
 }
 
 } // namespace
+
+TEST_F(MailTest, TheGridKeepsItsHeightFromOneStartToTheNext)
+{
+    mirobeltest::writeSettings([](platform::Registry &r) { r.writeInteger("MailPos", 150); });
+    start();
+    EXPECT_EQ(MailForm->MailDBGrid->height(), 150);
+    const int lower = MailForm->MailSplitter->sizes().value(1);
+    MailForm->MailSplitter->setSizes({210, lower - 60});
+    restart();
+    EXPECT_EQ(MainForm->MailPos, 210);
+    EXPECT_EQ(MailForm->MailDBGrid->height(), 210);
+}
