@@ -5,6 +5,7 @@
 // Goals: 200, 30, 50, 5, 20, 1,000 and 1,000 ms.
 
 #include "bench/benchmain.h"
+#include "bench/mirobelbench.h"
 #include "mirobel/createform.h"
 #include "mirobel/main.h"
 #include "mirobel/records/mailchild.h"
@@ -62,19 +63,7 @@ struct MailFolder
     {
         platform::codepage::setAnsiCodePage(1252);
         const QString base = dir.path();
-        QDir().mkpath(base + "/Data");
-        for (const auto &table : tables::all())
-            QFile::copy(QStringLiteral(MIROBEL_SOURCE_DIR "/resources/data/") +
-                            QLatin1String(table.fileName),
-                        tables::dataFilePath(base, table.fileName));
-        const QString registry = base + "/registry.reg";
-        qputenv("MIROBEL_REGISTRY", registry.toUtf8());
-        qputenv("XDG_RUNTIME_DIR", base.toUtf8());
-        TSettings defaults;
-        loadSettings(defaults, base);
-        platform::Registry key(registry);
-        key.openKey(QLatin1String(SettingsKey), false);
-        key.writeString("Path", base);
+        prepareBaseFolder(base);
 
         const tables::TableInfo &info = tables::all()[5];
         ClientDataSet mail;

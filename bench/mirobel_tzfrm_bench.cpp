@@ -3,6 +3,7 @@
 // window with the write of the four picks.
 
 #include "bench/benchmain.h"
+#include "bench/mirobelbench.h"
 #include "mirobel/main.h"
 #include "mirobel/settings.h"
 #include "mirobel/startup.h"
@@ -33,19 +34,7 @@ struct Program
 
     Program()
     {
-        const QString base = dir.path();
-        QDir().mkpath(base + "/Data");
-        for (const auto &table : tables::all())
-            QFile::copy(QStringLiteral(MIROBEL_PROGRAM_DIR "/Data/") +
-                            QLatin1String(table.fileName),
-                        tables::dataFilePath(base, table.fileName));
-        qputenv("MIROBEL_REGISTRY", (base + "/registry.reg").toUtf8());
-        qputenv("XDG_RUNTIME_DIR", base.toUtf8());
-        TSettings defaults;
-        loadSettings(defaults, base);
-        platform::Registry key;
-        key.openKey(QLatin1String(SettingsKey), false);
-        key.writeString("Path", base);
+        prepareBaseFolder(dir.path());
         createWindows(false);
     }
     ~Program() { freeWindows(); }

@@ -420,6 +420,10 @@ void TMainForm::FormClose()
     const auto failures = platform::data::saveTableFiles(saves);
     if (std::any_of(failures.begin(), failures.end(), [](const auto &f) { return bool(f); }))
         messageBox(QStringLiteral("Unable to save data"), ProgramTitle, MB_OK | MB_ICONSTOP);
+    // The mail servers are left now: the POP3 server deletes the messages marked only once
+    // their rows are in mail.dat.
+    if (MailForm)
+        MailForm->endConnections(!failures.back());
 
     try {
         if (ContactsForm)

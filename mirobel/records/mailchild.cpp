@@ -9,6 +9,8 @@
 #include "mirobel/records/recordwindow.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/fieldlink.h"
+#include "platform/net/pop3client.h"
+#include "platform/net/smtpclient.h"
 #include "platform/os/wholefile.h"
 #include "platform/richtext/plaintext.h"
 #include "platform/richtext/richedit.h"
@@ -207,10 +209,17 @@ TMailForm::TMailForm(QWidget *parent) : QWidget(parent)
     MailStatusText = QStringLiteral("Mail: disconnected");
     CurrentFolder = Outcoming;
     SenderConnected = false;
+    MailReciever->setHost(MainForm->POPMailHost);
+    MailReciever->setPort(quint16(std::clamp(MainForm->POPMailPort, 0, 65535)));
+    MailSender->setHost(MainForm->SMTPMailHost);
+    MailSender->setPort(quint16(std::clamp(MainForm->SMTPMailPort, 0, 65535)));
+    m_attachFolder = MainForm->Path + QStringLiteral("/Attach");
     MailModeComboBox->setCurrentIndex(Outcoming);
     MailModeComboBoxChange();
     UpdateMailControls();
     MailSplitter->setSizes({MainForm->MailPos, std::max(1, height() - MainForm->MailPos)});
+    // Minutes; a hand-edited value is kept within what a timer can wait.
+    setClientTimeOut(std::clamp(MainForm->MailTimeOut, 1, 35000) * 60000);
     activateRecordWindow(this);
 }
 
@@ -241,6 +250,7 @@ void TMailForm::setupUi()
     setupGrid();
     setupMessagePanels();
     setupMenusAndDialogs();
+    setupClients();
 }
 
 void TMailForm::setupToolBars()
@@ -419,6 +429,7 @@ void TMailForm::connectHandlers()
                                   recipientsShown);
     new platform::data::LabelLink(MailSubjectDBText, MainForm->MailSource,
                                   QStringLiteral("SUBJECT"));
+    connectClients();
 }
 
 std::span<const Command<TMailForm>> TMailForm::commands()
@@ -475,6 +486,12 @@ void TMailForm::updateCommandState()
     setCommandsEnabled({MailMemoPasteButton, MailMemoPastetem}, MainForm->ClipboardHasText);
     setCommandsEnabled({MailMemoUndoButton}, m_undoEnabled);
     setCommandsEnabled({MailMemoRedoButton}, m_redoEnabled);
+    // The POP3 connection drives the connection commands.
+    const bool connected = MailReciever->isConnected();
+    setCommandsEnabled({MailConnectButton, MainForm->MMConnectItem}, !connected);
+    setCommandsEnabled({MailDisconnectButton, MainForm->MMDisconnectItem, MailSummaryButton,
+                        MainForm->MMMailSummaryItem},
+                       connected);
 }
 
 void TMailForm::FormActivate()

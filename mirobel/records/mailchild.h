@@ -7,10 +7,12 @@
 
 #include "mirobel/commands.h"
 #include "mirobel/records/mailfont.h"
+#include "mirobel/records/mailsteps.h"
 #include "mirobel/records/recordgrid.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <span>
 
 class QAction;
@@ -22,12 +24,20 @@ class QSplitter;
 class QToolBar;
 class QToolButton;
 
+namespace platform::net {
+class Pop3Client;
+class SmtpClient;
+struct MailRow;
+struct OutgoingMail;
+} // namespace platform::net
 namespace platform::ui {
 class FileDialog;
 class FontDialog;
 } // namespace platform::ui
 
 namespace mirobel {
+
+struct MailSummary;
 
 class TMailForm : public QWidget
 {
@@ -62,6 +72,9 @@ public:
     QAction *MailMemoCutItem, *MailMemoCopyItem, *MailMemoPastetem;
     platform::ui::FileDialog *MailOpenDialog, *MailSaveDialog;
     platform::ui::FontDialog *MailFontDialog;
+    // The POP3 and SMTP clients.
+    platform::net::Pop3Client *MailReciever;
+    platform::net::SmtpClient *MailSender;
 
     // --- Fields ---
     // The SMTP client is connected.
@@ -125,11 +138,36 @@ public:
     // The font of the body as the settings keep it.
     const records::MailFont &mailFont() const { return m_mailFont; }
 
-    // The time-out of the window's POP3 and SMTP clients (MailReciever, MailSender), in
-    // milliseconds. The window does not hold its clients yet: until it does, the value is only
-    // kept here, for them to take.
-    void setClientTimeOut(int milliseconds) { m_clientTimeOut = milliseconds; }
-    int clientTimeOut() const { return m_clientTimeOut; }
+    // --- Transfer (mailtransfer.cpp) ---
+    // The clients' events.
+    void MailRecieverConnect();
+    void MailRecieverDisconnect();
+    void MailRecieverInvalidHost();
+    void MailRecieverConnectionFailed();
+    void MailRecieverAuthenticationFailed();
+    void MailRecieverFailure();
+    void MailSenderConnect();
+    void MailSenderDisconnect();
+    void MailSenderConnectionFailed();
+    void MailSenderInvalidHost();
+    void MailSenderAuthenticationFailed();
+    void MailSenderHeaderIncomplete();
+    void MailSenderAttachmentNotFound();
+    void MailSenderFailure();
+
+    // The time-out of both clients at each wait for their server, in milliseconds.
+    void setClientTimeOut(int milliseconds);
+    int clientTimeOut() const;
+
+    // A transfer command runs (connecting, sending, receiving, the mailbox contents,
+    // disconnecting): the transfer commands do nothing meanwhile.
+    bool transferRunning() const { return m_transferring; }
+
+    // The program ends with its tables saved (mailSaved: mail.dat was written): QUIT to both
+    // servers, which makes the POP3 server delete the messages marked; when messages were
+    // marked and mail.dat could not be written, the line is dropped instead and the server
+    // keeps them.
+    void endConnections(bool mailSaved);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -153,10 +191,58 @@ private:
     void appendOutgoing(const QString &to, const QString &subject);
     bool folderHasRows() const;
 
+    // --- Transfer ---
+    using Then = std::function<void()>;
+    void setupClients();
+    void connectClients();
+    // Connects POP3 (asking for the login when the settings lack it), then SMTP; done(false)
+    // when the login was cancelled. With POP3 up already, only a lost SMTP link is made again.
+    void ConnectServers(std::function<void(bool)> done);
+    void connectSender(Then then);
+    void SendOutgoing(Then then);
+    void sendNext(QList<int> ids, qsizetype index, int sent, Then then);
+    void ReceiveIncoming(Then then);
+    void receiveNext(int message, Then then);
+    void summarizeNext(int message, QList<MailSummary> summaries);
+    // After Deliver all, Send all and Receive all: the disconnection when the settings ask.
+    void closingStep(Then then);
+    // POP3 QUIT (after mail.dat is written when messages were marked deleted), then SMTP QUIT,
+    // then the dial-up hang-up when asked.
+    void disconnectServers(bool hangUp, Then then);
+    void quitReceiver(Then then);
+    void quitSender(Then then);
+    bool saveMailTable();
+    bool beginTransfer();
+    void endTransfer();
+    // A client's request failed: its text in the error box; the command ends there.
+    void transferFailed(const QString &error);
+    // Disconnect was asked during the transfer: it ends after the current message.
+    bool stoppedForDisconnect();
+    bool locateOutgoing(int id);
+    platform::net::OutgoingMail outgoingOf() const;
+    void appendIncoming(const platform::net::MailRow &row);
+    void setStatus(const QString &text);
+    QString newMessagesStatus() const;
+    void showActivity(const QString &hint);
+    void showIdle();
+    void serverBox(const char *text);
+
     records::MailFont m_mailFont;
     // The body's single step of undo: Undo takes it back, then Redo takes back the undo.
     bool m_undoEnabled = false, m_redoEnabled = false;
-    int m_clientTimeOut = 0;
+
+    records::PostedSteps m_steps;
+    // What a command awaits of each client: the answer to its request, and the end of the
+    // session after QUIT.
+    records::ClientAnswer m_popAnswer, m_smtpAnswer, m_popGone, m_smtpGone;
+    QByteArray m_retrieved, m_summaryHeader;
+    qint64 m_summarySize = 0;
+    // The message count of the last POP3 connection.
+    int m_messageCount = 0;
+    bool m_transferring = false, m_stopRequested = false;
+    // This POP3 session has marked messages deleted (QUIT deletes them).
+    bool m_deletionsPending = false;
+    QString m_attachFolder;
 };
 
 extern TMailForm *MailForm;

@@ -26,18 +26,6 @@ QByteArray fixture(const QString &name)
     return testsupport::readFile(FixtureDir + name);
 }
 
-// The greeting and login every scripted session starts with.
-void login(ScriptedPeer &peer, const QByteArray &stat = "+OK 2 320")
-{
-    peer.say("+OK POP3 ready")
-        .expect("USER alice")
-        .say("+OK")
-        .expect("PASS secret")
-        .say("+OK logged in")
-        .expect("STAT")
-        .say(stat);
-}
-
 std::unique_ptr<Pop3Client> client(const QString &host, quint16 port = 110, int timeOut = 10000)
 {
     auto pop3 = std::make_unique<Pop3Client>();

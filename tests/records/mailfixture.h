@@ -15,7 +15,7 @@ namespace recordstest {
 
 class MailFixture : public RecordsFixture
 {
-protected:
+public:
     static platform::data::ClientDataSet *mail() { return mirobel::MainForm->MailTable; }
 
     static QString field(const char *name)
