@@ -192,6 +192,21 @@ testsupport::DovecotServer *maildrop()
     return &server;
 }
 
+// One receive as the iteration's time, with its counters beside poplib's time of the same run.
+template <typename Receive> void measure(benchmark::State &state, double python, Receive receive)
+{
+    const qint64 before = statusKb("VmRSS:");
+    resetPeak();
+    const Run run = receive();
+    const qint64 peak = statusKb("VmHWM:");
+    state.SetIterationTime(run.seconds);
+    state.counters["python_s"] = python;
+    state.counters["ratio"] = run.seconds / python;
+    state.counters["peak_growth_MB"] = double(peak - before) / 1024.0;
+    state.counters["rows"] = run.rows;
+    state.counters["attachments_MB"] = double(run.attachmentBytes) / (1024.0 * 1024.0);
+}
+
 void ReceiveAll(benchmark::State &state)
 {
     testsupport::DovecotServer *server = maildrop();
@@ -203,16 +218,8 @@ void ReceiveAll(benchmark::State &state)
         QTemporaryDir pythonOut, base;
         QDir(base.path()).mkpath(QStringLiteral("Attach"));
         const double python = poplibSeconds(*server, pythonOut.path());
-        const qint64 before = statusKb("VmRSS:");
-        resetPeak();
-        const Run run = receiveAll(*server, base.filePath(QStringLiteral("Attach")));
-        const qint64 peak = statusKb("VmHWM:");
-        state.SetIterationTime(run.seconds);
-        state.counters["python_s"] = python;
-        state.counters["ratio"] = run.seconds / python;
-        state.counters["peak_growth_MB"] = double(peak - before) / 1024.0;
-        state.counters["rows"] = run.rows;
-        state.counters["attachments_MB"] = double(run.attachmentBytes) / (1024.0 * 1024.0);
+        measure(state, python,
+                [&] { return receiveAll(*server, base.filePath(QStringLiteral("Attach"))); });
     }
 }
 
@@ -281,16 +288,7 @@ void ReceiveAllInTheWindow(benchmark::State &state)
         QTemporaryDir pythonOut;
         const double python = poplibSeconds(*server, pythonOut.path());
         program.empty();
-        const qint64 before = statusKb("VmRSS:");
-        resetPeak();
-        const Run run = program.receiveAll();
-        const qint64 peak = statusKb("VmHWM:");
-        state.SetIterationTime(run.seconds);
-        state.counters["python_s"] = python;
-        state.counters["ratio"] = run.seconds / python;
-        state.counters["peak_growth_MB"] = double(peak - before) / 1024.0;
-        state.counters["rows"] = run.rows;
-        state.counters["attachments_MB"] = double(run.attachmentBytes) / (1024.0 * 1024.0);
+        measure(state, python, [&] { return program.receiveAll(); });
     }
 }
 
