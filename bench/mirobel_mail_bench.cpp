@@ -61,7 +61,7 @@ struct MailFolder
 
     MailFolder()
     {
-        platform::codepage::setAnsiCodePage(1252);
+        platform::os::codepage::setAnsiCodePage(1252);
         const QString base = dir.path();
         prepareBaseFolder(base);
 

@@ -74,7 +74,7 @@ struct Folder
         file.write(document(1 << 20));
         file.close();
 
-        platform::Registry key(base + "/registry.reg");
+        platform::registry::Registry key(base + "/registry.reg");
         key.openKey(QLatin1String(SettingsKey), false);
         key.writeBool("Splash", false);
         createWindows(false);

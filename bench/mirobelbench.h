@@ -23,8 +23,8 @@ inline void prepareBaseFolder(const QString &base)
     qputenv("MIROBEL_REGISTRY", registry.toUtf8());
     qputenv("XDG_RUNTIME_DIR", base.toUtf8());
     mirobel::TSettings defaults;
-    mirobel::loadSettings(defaults, base);
-    platform::Registry key(registry);
+    mirobel::readSettingsKey(defaults, base);
+    platform::registry::Registry key(registry);
     key.openKey(QLatin1String(mirobel::SettingsKey), false);
     key.writeString("Path", base);
 }

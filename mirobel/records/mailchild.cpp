@@ -8,7 +8,6 @@
 #include "mirobel/records/recordgrid.h"
 #include "mirobel/records/recordwindow.h"
 #include "platform/data/clientdataset.h"
-#include "platform/data/fieldlink.h"
 #include "platform/net/pop3client.h"
 #include "platform/net/smtpclient.h"
 #include "platform/os/wholefile.h"
@@ -16,6 +15,7 @@
 #include "platform/richtext/richedit.h"
 #include "platform/ui/colorvalue.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/fontdialog.h"
 #include "platform/ui/guard.h"
@@ -423,12 +423,11 @@ void TMailForm::connectHandlers()
     setTabOrder(MailModeComboBox, MailDBGrid);
     setTabOrder(MailDBGrid, MailDBMemo);
 
-    new platform::data::MemoLink(MailDBMemo, MainForm->MailSource, QStringLiteral("BODY"));
-    new platform::data::LabelLink(MailFromDBText, MainForm->MailSource, QStringLiteral("FROM"));
-    new platform::data::LabelLink(MailToDBText, MainForm->MailSource, QStringLiteral("TO"),
-                                  recipientsShown);
-    new platform::data::LabelLink(MailSubjectDBText, MainForm->MailSource,
-                                  QStringLiteral("SUBJECT"));
+    new platform::ui::MemoLink(MailDBMemo, MainForm->MailSource, QStringLiteral("BODY"));
+    new platform::ui::LabelLink(MailFromDBText, MainForm->MailSource, QStringLiteral("FROM"));
+    new platform::ui::LabelLink(MailToDBText, MainForm->MailSource, QStringLiteral("TO"),
+                                recipientsShown);
+    new platform::ui::LabelLink(MailSubjectDBText, MainForm->MailSource, QStringLiteral("SUBJECT"));
     connectClients();
 }
 

@@ -37,7 +37,7 @@ QPushButton *dialogButton(QDialog *dialog, const char *name, const char *caption
 
 void showDialogHelp(const QDialog *dialog)
 {
-    platform::help::showContext(platform::ui::helpContextOf(dialog));
+    platform::os::help::showContext(platform::ui::helpContextOf(dialog));
 }
 
 } // namespace mirobel::records

@@ -38,7 +38,7 @@ MailFont designMailFont()
 
 bool readMailFont(MailFont &font)
 {
-    platform::Registry registry = settingsRegistry();
+    platform::registry::Registry registry = settingsRegistry();
     registry.beginBatch();
     struct Values
     {
@@ -81,11 +81,11 @@ bool readMailFont(MailFont &font)
 
 void writeMailFont(const MailFont &font)
 {
-    platform::Registry registry = settingsRegistry();
+    platform::registry::Registry registry = settingsRegistry();
     registry.beginBatch();
     if (!registry.openKey(QLatin1String(SettingsKey), true)) {
         registry.cancelBatch();
-        throw platform::ERegistryException(
+        throw platform::registry::ERegistryException(
             QStringLiteral("Failed to create key %1").arg(QLatin1String(SettingsKey)));
     }
     registry.writeString(QStringLiteral("MailFontName"), font.font.family());
@@ -97,7 +97,8 @@ void writeMailFont(const MailFont &font)
     registry.writeBool(QStringLiteral("MailFontUnd"), font.font.underline());
     registry.writeBool(QStringLiteral("MailFontSOut"), font.font.strikeOut());
     if (!registry.commitBatch())
-        throw platform::ERegistryException(QStringLiteral("Failed to set data for 'MailFontName'"));
+        throw platform::registry::ERegistryException(
+            QStringLiteral("Failed to set data for 'MailFontName'"));
 }
 
 } // namespace mirobel::records

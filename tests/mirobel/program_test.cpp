@@ -245,7 +245,7 @@ TEST_F(ProgramTest, CarriedOverPasswordMovesIntoTheSecretServiceAndOutOfTheFile)
 {
     // A settings file of an older build: every value, the scrambled password among them.
     writeSettings(
-        [&](platform::Registry &r) {
+        [&](platform::registry::Registry &r) {
             const mirobel::TSettings defaults;
             for (const auto &def : mirobel::settingsReadOrder())
                 mirobel::writeSetting(r, def, defaults);
@@ -287,7 +287,7 @@ TEST_F(ProgramTest, CarriedOverPasswordMovesIntoTheSecretServiceAndOutOfTheFile)
 TEST_F(ProgramTest, AMessageWrittenInTheMailWindowIsSavedAsOutgoing)
 {
     writeSettings(
-        [&](platform::Registry &r) {
+        [&](platform::registry::Registry &r) {
             mirobel::TSettings settings;
             settings.SMTPMailSender = QStringLiteral("Anna Sender");
             settings.WinState = 2; // room for the Mail window

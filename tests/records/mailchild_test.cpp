@@ -195,7 +195,7 @@ TEST_F(MailTest, CommandsMoveDeleteAndMakeMessagesByFolder)
 TEST_F(MailTest, ANewMessageIsTheCurrentOutgoingRowWithTheSender)
 {
     mirobeltest::writeSettings(
-        [](platform::Registry &r) { r.writeString("SMTPMailSender", "Zoë Müller"); });
+        [](platform::registry::Registry &r) { r.writeString("SMTPMailSender", "Zoë Müller"); });
     start();
     addMessage(Incoming, "in");
     show(Incoming);
@@ -328,7 +328,7 @@ TEST_F(MailTest, RecipientsAndSubjectAreEditedInTheOutcomingGrid)
 TEST_F(MailTest, AnotherWindowBeginsAMessageToAnAddress)
 {
     mirobeltest::writeSettings(
-        [](platform::Registry &r) { r.writeString("SMTPMailSender", "Anna"); });
+        [](platform::registry::Registry &r) { r.writeString("SMTPMailSender", "Anna"); });
     start();
     show(Sent);
     MailForm->beginMessageTo(QStringLiteral("pager@example.test"), QStringLiteral("Abonent 7"));
@@ -353,14 +353,14 @@ protected:
     void SetUp() override
     {
         MailTest::SetUp();
-        codePage = platform::codepage::ansiCodePage();
-        platform::codepage::setAnsiCodePage(1251);
+        codePage = platform::os::codepage::ansiCodePage();
+        platform::os::codepage::setAnsiCodePage(1251);
         start();
     }
     void TearDown() override
     {
         MailTest::TearDown();
-        platform::codepage::setAnsiCodePage(codePage);
+        platform::os::codepage::setAnsiCodePage(codePage);
     }
     int codePage = 0;
     // Accepts the file dialog with the path.
@@ -380,7 +380,7 @@ TEST_F(MailBodyTest, OpenInAnEmptyOutcomingFolderMakesAMessageOfTheFile)
 {
     show(Outcoming);
     const QString path = base.filePath("letter.txt");
-    testsupport::writeFile(path, platform::codepage::fromUnicode(u"Привет\r\nвторая", 1251));
+    testsupport::writeFile(path, platform::os::codepage::fromUnicode(u"Привет\r\nвторая", 1251));
     ModalScripter script;
     choose(script, path);
     MailForm->MailMemoOpenButton->click();
@@ -566,14 +566,14 @@ TEST_F(MailFontTest, AChosenFontComesBackInTheNextWindow)
 struct StoredFont
 {
     const char *what;
-    std::function<void(platform::Registry &)> store;
+    std::function<void(platform::registry::Registry &)> store;
     QString family;
     int pointSize;
     quint32 color;
     bool italic;
 };
 
-void storeAll(platform::Registry &r)
+void storeAll(platform::registry::Registry &r)
 {
     r.writeString("MailFontName", "DejaVu Sans Mono");
     r.writeInteger("MailFontCSet", 238);
@@ -587,52 +587,52 @@ void storeAll(platform::Registry &r)
 
 const StoredFont StoredFonts[] = {
     {"all eight", storeAll, "DejaVu Sans Mono", 12, 0x0000ff, true},
-    {"none (first start)", [](platform::Registry &) {}, "MS Sans Serif", 8, ui::clWindowText,
-     false},
+    {"none (first start)", [](platform::registry::Registry &) {}, "MS Sans Serif", 8,
+     ui::clWindowText, false},
     {"a missing integer",
-     [](platform::Registry &r) {
+     [](platform::registry::Registry &r) {
          storeAll(r);
          r.deleteValue("MailFontSize");
      },
      "MS Sans Serif", 8, ui::clWindowText, false},
     {"a mistyped integer",
-     [](platform::Registry &r) {
+     [](platform::registry::Registry &r) {
          storeAll(r);
          r.writeString("MailFontColor", "red");
      },
      "MS Sans Serif", 8, ui::clWindowText, false},
     {"a mistyped flag",
-     [](platform::Registry &r) {
+     [](platform::registry::Registry &r) {
          storeAll(r);
          r.writeString("MailFontSOut", "1");
      },
      "MS Sans Serif", 8, ui::clWindowText, false},
     {"size 0",
-     [](platform::Registry &r) {
+     [](platform::registry::Registry &r) {
          storeAll(r);
          r.writeInteger("MailFontSize", 0);
      },
      "DejaVu Sans Mono", 8, 0x0000ff, true},
     {"size 5000",
-     [](platform::Registry &r) {
+     [](platform::registry::Registry &r) {
          storeAll(r);
          r.writeInteger("MailFontSize", 5000);
      },
      "DejaVu Sans Mono", 8, 0x0000ff, true},
     {"an unknown system colour",
-     [](platform::Registry &r) {
+     [](platform::registry::Registry &r) {
          storeAll(r);
          r.writeInteger("MailFontColor", int(0x80000063));
      },
      "DejaVu Sans Mono", 12, ui::clWindowText, true},
     {"a palette-relative colour",
-     [](platform::Registry &r) {
+     [](platform::registry::Registry &r) {
          storeAll(r);
          r.writeInteger("MailFontColor", 0x02112233);
      },
      "DejaVu Sans Mono", 12, ui::clWindowText, true},
     {"a 10,000-character face",
-     [](platform::Registry &r) {
+     [](platform::registry::Registry &r) {
          storeAll(r);
          r.writeString("MailFontName", QString(10000, u'F'));
      },
@@ -643,7 +643,7 @@ TEST_F(MailFontTest, StoredValuesTheFontCannotTakeKeepTheDesignFont)
 {
     for (const StoredFont &c : StoredFonts) {
         SCOPED_TRACE(c.what);
-        mirobeltest::writeSettings([&](platform::Registry &r) {
+        mirobeltest::writeSettings([&](platform::registry::Registry &r) {
             for (const char *name : FontValues)
                 r.deleteValue(QLatin1String(name));
             c.store(r);
@@ -665,7 +665,8 @@ TEST_F(MailFontTest, StoredValuesTheFontCannotTakeKeepTheDesignFont)
 
 TEST_F(MailTest, TheGridKeepsItsHeightFromOneStartToTheNext)
 {
-    mirobeltest::writeSettings([](platform::Registry &r) { r.writeInteger("MailPos", 150); });
+    mirobeltest::writeSettings(
+        [](platform::registry::Registry &r) { r.writeInteger("MailPos", 150); });
     start();
     EXPECT_EQ(MailForm->MailDBGrid->height(), 150);
     const int lower = MailForm->MailSplitter->sizes().value(1);

@@ -235,7 +235,7 @@ TEST_F(MailDialogTest, F1AndHelpOpenTheDialogsContext)
         for (bool byButton : {false, true}) {
             if (byButton && !c.helpButton)
                 continue;
-            platform::help::showContext(1);
+            platform::os::help::showContext(1);
             script.then([&](QDialog *dialog) {
                 EXPECT_EQ(dialog->objectName(), c.dialog);
                 if (byButton) {
@@ -244,7 +244,7 @@ TEST_F(MailDialogTest, F1AndHelpOpenTheDialogsContext)
                     QWidget *inside = dialog->findChildren<QWidget *>().value(0);
                     QTest::keyClick(inside, Qt::Key_F1);
                 }
-                EXPECT_EQ(platform::help::lastContext(), c.context);
+                EXPECT_EQ(platform::os::help::lastContext(), c.context);
             });
             c.open();
         }

@@ -436,9 +436,10 @@ const char *const Fixtures[] = {"same_name_attachments", "dot_lines", "hostile_n
 
 TEST_F(MailTransferTest, ReceiveAllStoresEachMessageAsAnIncomingRow)
 {
-    const int codePage = platform::codepage::ansiCodePage();
-    platform::codepage::setAnsiCodePage(1251);
-    const auto restore = qScopeGuard([codePage] { platform::codepage::setAnsiCodePage(codePage); });
+    const int codePage = platform::os::codepage::ansiCodePage();
+    platform::os::codepage::setAnsiCodePage(1251);
+    const auto restore =
+        qScopeGuard([codePage] { platform::os::codepage::setAnsiCodePage(codePage); });
     startServers();
     for (const char *name : Fixtures)
         ASSERT_TRUE(dovecot.deliver(fixture((QByteArray(name) + ".eml").constData())));
@@ -460,7 +461,8 @@ TEST_F(MailTransferTest, ReceiveAllStoresEachMessageAsAnIncomingRow)
         EXPECT_EQ(field("FROM"), expected["FROM"].toString());
         EXPECT_EQ(field("BODY"), expected["BODY"].toString());
         EXPECT_EQ(field("TO"), QString());
-        EXPECT_EQ(platform::codepage::fromUnicode(field("HEAD")).size(), expected["HEAD"].toInt());
+        EXPECT_EQ(platform::os::codepage::fromUnicode(field("HEAD")).size(),
+                  expected["HEAD"].toInt());
         QString names;
         for (const QJsonValue &attachment : expected["ATTACHMENTS"].toArray()) {
             const QString stored = attachment["name"].toString();
@@ -817,7 +819,8 @@ TEST_F(MailTransferTest, TheTimeOutComesFromTheSettingsAndThePreferences)
 {
     ASSERT_TRUE(MainForm->closeSequence());
     freeWindows();
-    mirobeltest::writeSettings([](platform::Registry &r) { r.writeInteger("MailTimeOut", 7); });
+    mirobeltest::writeSettings(
+        [](platform::registry::Registry &r) { r.writeInteger("MailTimeOut", 7); });
     start();
     EXPECT_EQ(MailForm->MailReciever->timeOut(), 7 * 60000);
     EXPECT_EQ(MailForm->MailSender->timeOut(), 7 * 60000);

@@ -1,8 +1,14 @@
-#include "platform/data/fieldlink.h"
+#include "platform/ui/fieldlink.h"
 
 #include <QRegularExpressionValidator>
 
-namespace platform::data {
+namespace platform::ui {
+
+using data::ClientDataSet;
+using data::DataSetState;
+using data::DataSource;
+using data::Field;
+using data::FieldType;
 
 FieldDataLink::FieldDataLink(DataSource *source, const QString &fieldName, QObject *parent)
     : QObject(parent), m_source(source), m_fieldName(fieldName)
@@ -145,4 +151,4 @@ void LabelLink::showValue(Field *field)
     m_label->setText(m_shownText ? m_shownText(text) : text);
 }
 
-} // namespace platform::data
+} // namespace platform::ui

@@ -15,18 +15,18 @@
 
 #include <functional>
 
-namespace platform::data {
+namespace platform::ui {
 
 class FieldDataLink : public QObject
 {
     Q_OBJECT
 
 public:
-    FieldDataLink(DataSource *source, const QString &fieldName, QObject *parent = nullptr);
+    FieldDataLink(data::DataSource *source, const QString &fieldName, QObject *parent = nullptr);
 
-    DataSource *dataSource() const { return m_source; }
+    data::DataSource *dataSource() const { return m_source; }
     QString fieldName() const { return m_fieldName; }
-    Field *field() const; // null when the data set has no such field
+    data::Field *field() const; // null when the data set has no such field
 
     // Reads the field into the control without marking anything modified.
     void load();
@@ -36,10 +36,10 @@ public:
     bool loading() const { return m_loading; }
 
 protected:
-    virtual void showValue(Field *field) = 0; // field null: no current row
+    virtual void showValue(data::Field *field) = 0; // field null: no current row
 
 private:
-    QPointer<DataSource> m_source;
+    QPointer<data::DataSource> m_source;
     QString m_fieldName;
     bool m_loading = false;
 };
@@ -51,11 +51,11 @@ class LineEditLink : public FieldDataLink
     Q_OBJECT
 
 public:
-    LineEditLink(QLineEdit *edit, DataSource *source, const QString &fieldName);
+    LineEditLink(QLineEdit *edit, data::DataSource *source, const QString &fieldName);
     QLineEdit *edit() const { return m_edit; }
 
 protected:
-    void showValue(Field *field) override;
+    void showValue(data::Field *field) override;
 
 private:
     QPointer<QLineEdit> m_edit;
@@ -68,11 +68,11 @@ class MemoLink : public FieldDataLink
     Q_OBJECT
 
 public:
-    MemoLink(QPlainTextEdit *memo, DataSource *source, const QString &fieldName);
+    MemoLink(QPlainTextEdit *memo, data::DataSource *source, const QString &fieldName);
     QPlainTextEdit *memo() const { return m_memo; }
 
 protected:
-    void showValue(Field *field) override;
+    void showValue(data::Field *field) override;
 
 private:
     QPointer<QPlainTextEdit> m_memo;
@@ -86,16 +86,16 @@ class LabelLink : public FieldDataLink
 
 public:
     // shownText, when given, makes the stored text into the one shown.
-    LabelLink(QLabel *label, DataSource *source, const QString &fieldName,
+    LabelLink(QLabel *label, data::DataSource *source, const QString &fieldName,
               std::function<QString(const QString &)> shownText = {});
     QLabel *label() const { return m_label; }
 
 protected:
-    void showValue(Field *field) override;
+    void showValue(data::Field *field) override;
 
 private:
     QPointer<QLabel> m_label;
     std::function<QString(const QString &)> m_shownText;
 };
 
-} // namespace platform::data
+} // namespace platform::ui
