@@ -263,7 +263,7 @@ struct Program
         mirobel::MailForm->MailGetButtonClick();
         while (mirobel::MailForm->transferRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        run.seconds = timer.elapsed() / 1000.0;
+        run.seconds = double(timer.elapsed()) / 1000.0;
         run.rows = mirobel::MainForm->MailTable->recordCount();
         for (const QFileInfo &file : QDir(dir.filePath("Attach")).entryInfoList(QDir::Files))
             run.attachmentBytes += file.size();

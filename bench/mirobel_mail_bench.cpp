@@ -196,7 +196,7 @@ void BM_DeleteSelectedThenDeleted(benchmark::State &state)
         timer.start();
         MailForm->MailDeleteButtonClick();
         QCoreApplication::processEvents();
-        moved.push_back(timer.nsecsElapsed() / 1e6);
+        moved.push_back(double(timer.nsecsElapsed()) / 1e6);
 
         state.PauseTiming();
         Program::show(3);
@@ -208,7 +208,7 @@ void BM_DeleteSelectedThenDeleted(benchmark::State &state)
         timer.restart();
         MailForm->MailDeleteButtonClick();
         QCoreApplication::processEvents();
-        deleted.push_back(timer.nsecsElapsed() / 1e6);
+        deleted.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (mail->recordCount() != 0)
             state.SkipWithError("Deleted is not empty");
     }
