@@ -6,7 +6,7 @@
 // poplib's, the goal is at most 3) and peak_growth_MB (resident memory growth over the run, the
 // goal is under 100).
 #include "bench/benchmain.h"
-#include "bench/mirobelbench.h"
+#include "bench/programfolder.h"
 #include "mirobel/main.h"
 #include "mirobel/records/mailchild.h"
 #include "mirobel/startup.h"
@@ -236,7 +236,7 @@ struct Program
 
     explicit Program(const testsupport::DovecotServer &server)
     {
-        prepareBaseFolder(dir.path());
+        benchsupport::stageProgramFolder(dir.path());
         QDir(dir.path()).mkpath(QStringLiteral("Attach"));
         QString error;
         if (!smtp.start(&error))

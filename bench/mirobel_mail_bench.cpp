@@ -5,7 +5,7 @@
 // Goals: 200, 30, 50, 5, 20, 1,000 and 1,000 ms.
 
 #include "bench/benchmain.h"
-#include "bench/mirobelbench.h"
+#include "bench/programfolder.h"
 #include "mirobel/createform.h"
 #include "mirobel/main.h"
 #include "mirobel/records/mailchild.h"
@@ -63,7 +63,7 @@ struct MailFolder
     {
         platform::os::codepage::setAnsiCodePage(1252);
         const QString base = dir.path();
-        prepareBaseFolder(base);
+        benchsupport::stageProgramFolder(base);
 
         const tables::TableInfo &info = tables::all()[5];
         ClientDataSet mail;

@@ -3,7 +3,7 @@
 // a keystroke in it, its post, Save as and Open of a 1 MB document.
 
 #include "bench/benchmain.h"
-#include "bench/mirobelbench.h"
+#include "bench/programfolder.h"
 #include "mirobel/main.h"
 #include "mirobel/records/noteschild.h"
 #include "mirobel/records/richpane.h"
@@ -53,7 +53,7 @@ struct Folder
     Folder()
     {
         const QString base = dir.path();
-        prepareBaseFolder(base);
+        benchsupport::stageProgramFolder(base);
         ClientDataSet notes;
         tables::all()[1].define(notes);
         notes.open();

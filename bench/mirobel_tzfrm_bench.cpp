@@ -3,18 +3,13 @@
 // window with the write of the four picks.
 
 #include "bench/benchmain.h"
-#include "bench/mirobelbench.h"
+#include "bench/programfolder.h"
 #include "mirobel/main.h"
-#include "mirobel/settings.h"
 #include "mirobel/startup.h"
-#include "mirobel/tables.h"
 #include "mirobel/tzfrm.h"
-#include "platform/registry/registry.h"
 #include "platform/ui/clock.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QRegion>
 #include <QTemporaryDir>
 
@@ -34,7 +29,7 @@ struct Program
 
     Program()
     {
-        prepareBaseFolder(dir.path());
+        benchsupport::stageProgramFolder(dir.path());
         createWindows(false);
     }
     ~Program() { freeWindows(); }
