@@ -26,6 +26,8 @@ PACKAGES := g++ make cmake clang clang-format clang-tidy pkg-config \
 	dbus dbus-x11 xdg-utils gnome-keyring libsecret-tools fonts-dejavu-core adwaita-icon-theme \
 	libreoffice-writer-nogui poppler-utils \
 	dovecot-pop3d python3-aiosmtpd
+# A few tests drive a real program's window as a user does, on an X server of their own.
+PACKAGES += xvfb xdotool
 # The time client's tests read the same answers with rdate.
 PACKAGES += rdate
 # Printed panes are read back from PDF with pdftotext and pdfinfo.

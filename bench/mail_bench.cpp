@@ -1,10 +1,16 @@
 // Receiving a full maildrop: 1,000 messages on a dovecot on loopback (950 of about 4 KB, 50 with
 // a 5 MB attachment), each retrieved through the POP3 client and read into row values with its
-// attachments stored, measured against Debian's python3 poplib retrieving the same messages
-// into files in the same run. Counters: python_s (poplib's time), ratio (ours / poplib's,
-// the goal is at most 3) and peak_growth_MB (resident memory growth over the run, the goal is
-// under 100).
+// attachments stored (ReceiveAll), and the Mail window's Receive all up to the last row posted
+// in its table (ReceiveAllInTheWindow), measured against Debian's python3 poplib retrieving the
+// same messages into files in the same run. Counters: python_s (poplib's time), ratio (ours /
+// poplib's, the goal is at most 3) and peak_growth_MB (resident memory growth over the run, the
+// goal is under 100).
 #include "bench/benchmain.h"
+#include "bench/programfolder.h"
+#include "mirobel/main.h"
+#include "mirobel/records/mailchild.h"
+#include "mirobel/startup.h"
+#include "platform/data/clientdataset.h"
 
 #include "platform/net/pop3client.h"
 #include "platform/net/receivedmail.h"
@@ -190,6 +196,21 @@ testsupport::DovecotServer *maildrop()
     return &server;
 }
 
+// One receive as the iteration's time, with its counters beside poplib's time of the same run.
+template <typename Receive> void measure(benchmark::State &state, double python, Receive receive)
+{
+    const qint64 before = statusKb("VmRSS:");
+    resetPeak();
+    const Run run = receive();
+    const qint64 peak = statusKb("VmHWM:");
+    state.SetIterationTime(run.seconds);
+    state.counters["python_s"] = python;
+    state.counters["ratio"] = run.seconds / python;
+    state.counters["peak_growth_MB"] = double(peak - before) / 1024.0;
+    state.counters["rows"] = run.rows;
+    state.counters["attachments_MB"] = double(run.attachmentBytes) / (1024.0 * 1024.0);
+}
+
 void ReceiveAll(benchmark::State &state)
 {
     testsupport::DovecotServer *server = maildrop();
@@ -201,22 +222,84 @@ void ReceiveAll(benchmark::State &state)
         QTemporaryDir pythonOut, base;
         QDir(base.path()).mkpath(QStringLiteral("Attach"));
         const double python = poplibSeconds(*server, pythonOut.path());
-        const qint64 before = statusKb("VmRSS:");
-        resetPeak();
-        const Run run = receiveAll(*server, base.filePath(QStringLiteral("Attach")));
-        const qint64 peak = statusKb("VmHWM:");
-        state.SetIterationTime(run.seconds);
-        state.counters["python_s"] = python;
-        state.counters["ratio"] = run.seconds / python;
-        state.counters["peak_growth_MB"] = double(peak - before) / 1024.0;
-        state.counters["rows"] = run.rows;
-        state.counters["attachments_MB"] = double(run.attachmentBytes) / (1024.0 * 1024.0);
+        measure(state, python,
+                [&] { return receiveAll(*server, base.filePath(QStringLiteral("Attach"))); });
+    }
+}
+
+// The program's windows over a base folder of empty tables with its attachment folder, and an
+// SMTP server for the connection the command makes beside the POP3 one.
+struct Program
+{
+    QTemporaryDir dir;
+    testsupport::SmtpSink smtp;
+
+    explicit Program(const testsupport::DovecotServer &server)
+    {
+        benchsupport::stageProgramFolder(dir.path());
+        QDir(dir.path()).mkpath(QStringLiteral("Attach"));
+        QString error;
+        if (!smtp.start(&error))
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        mirobel::createWindows(false);
+        mirobel::TMainForm *main = mirobel::MainForm;
+        main->POPMailHost = main->SMTPMailHost = QStringLiteral("127.0.0.1");
+        main->POPMailPort = server.port();
+        main->SMTPMailPort = smtp.port();
+        main->MailUser = server.user();
+        main->MailPass = server.password();
+        main->MailDeleteOnRead = false;
+        main->MailDisconnect = true;
+    }
+    ~Program() { mirobel::freeWindows(); }
+
+    // Receive all from the click to the command's end, which comes right after the last row
+    // was posted (the closing step's QUIT is not awaited); the rows it stored.
+    Run receiveAll()
+    {
+        Run run;
+        QElapsedTimer timer;
+        timer.start();
+        mirobel::MailForm->MailGetButtonClick();
+        while (mirobel::MailForm->transferRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        run.seconds = double(timer.elapsed()) / 1000.0;
+        run.rows = mirobel::MainForm->MailTable->recordCount();
+        for (const QFileInfo &file : QDir(dir.filePath("Attach")).entryInfoList(QDir::Files))
+            run.attachmentBytes += file.size();
+        return run;
+    }
+
+    // The table and the attachment folder as before the first receive.
+    void empty()
+    {
+        mirobel::MainForm->MailTable->emptyDataSet();
+        QDir attach(dir.filePath(QStringLiteral("Attach")));
+        for (const QString &name : attach.entryList(QDir::Files))
+            attach.remove(name);
+    }
+};
+
+void ReceiveAllInTheWindow(benchmark::State &state)
+{
+    testsupport::DovecotServer *server = maildrop();
+    if (!server) {
+        state.SkipWithError("dovecot did not start");
+        return;
+    }
+    Program program(*server);
+    for (auto _ : state) {
+        QTemporaryDir pythonOut;
+        const double python = poplibSeconds(*server, pythonOut.path());
+        program.empty();
+        measure(state, python, [&] { return program.receiveAll(); });
     }
 }
 
 } // namespace
 
 BENCHMARK(ReceiveAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReceiveAllInTheWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

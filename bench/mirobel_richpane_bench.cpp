@@ -3,6 +3,7 @@
 // a keystroke in it, its post, Save as and Open of a 1 MB document.
 
 #include "bench/benchmain.h"
+#include "bench/programfolder.h"
 #include "mirobel/main.h"
 #include "mirobel/records/noteschild.h"
 #include "mirobel/records/richpane.h"
@@ -52,11 +53,7 @@ struct Folder
     Folder()
     {
         const QString base = dir.path();
-        QDir().mkpath(base + "/Data");
-        for (const auto &table : tables::all())
-            QFile::copy(QStringLiteral(MIROBEL_SOURCE_DIR "/resources/data/") +
-                            QLatin1String(table.fileName),
-                        tables::dataFilePath(base, table.fileName));
+        benchsupport::stageProgramFolder(base);
         ClientDataSet notes;
         tables::all()[1].define(notes);
         notes.open();
@@ -77,14 +74,8 @@ struct Folder
         file.write(document(1 << 20));
         file.close();
 
-        const QString registry = base + "/registry.reg";
-        qputenv("MIROBEL_REGISTRY", registry.toUtf8());
-        qputenv("XDG_RUNTIME_DIR", base.toUtf8());
-        TSettings defaults;
-        readSettingsKey(defaults, base);
-        platform::registry::Registry key(registry);
+        platform::registry::Registry key(base + "/registry.reg");
         key.openKey(QLatin1String(SettingsKey), false);
-        key.writeString("Path", base);
         key.writeBool("Splash", false);
         createWindows(false);
         ClientDataSet *table = MainForm->NotesTable;

@@ -198,6 +198,9 @@ void TMainForm::setupUi()
     MainFontDialog = makeComponent<FontDialog>("MainFontDialog", this);
     MainFontDialog->Font = QFont(QStringLiteral("MS Sans Serif"));
     MainFontDialog->Font.setPixelSize(13);
+    AttachOpenDialog = makeComponent<FileDialog>("AttachOpenDialog", FileDialog::Kind::Open, this);
+    AttachOpenDialog->Filter = QStringLiteral("All files|*");
+    AttachOpenDialog->AllowMultiSelect = true;
 
     createTables();
 }
@@ -425,6 +428,10 @@ void TMainForm::FormClose()
     const auto failures = platform::data::saveTableFiles(saves);
     if (std::any_of(failures.begin(), failures.end(), [](const auto &f) { return bool(f); }))
         messageBox(QStringLiteral("Unable to save data"), ProgramTitle, MB_OK | MB_ICONSTOP);
+    // The mail servers are left now: the POP3 server deletes the messages marked only once
+    // their rows are in mail.dat.
+    if (MailForm)
+        MailForm->endConnections(!failures.back());
 
     try {
         if (ContactsForm)

@@ -107,6 +107,8 @@ public:
     // its last file name, filter and font.
     platform::ui::FileDialog *MainOpenDialog, *MainSaveDialog;
     platform::ui::FontDialog *MainFontDialog;
+    // The attachment dialog's file choice: several files at once.
+    platform::ui::FileDialog *AttachOpenDialog;
 
     // The six tables, their data sources and the import twins of "Add data".
     DataSet *ContactsTable, *NotesTable, *CalendarToDoTable, *CalendarScheduleTable, *CallsTable,

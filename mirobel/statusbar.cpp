@@ -26,6 +26,7 @@ QString TMainStatusBar::panelText(int panel) const
 void TMainStatusBar::setPanelText(int panel, const QString &text)
 {
     m_panels[panel]->setText(text);
+    emit panelTextSet(panel, text);
 }
 
 } // namespace mirobel

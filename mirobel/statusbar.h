@@ -18,6 +18,10 @@ public:
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString &text);
 
+signals:
+    // Each text a panel is given, as it is given.
+    void panelTextSet(int panel, const QString &text);
+
 private:
     QLabel *m_panels[2];
 };

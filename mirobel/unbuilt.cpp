@@ -6,7 +6,6 @@
 #include "mirobel/records/calendarchild.h"
 #include "mirobel/records/callschild.h"
 #include "mirobel/records/contchild.h"
-#include "mirobel/records/mailchild.h"
 #include "mirobel/records/noteschild.h"
 
 #include <QtGlobal>
@@ -59,18 +58,6 @@ MIROBEL_UNBUILT(TCallsForm, CallsSelectorPrevYButtonClick)
 MIROBEL_UNBUILT(TCallsForm, CallsSelectorPrevMButtonClick)
 MIROBEL_UNBUILT(TCallsForm, CallsSelectorNextMButtonClick)
 MIROBEL_UNBUILT(TCallsForm, CallsSelectorNextYButtonClick)
-
-MIROBEL_UNBUILT(TMailForm, MailNewButtonClick)
-MIROBEL_UNBUILT(TMailForm, MailDeleteButtonClick)
-MIROBEL_UNBUILT(TMailForm, MailClipButtonClick)
-MIROBEL_UNBUILT(TMailForm, MailHeaderButtonClick)
-MIROBEL_UNBUILT(TMailForm, MailConnectButtonClick)
-MIROBEL_UNBUILT(TMailForm, MailDisconnectButtonClick)
-MIROBEL_UNBUILT(TMailForm, MailSummaryButtonClick)
-MIROBEL_UNBUILT(TMailForm, MailDeliverButtonClick)
-MIROBEL_UNBUILT(TMailForm, MailSendButtonClick)
-MIROBEL_UNBUILT(TMailForm, MailGetButtonClick)
-MIROBEL_UNBUILT(TMailForm, MailMemoPasteButtonClick)
 
 #undef MIROBEL_UNBUILT
 

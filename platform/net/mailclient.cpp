@@ -1,10 +1,13 @@
 #include "platform/net/mailclient.h"
 
+#include "platform/net/hostlookup.h"
 #include "platform/net/socketmaker.h"
 
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <utility>
 
 namespace platform::net {
 
@@ -37,6 +40,29 @@ void MailClient::connectToServer()
         return;
     }
     m_state = State::Connecting;
+    // The wait covers the lookup, the connection and the greeting.
+    startWait();
+    auto *lookup = new QObject(this);
+    m_lookup = lookup;
+    lookupHost(m_host, lookup, [this, lookup](const QList<QHostAddress> &addresses) {
+        if (m_lookup == lookup) // not an answer for an attempt dropped since
+            hostFound(addresses);
+    });
+}
+
+void MailClient::hostFound(const QList<QHostAddress> &addresses)
+{
+    std::exchange(m_lookup, nullptr)->deleteLater();
+    if (addresses.isEmpty()) {
+        endSession(errorText(QStringLiteral("host not found")), &MailClient::invalidHost);
+        return;
+    }
+    m_addresses = addresses;
+    connectToNextAddress();
+}
+
+void MailClient::connectToNextAddress()
+{
     m_socket = makeSocket(this);
     connect(m_socket, &QTcpSocket::connected, this, &MailClient::socketConnected);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &MailClient::socketError);
@@ -51,8 +77,7 @@ void MailClient::connectToServer()
         if (m_state == State::Busy)
             bytesWritten();
     });
-    startWait();
-    m_socket->connectToHost(m_host, m_port);
+    m_socket->connectToHost(m_addresses.takeFirst(), m_port);
 }
 
 void MailClient::disconnectFromServer()
@@ -193,6 +218,14 @@ void MailClient::socketError()
     const QAbstractSocket::SocketError error = m_socket->error();
     const bool opening =
         m_state == State::Connecting && m_socket->state() != QAbstractSocket::ConnectedState;
+    if (opening && !m_addresses.isEmpty() && error != QAbstractSocket::HostNotFoundError) {
+        // The host has another address: the failure of this one is not the host's.
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_socket->deleteLater();
+        connectToNextAddress();
+        return;
+    }
     if (opening && error == QAbstractSocket::HostNotFoundError) {
         endSession(errorText(QStringLiteral("host not found")), &MailClient::invalidHost);
         return;
@@ -230,6 +263,9 @@ void MailClient::waitTimedOut()
 void MailClient::closeSocket()
 {
     m_wait->stop();
+    if (m_lookup)
+        std::exchange(m_lookup, nullptr)->deleteLater();
+    m_addresses.clear();
     if (!m_socket)
         return;
     m_socket->disconnect(this);

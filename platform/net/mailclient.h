@@ -1,8 +1,9 @@
 #pragma once
 
 // What the POP3 and SMTP clients share: one connection to a server on a socket from
-// makeSocket(), a dialogue of command and reply on the event loop (no threads, no waiting
-// loops), and one timer for each wait for the server.
+// makeSocket(), to the addresses lookupHost() finds for the host name, a dialogue of command and
+// reply on the event loop (no threads, no waiting loops), and one timer for each wait for the
+// server.
 //
 // Every request (connectToServer and the operations of the two clients) ends in exactly one
 // signal: its own success signal, or failed() with a text fit for the user. The events that
@@ -12,6 +13,8 @@
 // lost the connection reports failed() first. A slot may start the next request, or delete the
 // client, from any of these signals.
 
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -114,6 +117,9 @@ private:
         Quitting
     };
 
+    // The addresses of the host are known: tries them in turn.
+    void hostFound(const QList<QHostAddress> &addresses);
+    void connectToNextAddress();
     void socketConnected();
     void socketError();
     void socketClosed();
@@ -129,6 +135,10 @@ private:
     int m_timeOut = 60000;
     State m_state = State::Unconnected;
     QTcpSocket *m_socket = nullptr;
+    // The running lookup's context (its answer is dropped once it is gone), and the addresses
+    // still to try while the connection opens.
+    QObject *m_lookup = nullptr;
+    QList<QHostAddress> m_addresses;
     QTimer *m_wait = nullptr;
 };
 

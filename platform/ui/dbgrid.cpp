@@ -224,9 +224,11 @@ public:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (const GridColumn *column = m_grid->columnSettings(index.column());
-            column && column->alignment)
+        const GridColumn *column = m_grid->columnSettings(index.column());
+        if (column && column->alignment)
             option->displayAlignment = column->alignment;
+        if (column && column->shownText)
+            option->text = column->shownText(option->text);
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -248,10 +250,13 @@ public:
         auto *edit = static_cast<QLineEdit *>(editor);
         Field *field = m_grid->columnField(index.column());
         // The editor starts from the field's text, as a bound edit does.
-        if (field && m_grid->dataModel()->currentRow() == index.row())
-            edit->setText(field->text());
-        else
-            edit->setText(index.data(Qt::EditRole).toString());
+        QString text = field && m_grid->dataModel()->currentRow() == index.row()
+                           ? field->text()
+                           : index.data(Qt::EditRole).toString();
+        if (const GridColumn *column = m_grid->columnSettings(index.column());
+            column && column->shownText)
+            text = column->shownText(text);
+        edit->setText(text);
         edit->setModified(false);
     }
 
@@ -459,8 +464,11 @@ bool DBGrid::cellWritable(int column) const
     return dataSet() && columnField(column) && editingAllowed();
 }
 
-void DBGrid::writeCell(int column, const QString &text)
+void DBGrid::writeCell(int column, const QString &typed)
 {
+    QString text = typed;
+    if (const GridColumn *settings = columnSettings(column); settings && settings->storedText)
+        text = settings->storedText(typed);
     dataSet()->edit();
     columnField(column)->setAsString(text);
 }
@@ -497,6 +505,8 @@ void commitCellEditors(const QWidget *window)
 bool DBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     if (trigger != NoEditTriggers && trigger != CurrentChanged && !editingAllowed())
+        return false;
+    if (const GridColumn *column = columnSettings(index.column()); column && column->readOnly)
         return false;
     if (!QTableView::edit(index, trigger, event))
         return false;

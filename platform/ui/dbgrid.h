@@ -52,6 +52,12 @@ struct GridColumn
     Qt::Alignment alignment;        // of the cells; none: numbers right, other values left
     std::optional<QFont> titleFont; // none: the grid's font
     QColor titleColor;              // invalid: the style's title colour
+    // The column's cells are not edited in place, while other cells of the row may be.
+    bool readOnly = false;
+    // How a cell shows the field's stored text (and its editor starts from it), and how a typed
+    // text is stored; none: as it is.
+    std::function<QString(const QString &stored)> shownText;
+    std::function<QString(const QString &typed)> storedText;
 };
 
 // One painted cell, handed to the draw hook after the cell's own painting.
@@ -171,7 +177,7 @@ private:
     // Whether an edited cell of the column has a field to take its text now.
     bool cellWritable(int column) const;
     // The current row takes the text into the column's field, entering edit state first.
-    void writeCell(int column, const QString &text);
+    void writeCell(int column, const QString &typed);
     // Moves the data set's cursor to a row of the view; false when a pending edit was refused.
     bool moveTo(int row);
     void applyColumns();

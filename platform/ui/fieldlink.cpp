@@ -99,12 +99,56 @@ MemoLink::MemoLink(QPlainTextEdit *memo, DataSource *source, const QString &fiel
     load();
 }
 
+namespace {
+
+// Wrapping at word boundaries lays out a line that has none in quadratic time: a megabyte
+// without a space would take the memo most of a minute.
+constexpr qsizetype MaxWordLength = 1024;
+
+bool holdsLongWord(const QString &text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        if (c.unicode() <= ' ' || c.isSpace())
+            run = 0;
+        else if (++run > MaxWordLength)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void MemoLink::showValue(Field *field)
 {
     if (!m_memo)
         return;
-    m_memo->setPlainText(field ? field->asString() : QString());
+    const QString text = field ? field->asString() : QString();
+    const bool longWord = text.size() > MaxWordLength && holdsLongWord(text);
+    // Wrapping anywhere comes before a text with a long word and goes after it: the memo is
+    // never laid out again by words while it holds one.
+    if (longWord)
+        m_memo->setWordWrapMode(QTextOption::WrapAnywhere);
+    m_memo->setPlainText(text);
+    if (!longWord && m_memo->wordWrapMode() == QTextOption::WrapAnywhere)
+        m_memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_memo->document()->setModified(false);
+}
+
+LabelLink::LabelLink(QLabel *label, DataSource *source, const QString &fieldName,
+                     std::function<QString(const QString &)> shownText)
+    : FieldDataLink(source, fieldName, label), m_label(label), m_shownText(std::move(shownText))
+{
+    label->setTextFormat(Qt::PlainText);
+    load();
+}
+
+void LabelLink::showValue(Field *field)
+{
+    if (!m_label)
+        return;
+    const QString text = field ? field->asString() : QString();
+    m_label->setText(m_shownText ? m_shownText(text) : text);
 }
 
 } // namespace platform::ui

@@ -9,8 +9,11 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include <functional>
 
 namespace platform::ui {
 
@@ -58,7 +61,8 @@ private:
     QPointer<QLineEdit> m_edit;
 };
 
-// A plain-text memo bound to a memo field.
+// A plain-text memo bound to a memo field. A value with a "word" longer than a line can ever be
+// (a kilobyte without a space) is wrapped anywhere, the rest at word boundaries.
 class MemoLink : public FieldDataLink
 {
     Q_OBJECT
@@ -72,6 +76,26 @@ protected:
 
 private:
     QPointer<QPlainTextEdit> m_memo;
+};
+
+// A label showing a field's text. Always as plain text: a value that looks like markup (a
+// received subject "<img src=...>") is shown as it is, never rendered.
+class LabelLink : public FieldDataLink
+{
+    Q_OBJECT
+
+public:
+    // shownText, when given, makes the stored text into the one shown.
+    LabelLink(QLabel *label, data::DataSource *source, const QString &fieldName,
+              std::function<QString(const QString &)> shownText = {});
+    QLabel *label() const { return m_label; }
+
+protected:
+    void showValue(data::Field *field) override;
+
+private:
+    QPointer<QLabel> m_label;
+    std::function<QString(const QString &)> m_shownText;
 };
 
 } // namespace platform::ui

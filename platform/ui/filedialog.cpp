@@ -28,7 +28,8 @@ bool FileDialog::Execute()
     QFileDialog dialog(m_parent);
     dialog.setObjectName(objectName());
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    const bool several = AllowMultiSelect && !save;
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = nameFilters(Filter);
     dialog.setNameFilters(filters);
@@ -52,6 +53,7 @@ bool FileDialog::Execute()
         (save || !info.exists()))
         chosen += QLatin1Char('.') + DefaultExt;
     FileName = chosen;
+    Files = several ? dialog.selectedFiles() : QStringList{chosen};
     return true;
 }
 

@@ -33,6 +33,10 @@ public:
     QString DefaultExt;
     // The last name chosen; the next use starts from it.
     QString FileName;
+    // Open only: several existing files may be chosen at once. Files then holds every name
+    // chosen (FileName the first).
+    bool AllowMultiSelect = false;
+    QStringList Files;
 
     // Open takes names of files that do not exist; Save does not ask before replacing one.
     bool Execute();

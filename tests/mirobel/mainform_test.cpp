@@ -221,6 +221,7 @@ TEST_F(MainFormTest, MailRowWithoutStateGoesToOutcomingButStateZeroStays)
         t->fieldByName("STATE")->setAsInteger(0);
     });
     EXPECT_EQ(rowField(mail, "SUBJECT", "none", "STATE")->asInteger(), 1);
+    mail->setFilter(QString()); // the Mail window shows the Outcoming folder only
     auto *zero = rowField(mail, "SUBJECT", "zero", "STATE");
     EXPECT_FALSE(zero->isNull());
     EXPECT_EQ(zero->asInteger(), 0);

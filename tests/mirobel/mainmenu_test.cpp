@@ -270,7 +270,8 @@ const ItemCase Items[] = {
      "MailHeaderButtonClick"},
     {"MMMailItem", "MMConnectItem", "&Connect", "Ctrl+E", "Connect to server", 27, true,
      "MailConnectButtonClick"},
-    {"MMMailItem", "MMDisconnectItem", "D&isconnect", "Ctrl+I", "Disconnect from server", 28, true,
+    // Off while nothing is connected, as the Mail window's Disconnect button.
+    {"MMMailItem", "MMDisconnectItem", "D&isconnect", "Ctrl+I", "Disconnect from server", 28, false,
      "MailDisconnectButtonClick"},
     {"MMMailItem", "MMMailSummaryItem", "Mail&box contents", "", "Show current mailbox contents",
      29, false, "MailSummaryButtonClick"},

@@ -1,14 +1,17 @@
 // The real mirobel, offscreen, each run with a base folder, registry file, runtime folder and
 // session bus of its own: one instance, the key made at the first start, the close sequence on
-// SIGTERM with its broadcast, and a start-up that fails on a missing table.
+// SIGTERM with its broadcast, a start-up that fails on a missing table, and a message written
+// in the Mail window.
 #include "mirobel/encryptit.h"
 #include "tests/mirobel/mirobelfixture.h"
 #include "tests/support/process.h"
+#include "tests/support/virtualdisplay.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -277,3 +280,61 @@ TEST_F(ProgramTest, CarriedOverPasswordMovesIntoTheSecretServiceAndOutOfTheFile)
 }
 
 } // namespace
+
+// The Mail window used as a user uses it, on an X server of the test's own: New message from
+// the Mail menu, the recipients and the subject typed into the grid's cells, the body below,
+// and the program ended; the mail table then holds the outgoing message.
+TEST_F(ProgramTest, AMessageWrittenInTheMailWindowIsSavedAsOutgoing)
+{
+    writeSettings(
+        [&](platform::registry::Registry &r) {
+            mirobel::TSettings settings;
+            settings.SMTPMailSender = QStringLiteral("Anna Sender");
+            settings.WinState = 2; // room for the Mail window
+            for (const auto &def : mirobel::settingsReadOrder())
+                if (QLatin1String(def.name) != QLatin1String("MailPass"))
+                    mirobel::writeSetting(r, def, settings);
+        },
+        sandbox.registryFile());
+    VirtualDisplay display;
+    QString error;
+    ASSERT_TRUE(display.start(&error)) << error.toStdString();
+    QProcessEnvironment env = environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", display.name());
+    QProcess mirobel;
+    mirobel.setProcessEnvironment(env);
+    mirobel.start(program);
+    ASSERT_TRUE(mirobel.waitForStarted(30000));
+    ASSERT_TRUE(waitForSignalHandler(mirobel, SIGTERM)) << mirobel.readAllStandardError().data();
+
+    bool ok = false;
+    const QString window =
+        display.xdotool({"search", "--sync", "--onlyvisible", "--name", "^Mirobel$"}, &ok)
+            .section('\n', 0, 0);
+    ASSERT_TRUE(ok && !window.isEmpty());
+    auto run = [&](const QStringList &arguments) {
+        display.xdotool(arguments, &ok);
+        EXPECT_TRUE(ok) << arguments.join(' ').toStdString();
+        QTest::qWait(300);
+    };
+    run({"windowfocus", "--sync", window});
+    run({"key", "--delay", "100", "ctrl+F5"});    // the Mail window
+    run({"key", "--delay", "150", "alt+m", "n"}); // Mail, New message
+    run({"key", "Right"});                        // past the sender's cell
+    run({"type", "--delay", "20", "bob@example.test; carl@example.test"});
+    run({"key", "Return", "Right"});
+    run({"type", "--delay", "20", "Plans <for Monday>"});
+    run({"key", "Return", "Tab"}); // on to the body
+    run({"type", "--delay", "20", "See you there."});
+    sendSignal(mirobel, SIGTERM);
+    ASSERT_TRUE(mirobel.waitForFinished(30000));
+    EXPECT_EQ(mirobel.exitCode(), 0);
+
+    const ToolRun xml = runTool("mrlpacket", {"xml", data("mail.dat")});
+    ASSERT_EQ(xml.exitCode, 0) << xml.err.constData();
+    EXPECT_TRUE(xml.out.contains("<ROW ID=\"1\" STATE=\"1\" FROM=\"Anna Sender\" "
+                                 "TO=\"bob@example.test&#13;&#10;carl@example.test\" "
+                                 "SUBJECT=\"Plans &lt;for Monday&gt;\" BODY=\"See you there.\"/>"))
+        << xml.out.constData();
+}

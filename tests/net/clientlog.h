@@ -1,16 +1,23 @@
 #pragma once
 
 // The signals of a mail client in the order they came, as short words ("connected",
-// "failed", "retrieved 2"), with the texts of failed() aside, and waiting for them.
+// "failed", "retrieved 2"), with the texts of failed() aside, and waiting for them; the
+// scripted greetings of the peers and what Python's email package reads in a sent message.
 
 #include "platform/net/pop3client.h"
 #include "platform/net/smtpclient.h"
 
 #include "tests/support/mailservers.h"
+#include "tests/support/process.h"
 #include "tests/support/scriptedpeer.h"
 
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 class ClientLog
 {
@@ -82,4 +89,41 @@ inline QString closedPort(testsupport::FakeNetwork &network, testsupport::Script
 {
     network.route(QStringLiteral("closed.example.test"), testsupport::freePort());
     return QStringLiteral("closed.example.test");
+}
+
+// The greeting and login every scripted POP3 session starts with.
+inline void login(testsupport::ScriptedPeer &peer, const QByteArray &stat = "+OK 2 320")
+{
+    peer.say("+OK POP3 ready")
+        .expect("USER alice")
+        .say("+OK")
+        .expect("PASS secret")
+        .say("+OK logged in")
+        .expect("STAT")
+        .say(stat);
+}
+
+// The greeting of a scripted SMTP session to a client named desk.example.test.
+inline void greet(testsupport::ScriptedPeer &peer)
+{
+    peer.say("220 smtp.example.test ESMTP")
+        .expect("EHLO desk.example.test")
+        .say("250-smtp.example.test")
+        .say("250 8BITMIME");
+}
+
+// What Python's email package reads in a message file (tests/net/readmail.py).
+inline QJsonObject readBack(const QString &file)
+{
+    const testsupport::RunResult run =
+        testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral(MIROBEL_SOURCE_DIR "/tests/net/readmail.py"), file},
+                                QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return QJsonDocument::fromJson(run.out).object();
+}
+
+inline QString sha256(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }

@@ -5,7 +5,9 @@
 #include "tests/support/mailservers.h"
 #include "tests/support/scriptedpeer.h"
 
+#include <QHostAddress>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -24,18 +26,6 @@ const QString FixtureDir = QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/ma
 QByteArray fixture(const QString &name)
 {
     return testsupport::readFile(FixtureDir + name);
-}
-
-// The greeting and login every scripted session starts with.
-void login(ScriptedPeer &peer, const QByteArray &stat = "+OK 2 320")
-{
-    peer.say("+OK POP3 ready")
-        .expect("USER alice")
-        .say("+OK")
-        .expect("PASS secret")
-        .say("+OK logged in")
-        .expect("STAT")
-        .say(stat);
 }
 
 std::unique_ptr<Pop3Client> client(const QString &host, quint16 port = 110, int timeOut = 10000)
@@ -318,6 +308,46 @@ TEST(Pop3Client, FailuresGiveTheirSignalsInOrder)
                   c.events.first() == "connected" && !c.events.contains("disconnected"));
         EXPECT_TRUE(peer.mismatches().isEmpty()) << peer.mismatches().join('\n').toStdString();
     }
+}
+
+// The host name goes through the program's lookup, never the system's resolver; an address of
+// it that refuses gives way to the next, and an attempt dropped while the name is looked up
+// ignores the late answer.
+TEST(Pop3Client, HostNamesResolveThroughTheLookupAndEveryAddressIsTried)
+{
+    ScriptedPeer peer; // on 127.0.0.1 only: 127.0.0.2 refuses its port
+    login(peer, "+OK 0 0");
+    QStringList asked;
+    QList<std::function<void()>> answers;
+    const platform::net::HostLookup previous = platform::net::setHostLookup(
+        [&](const QString &name, QObject *context, platform::net::LookupDone done) {
+            asked << name;
+            answers << [context = QPointer<QObject>(context), done] {
+                if (context)
+                    done({QHostAddress(QStringLiteral("127.0.0.2")),
+                          QHostAddress(QStringLiteral("127.0.0.1"))});
+            };
+        });
+    const auto restore = qScopeGuard([&] { platform::net::setHostLookup(previous); });
+
+    auto pop3 = client("pop.example.test", peer.port());
+    ClientLog log(pop3.get());
+    pop3->connectToServer();
+    pop3->abort(); // dropped during the lookup: it fails, and its answer opens nothing
+    ASSERT_EQ(answers.size(), 1);
+    answers.takeFirst()();
+    QTest::qWait(20);
+    EXPECT_EQ(log.take(), QStringList{"failed"});
+    EXPECT_FALSE(pop3->isBusy());
+
+    pop3->connectToServer();
+    QTest::qWait(20);
+    ASSERT_EQ(answers.size(), 1);
+    answers.takeFirst()();
+    ASSERT_TRUE(log.waitFor("connected"));
+    EXPECT_EQ(asked, (QStringList{"pop.example.test", "pop.example.test"}));
+    EXPECT_EQ(log.events, QStringList{"connected"});
+    EXPECT_TRUE(peer.mismatches().isEmpty()) << peer.mismatches().join('\n').toStdString();
 }
 
 TEST_F(Pop3Dovecot, RetrievesDeletesAndQuitsOnARealServer)

@@ -7,7 +7,6 @@
 #include "tests/support/process.h"
 #include "tests/support/scriptedpeer.h"
 
-#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,30 +43,6 @@ OutgoingMail plainMail()
     mail.subject = QStringLiteral("Hello");
     mail.body = QStringLiteral("Hi Bob");
     return mail;
-}
-
-void greet(ScriptedPeer &peer)
-{
-    peer.say("220 smtp.example.test ESMTP")
-        .expect("EHLO desk.example.test")
-        .say("250-smtp.example.test")
-        .say("250 8BITMIME");
-}
-
-// What Python's email package reads in the file.
-QJsonObject readBack(const QString &file)
-{
-    const testsupport::RunResult run =
-        testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
-                                {QStringLiteral(MIROBEL_SOURCE_DIR "/tests/net/readmail.py"), file},
-                                QProcessEnvironment::systemEnvironment());
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    return QJsonDocument::fromJson(run.out).object();
-}
-
-QString sha256(const QByteArray &bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 } // namespace

@@ -412,6 +412,7 @@ TEST_F(RecordGridTest, GridKeysRunTheWindowsCommandsAsTheirButtonsAllow)
 
     // A new message by Shift+Insert only while the Outcoming folder is shown.
     MailForm->MailModeComboBox->setCurrentIndex(0);
+    MailForm->MailModeComboBoxChange();
     MailForm->MailDBGrid->setReadOnly(true);
     QTest::keyClick(MailForm->MailDBGrid, Qt::Key_Insert, Shift);
     EXPECT_EQ(commands.take(), QStringList());

@@ -1,5 +1,6 @@
 #include "tests/support/scriptedpeer.h"
 
+#include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -152,16 +153,32 @@ FakeNetwork::FakeNetwork()
 {
     m_previous = platform::net::setSocketMaker(
         [this](QObject *parent) { return new RoutedSocket(&m_routes, parent); });
+    m_previousLookup = platform::net::setHostLookup(
+        [this](const QString &name, QObject *context, platform::net::LookupDone done) {
+            QList<QHostAddress> found;
+            if (const auto address = m_addresses.constFind(name); address != m_addresses.cend())
+                found.append(QHostAddress(address.value()));
+            QMetaObject::invokeMethod(
+                context, [done, found] { done(found); }, Qt::QueuedConnection);
+        });
 }
 
 FakeNetwork::~FakeNetwork()
 {
     platform::net::setSocketMaker(m_previous);
+    platform::net::setHostLookup(m_previousLookup);
 }
 
 void FakeNetwork::route(const QString &host, quint16 port)
 {
     m_routes.insert(host, port);
+    if (QHostAddress(host).isNull()) {
+        auto address = m_addresses.constFind(host);
+        if (address == m_addresses.cend())
+            address =
+                m_addresses.insert(host, QStringLiteral("127.0.2.%1").arg(m_addresses.size() + 1));
+        m_routes.insert(address.value(), port);
+    }
 }
 
 } // namespace testsupport

@@ -6,6 +6,7 @@
 // given a made-up host name reaches a peer (or fails as an unknown host) without any DNS
 // lookup.
 
+#include "platform/net/hostlookup.h"
 #include "platform/net/socketmaker.h"
 
 #include <QByteArray>
@@ -79,8 +80,9 @@ private:
     bool m_inData = false;
 };
 
-// While it lives, every socket of the programs goes through it: a routed host name connects
-// to that loopback port, any other host is not found.
+// While it lives, every name lookup and socket of the programs goes through it: a routed host
+// name (or address) connects to that loopback port, any other host is not found. A routed name
+// resolves to an address of its own in 127.0.2.0/24, which the sockets route in turn.
 class FakeNetwork
 {
 public:
@@ -93,7 +95,9 @@ public:
 
 private:
     QHash<QString, quint16> m_routes;
+    QHash<QString, QString> m_addresses;
     platform::net::SocketMaker m_previous;
+    platform::net::HostLookup m_previousLookup;
 };
 
 } // namespace testsupport

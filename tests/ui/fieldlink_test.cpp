@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace platform::data;
+using platform::ui::LabelLink;
 using platform::ui::LineEditLink;
 using platform::ui::MemoLink;
 
@@ -84,4 +85,42 @@ TEST_F(FieldLinkTest, DeletingTheLastRowShowsTheRowBeforeIt)
     EXPECT_EQ(edit.text(), QLatin1String("111"));
     t.remove();
     EXPECT_EQ(edit.text(), QString());
+}
+
+TEST_F(FieldLinkTest, LabelShowsMarkupAsTextAndTheShownFormOfTheValue)
+{
+    QLabel label;
+    LabelLink plain(&label, &source, QStringLiteral("BODY"));
+    t.edit();
+    t.fieldByName(QStringLiteral("BODY"))->setAsString(QStringLiteral("<b>x</b>"));
+    t.post();
+    EXPECT_EQ(label.text(), QLatin1String("<b>x</b>"));
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+
+    QLabel shown;
+    LabelLink upper(&shown, &source, QStringLiteral("H_PHONE1"),
+                    [](const QString &stored) { return QStringLiteral("[%1]").arg(stored); });
+    EXPECT_EQ(shown.text(), QLatin1String("[111]"));
+    t.next();
+    EXPECT_EQ(shown.text(), QLatin1String("[222]"));
+    t.emptyDataSet();
+    EXPECT_EQ(shown.text(), QLatin1String("[]"));
+}
+
+TEST_F(FieldLinkTest, MemoWrapsAWordLongerThanAnyLineAnywhere)
+{
+    QPlainTextEdit memo;
+    MemoLink link(&memo, &source, QStringLiteral("BODY"));
+    EXPECT_EQ(memo.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    t.edit();
+    t.fieldByName(QStringLiteral("BODY"))->setAsString(QString(4000, u'x'));
+    EXPECT_EQ(memo.wordWrapMode(), QTextOption::WrapAnywhere);
+    t.cancel();
+    EXPECT_EQ(memo.toPlainText(), QLatin1String("body 111"));
+    EXPECT_EQ(memo.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    t.edit();
+    t.fieldByName(QStringLiteral("BODY"))->setAsString(QString(4000, u'x').replace(900, 1, u' '));
+    EXPECT_EQ(memo.wordWrapMode(), QTextOption::WrapAnywhere);
+    t.fieldByName(QStringLiteral("BODY"))->setAsString(QStringLiteral("word ").repeated(800));
+    EXPECT_EQ(memo.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
