@@ -4,6 +4,7 @@
 #include "platform/data/datapacket.h"
 #include "platform/data/fieldvalue.h"
 #include "platform/data/filterexpression.h"
+#include "platform/data/keptorders.h"
 #include "platform/data/rowstore.h"
 #include "platform/data/tablefile.h"
 #include "platform/os/codepage.h"
@@ -53,6 +54,13 @@ struct ClientDataSet::Impl
     std::unique_ptr<FilterExpression> filter;
     std::unique_ptr<FilterExpression> equality;
     Collation collation;
+    // Whether `order` holds the rows in the order of indexField and descending.
+    bool orderBuilt = false;
+    const RowLess less = [this](const RowOrder &o, const Row *a, const Row *b) {
+        return before(o, a, b);
+    };
+    // The orders of the other indexes built so far.
+    KeptOrders kept{less};
 
     ~Impl() { freeRows(); }
 
@@ -63,8 +71,12 @@ struct ClientDataSet::Impl
         rows.clear();
         order.clear();
         view.clear();
+        kept.clear();
+        orderBuilt = false;
         current = -1;
     }
+
+    RowOrder activeOrder() const { return {indexField, descending}; }
 
     bool passes(const Row *row, bool filtered) const
     {
@@ -75,44 +87,49 @@ struct ClientDataSet::Impl
         return !equality || equality->matches(layout, row);
     }
 
-    QString stringOf(const Row *row) const
+    QString stringOf(const Row *row, int field) const
     {
-        return codepage::toUnicode(layout.bytes(row, indexField));
+        return codepage::toUnicode(layout.bytes(row, field));
     }
+    QString stringOf(const Row *row) const { return stringOf(row, indexField); }
 
-    // Key order of a row against a cell of the index field: nulls first, strings collated.
-    int compareKey(const Row *row, const CellView &key) const
+    // Key order of a row against a cell of a field: nulls first, strings collated.
+    int compareKey(int field, const Row *row, const CellView &key) const
     {
-        const bool rowNull = layout.isNull(row, indexField);
+        const bool rowNull = layout.isNull(row, field);
         if (rowNull || key.null)
             return rowNull == key.null ? 0 : (rowNull ? -1 : 1);
-        switch (layout.storage(indexField)) {
+        switch (layout.storage(field)) {
         case Storage::Bytes:
-            return collation.compare(stringOf(row), codepage::toUnicode(key.bytes));
+            return collation.compare(stringOf(row, field), codepage::toUnicode(key.bytes));
         case Storage::Real: {
-            const double a = layout.real(row, indexField);
+            const double a = layout.real(row, field);
             return a < key.real ? -1 : a > key.real;
         }
         default: {
-            const qint64 a = layout.integer(row, indexField);
+            const qint64 a = layout.integer(row, field);
             return a < key.integer ? -1 : a > key.integer;
         }
         }
     }
-
-    // Whether a comes before b in the current order: key (reversed when descending), then
-    // stored order.
-    bool before(const Row *a, const Row *b) const
+    int compareKey(const Row *row, const CellView &key) const
     {
-        if (indexField >= 0) {
-            int c = compareKey(a, layout.cell(b, indexField));
-            if (descending)
+        return compareKey(indexField, row, key);
+    }
+
+    // Whether a comes before b in an order: key (reversed when descending), then stored order.
+    bool before(const RowOrder &o, const Row *a, const Row *b) const
+    {
+        if (o.field >= 0) {
+            int c = compareKey(o.field, a, layout.cell(b, o.field));
+            if (o.descending)
                 c = -c;
             if (c != 0)
                 return c < 0;
         }
         return a->id < b->id;
     }
+    bool before(const Row *a, const Row *b) const { return before(activeOrder(), a, b); }
 
     void sortOrder()
     {
@@ -199,28 +216,31 @@ struct ClientDataSet::Impl
             order[i] = entries[i].row;
     }
 
+    // The order and the view are sorted in the active order: a row is found by its key.
     int positionIn(const std::vector<Row *> &list, const Row *row) const
     {
-        const auto it = std::find(list.begin(), list.end(), row);
-        return it == list.end() ? -1 : int(it - list.begin());
+        return findRow(list, row, activeOrder(), less);
     }
 
     // Returns the row's position in the list.
     int insertSorted(std::vector<Row *> &list, Row *row) const
     {
-        const auto it =
-            std::upper_bound(list.begin(), list.end(), row,
-                             [this](const Row *a, const Row *b) { return before(a, b); });
-        const auto position = it - list.begin(); // before the insert moves the storage
-        list.insert(it, row);
-        return int(position);
+        return insertRow(list, row, activeOrder(), less);
     }
 
-    static void erase(std::vector<Row *> &list, const Row *row)
+    void erase(std::vector<Row *> &list, const Row *row) const
     {
-        const auto it = std::find(list.begin(), list.end(), row);
-        if (it != list.end())
-            list.erase(it);
+        const int position = positionIn(list, row);
+        if (position >= 0)
+            list.erase(list.begin() + position);
+    }
+
+    // The stored order is the order of the rows' ids.
+    std::vector<Row *>::iterator storedPlace(const Row *row)
+    {
+        const auto it = std::lower_bound(rows.begin(), rows.end(), row,
+                                         [](const Row *a, const Row *b) { return a->id < b->id; });
+        return it != rows.end() && *it == row ? it : std::find(rows.begin(), rows.end(), row);
     }
 };
 
@@ -427,6 +447,9 @@ void ClientDataSet::scrollEvents(int newCurrent, bool bof, bool eof)
 
 void ClientDataSet::rebuildOrder()
 {
+    // The order in force is kept for a later return to it.
+    if (d->orderBuilt)
+        d->kept.keep(d->activeOrder(), std::move(d->order));
     d->indexField = -1;
     d->descending = false;
     if (!m_indexName.isEmpty()) {
@@ -438,7 +461,11 @@ void ClientDataSet::rebuildOrder()
             }
         }
     }
-    d->sortOrder();
+    if (auto kept = d->kept.take(d->activeOrder()))
+        d->order = std::move(*kept);
+    else
+        d->sortOrder();
+    d->orderBuilt = true;
 }
 
 void ClientDataSet::rebuildView()
@@ -779,19 +806,30 @@ void ClientDataSet::post()
     Row *old = d->editRow;
     Row *row = d->layout.encode(cells.data(), old ? old->id : d->nextId++);
     int oldPosition = d->current;
+    int position = -1;
+    const bool shown = d->passes(row, m_filtered);
     if (old) {
-        std::replace(d->rows.begin(), d->rows.end(), old, row);
-        Impl::erase(d->order, old);
-        Impl::erase(d->view, old);
+        // The new version takes the old one's places, each found by the old key.
+        *d->storedPlace(old) = row;
+        const RowOrder active = d->activeOrder();
+        replaceRow(d->order, old, row, active, d->less);
+        if (shown) {
+            position = replaceRow(d->view, old, row, active, d->less);
+            if (position < 0)
+                position = d->insertSorted(d->view, row);
+        } else {
+            d->erase(d->view, old);
+        }
+        d->kept.replaced(old, row);
         Row::release(old);
     } else {
         d->rows.push_back(row);
         oldPosition = std::max(0, d->current);
+        d->insertSorted(d->order, row);
+        d->kept.inserted(row);
+        if (shown)
+            position = d->insertSorted(d->view, row);
     }
-    d->insertSorted(d->order, row);
-    int position = -1;
-    if (d->passes(row, m_filtered))
-        position = d->insertSorted(d->view, row);
     if (position >= 0)
         d->current = position;
     else
@@ -844,9 +882,10 @@ void ClientDataSet::remove()
     Row *row = d->view[size_t(d->current)];
     d->buffer.clear();
     d->editRow = nullptr;
-    Impl::erase(d->view, row);
-    Impl::erase(d->order, row);
-    Impl::erase(d->rows, row);
+    d->view.erase(d->view.begin() + d->current);
+    d->erase(d->order, row);
+    d->kept.removed(row);
+    d->rows.erase(d->storedPlace(row));
     Row::release(row);
     ++m_changeCount;
     const int count = int(d->view.size());
@@ -1090,8 +1129,47 @@ void ClientDataSet::emptyDataSet()
     checkBrowseMode();
     m_changeCount += int(d->rows.size());
     d->freeRows();
+    d->orderBuilt = true; // no rows are in order
     notify(LayoutNotice);
     scrollEvents(-1, true, true);
+}
+
+int ClientDataSet::rewriteIntegers(
+    const QString &fieldName,
+    const std::function<std::optional<qint32>(std::optional<qint32>)> &change)
+{
+    const Field *f = fieldByName(fieldName);
+    const int index = f->index();
+    if (d->layout.storage(index) != Storage::Int32 || f->dataType() == FieldType::AutoInc)
+        fail(QStringLiteral("Field '%1' is not an integer field").arg(f->fieldName()));
+    checkActive();
+    checkBrowseMode();
+    int changed = 0;
+    for (Row *r : d->rows) {
+        const std::optional<qint32> before =
+            d->layout.isNull(r, index) ? std::nullopt
+                                       : std::optional<qint32>(qint32(d->layout.integer(r, index)));
+        const std::optional<qint32> after = change(before);
+        if (after == before)
+            continue;
+        d->layout.setInteger(r, index, after);
+        ++changed;
+    }
+    if (changed == 0)
+        return 0;
+    m_changeCount += changed;
+    // The rows stay where they are; only the orders by this field are out of date.
+    d->kept.dropField(index);
+    Row *current = d->current >= 0 ? d->view[size_t(d->current)] : nullptr;
+    if (d->indexField == index)
+        d->sortOrder();
+    rebuildView();
+    notify(LayoutNotice);
+    int position = current ? d->positionIn(d->view, current) : -1;
+    if (position < 0 && !d->view.empty())
+        position = 0;
+    scrollEvents(position, position <= 0, d->view.empty());
+    return changed;
 }
 
 void ClientDataSet::mergeChangeLog()

@@ -11,6 +11,7 @@
 #include <QList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace platform::data {
@@ -76,6 +77,8 @@ public:
     double real(const Row *row, int field) const;
     QByteArrayView bytes(const Row *row, int field) const;
     CellView cell(const Row *row, int field) const;
+    // Writes a value of fixed size (integer storage) into the row where it lies; none is null.
+    void setInteger(Row *row, int field, std::optional<qint64> value) const;
 
 private:
     struct Slot
