@@ -101,4 +101,17 @@ void MemoLink::showValue(Field *field)
     m_memo->document()->setModified(false);
 }
 
+LabelLink::LabelLink(QLabel *label, DataSource *source, const QString &fieldName)
+    : FieldDataLink(source, fieldName, label), m_label(label)
+{
+    label->setTextFormat(Qt::PlainText);
+    load();
+}
+
+void LabelLink::showValue(Field *field)
+{
+    if (m_label)
+        m_label->setText(field ? field->displayText() : QString());
+}
+
 } // namespace platform::data

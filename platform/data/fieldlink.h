@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -72,6 +73,23 @@ protected:
 
 private:
     QPointer<QPlainTextEdit> m_memo;
+};
+
+// A label showing a field's display text, read-only. The text is always plain: a value that
+// looks like markup is shown as it is, never interpreted.
+class LabelLink : public FieldDataLink
+{
+    Q_OBJECT
+
+public:
+    LabelLink(QLabel *label, DataSource *source, const QString &fieldName);
+    QLabel *label() const { return m_label; }
+
+protected:
+    void showValue(Field *field) override;
+
+private:
+    QPointer<QLabel> m_label;
 };
 
 } // namespace platform::data
