@@ -92,4 +92,19 @@ platform::ui::ImageList *createGlyphs(QObject *parent)
     return list;
 }
 
+platform::ui::ImageList *createFolderImages(QObject *parent)
+{
+    auto *list = new platform::ui::ImageList(QSize(16, 16), parent);
+    list->setObjectName(QStringLiteral("GImageList"));
+    const auto image = [list](const char *themeName, const Glyph &fallback) {
+        const QIcon theme = QIcon::fromTheme(QLatin1String(themeName));
+        return theme.isNull() ? drawGlyph(fallback, list->imageSize())
+                              : theme.pixmap(list->imageSize());
+    };
+    list->setImage(0, image("folder", {0, u'\u25AC', Amber, Folder}));
+    list->setImage(1, image("", {1, u'\u2261', Navy, Paper}));
+    list->setImage(2, image("folder-open", {2, u'\u25AD', Amber, Folder}));
+    return list;
+}
+
 } // namespace mirobel

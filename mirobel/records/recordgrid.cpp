@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <algorithm>
@@ -149,6 +150,23 @@ void editableGridKeys(DBGrid *grid, int &key, Qt::KeyboardModifiers shift,
         runCommand(newCommand);
     } else {
         grid->setReadOnly(false);
+    }
+}
+
+void actOnSelectedRows(DBGrid *grid, platform::data::ClientDataSet *table,
+                       const std::function<void()> &act)
+{
+    grid->refreshSelectedRows();
+    const QList<platform::data::Bookmark> rows = grid->selectedRows();
+    table->disableControls();
+    const auto enable = qScopeGuard([table] { table->enableControls(); });
+    if (rows.size() < 2) {
+        act();
+        return;
+    }
+    for (const platform::data::Bookmark &row : rows) {
+        table->gotoBookmark(row);
+        act();
     }
 }
 

@@ -7,12 +7,14 @@
 #include "mirobel/tables.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/imagelist.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -238,6 +240,34 @@ FolderPanel makeFolderPanel(QWidget *form, const char *panelName, const char *tr
     tree->setHeaderHidden(true);
     layout->addWidget(tree);
     return {panel, tree, layout};
+}
+
+QToolButton *toolBarButton(QToolBar *bar, const char *name, int glyph, const char *hint)
+{
+    auto *button = makeComponent<QToolButton>(name, bar);
+    button->setIcon(MainForm->GlyphsImageList->icon(glyph));
+    button->setToolTip(QLatin1String(hint));
+    button->setStatusTip(QLatin1String(hint));
+    button->setAutoRaise(true);
+    bar->addWidget(button);
+    return button;
+}
+
+QAction *menuItem(QMenu *menu, const char *name, const char *caption, const char *hint, int glyph)
+{
+    auto *item = makeComponent<QAction>(name, QLatin1String(caption), menu);
+    item->setStatusTip(QLatin1String(hint));
+    item->setToolTip(QLatin1String(hint));
+    item->setIcon(MainForm->GlyphsImageList->icon(glyph));
+    menu->addAction(item);
+    return item;
+}
+
+void usePopupMenu(QWidget *widget, QMenu *menu)
+{
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(widget, &QWidget::customContextMenuRequested, menu,
+                     [widget, menu](const QPoint &at) { menu->popup(widget->mapToGlobal(at)); });
 }
 
 void loadFolderTree(QTreeWidget *tree, const char *folderFile)

@@ -26,6 +26,7 @@
 class QAction;
 class QMdiSubWindow;
 class QMenu;
+class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QVBoxLayout;
@@ -112,6 +113,15 @@ struct FolderPanel
     QVBoxLayout *layout;
 };
 FolderPanel makeFolderPanel(QWidget *form, const char *panelName, const char *treeName);
+
+// A tool button of a record window's tool bar: its glyph of GlyphsImageList and its hint.
+QToolButton *toolBarButton(QToolBar *bar, const char *name, int glyph, const char *hint);
+
+// An item of a record window's popup menu, with its hint and glyph.
+QAction *menuItem(QMenu *menu, const char *name, const char *caption, const char *hint, int glyph);
+
+// The menu pops up where the widget is right-clicked (or its menu key pressed).
+void usePopupMenu(QWidget *widget, QMenu *menu);
 
 // Reads the tree from its folder file in the data folder and selects the root.
 void loadFolderTree(QTreeWidget *tree, const char *folderFile);

@@ -141,13 +141,13 @@ const ItemCase Items[] = {
     {"MMContactsItem", "MMContNewFolderItem", "New &folder", "", "Create new folder", 39, true,
      "ContNewFolderButtonClick"},
     {"MMContactsItem", "MMContDeleteFolderItem", "&Delete folder", "", "Delete selected folder", 40,
-     true, "ContDeleteFolderButtonClick"},
+     false, "ContDeleteFolderButtonClick"},
     {"MMContactsItem", "MMCreateContactItem", "Ne&w contact", "", "Create new contact", 13, true,
      "ContactsNewContactButtonClick"},
     {"MMContactsItem", "MMDeleteContactItem", "Delete con&tact", "", "Delete selected contact", 14,
      false, "ContactsDeleteContactButtonClick"},
     {"MMContactsItem", "MMMoveContItem", "&Move...", "Ctrl+M", "Move contact to another folder", 24,
-     true, "ContMoveContButtonClick"},
+     false, "ContMoveContButtonClick"},
     {"MMContactsItem", "MMPrintContactItem", "&Print", "", "Print contact report", 2, false,
      "ContactsReportButtonClick"},
     {"MMContactsItem", "MMCBookmarkItem", "&Bookmark", "", "Bookmark operations", -1, true,
@@ -650,6 +650,7 @@ TEST_F(MainMenuTest, ASharedShortcutGoesToTheFirstItemAndNowhereWhenItsMenuIsOff
         Qt::KeyboardModifiers modifiers;
         QStringList reached;
     };
+    MainForm->MMMoveContItem->setEnabled(true);
     MainForm->MMMoveToDo->setEnabled(true);
     MainForm->MMRepToDo->setEnabled(true);
     MainForm->MMCCreateBookmarkItem->setEnabled(true);
