@@ -257,8 +257,8 @@ TContactsForm::TContactsForm(QWidget *parent) : QWidget(parent)
                       QRect(MainForm->CWinL, MainForm->CWinT, MainForm->CWinW, MainForm->CWinH));
     ContactsFindComboBox->setCurrentIndex(0);
     updateCommandState();
-    ContactsSplitter->setSizes({MainForm->ContactsPos, width()});
-    COverviewSplitter->setSizes({MainForm->OverviewPos, width()});
+    keepFirstPane(ContactsSplitter, MainForm->ContactsPos);
+    keepFirstPane(COverviewSplitter, MainForm->OverviewPos);
     SearchIndexName = QStringLiteral("INDEX_NAME");
     activateRecordWindow(this);
 }
@@ -484,6 +484,8 @@ QWidget *TContactsForm::setupOverview()
         button->setFixedSize(lineHeight, lineHeight);
         this->*row.ball = button;
         auto *label = new QLabel(QLatin1String(row.caption), caption);
+        // A narrow panel clips its captions, as the values are clipped on the right.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);
@@ -500,6 +502,7 @@ QWidget *TContactsForm::setupOverview()
             auto *value = new QLabel(values);
             value->setObjectName(QStringLiteral("Overview") + QLatin1String(field));
             value->setFixedHeight(lineHeight);
+            value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             value->setTextInteractionFlags(Qt::TextSelectableByMouse);
             new platform::data::LabelLink(value, MainForm->ContactsSource, QLatin1String(field));
             valuesLayout->addWidget(value);

@@ -284,6 +284,7 @@ void FolderTree::load()
         setTreeIcons(m_tree, m_column.images);
         for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
             (*it)->setFlags((*it)->flags() | Qt::ItemIsEditable);
+        m_tree->expandAll();
         m_tree->setCurrentItem(nullptr);
     }
     select(root());

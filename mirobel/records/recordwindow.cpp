@@ -14,12 +14,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <array>
+#include <numeric>
 #include <optional>
 
 namespace mirobel::records {
@@ -261,6 +263,55 @@ QAction *menuItem(QMenu *menu, const char *name, const char *caption, const char
     item->setIcon(MainForm->GlyphsImageList->icon(glyph));
     menu->addAction(item);
     return item;
+}
+
+namespace {
+
+// Keeps the first pane at its size while the splitter is resized, as a panel aligned to the
+// window's edge keeps its width; a drag of the splitter sets the size kept.
+class FirstPaneKept : public QObject
+{
+public:
+    FirstPaneKept(QSplitter *splitter, int size)
+        : QObject(splitter), m_splitter(splitter), m_size(size)
+    {
+        splitter->installEventFilter(this);
+        connect(splitter, &QSplitter::splitterMoved, this,
+                [this] { m_size = m_splitter->sizes().value(0); });
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // After the splitter has shared out the new size its own way.
+        if (watched == m_splitter &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            QMetaObject::invokeMethod(this, &FirstPaneKept::apply, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        QList<int> sizes = m_splitter->sizes();
+        const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+        if (sizes.size() < 2 || total <= m_size || sizes[0] == m_size)
+            return;
+        sizes[1] += sizes[0] - m_size;
+        sizes[0] = m_size;
+        m_splitter->setSizes(sizes);
+    }
+
+    QSplitter *m_splitter;
+    int m_size;
+};
+
+} // namespace
+
+void keepFirstPane(QSplitter *splitter, int size)
+{
+    new FirstPaneKept(splitter, size);
 }
 
 void usePopupMenu(QWidget *widget, QMenu *menu)

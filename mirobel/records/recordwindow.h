@@ -26,6 +26,7 @@
 class QAction;
 class QMdiSubWindow;
 class QMenu;
+class QSplitter;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
@@ -119,6 +120,11 @@ QToolButton *toolBarButton(QToolBar *bar, const char *name, int glyph, const cha
 
 // An item of a record window's popup menu, with its hint and glyph.
 QAction *menuItem(QMenu *menu, const char *name, const char *caption, const char *hint, int glyph);
+
+// The splitter's first pane keeps `size` pixels of width (or height) while the splitter is
+// resized, the second pane taking what is left, as a panel aligned to the window's edge; a drag
+// of the splitter sets the size kept.
+void keepFirstPane(QSplitter *splitter, int size);
 
 // The menu pops up where the widget is right-clicked (or its menu key pressed).
 void usePopupMenu(QWidget *widget, QMenu *menu);
