@@ -42,7 +42,7 @@ bool compatible(FieldType stored, FieldType defined)
 struct ClientDataSet::Impl
 {
     RowLayout layout;
-    std::vector<Row *> rows;  // stored order; owned
+    std::vector<Row *> rows;  // stored order, which is the order of the ids; owned
     std::vector<Row *> order; // index order
     std::vector<Row *> view;  // the filtered index order
     int current = -1;         // position in view
@@ -233,6 +233,17 @@ struct ClientDataSet::Impl
         const int position = positionIn(list, row);
         if (position >= 0)
             list.erase(list.begin() + position);
+    }
+
+    // The row of a bookmark's id in the view; -1 when it was deleted or is filtered out.
+    int viewPosition(quint64 id, bool filtered) const
+    {
+        const auto it =
+            std::lower_bound(rows.begin(), rows.end(), id,
+                             [](const Row *r, quint64 wanted) { return r->id < wanted; });
+        if (it == rows.end() || (*it)->id != id || !passes(*it, filtered))
+            return -1;
+        return positionIn(view, *it);
     }
 
     // The stored order is the order of the rows' ids.
@@ -1093,25 +1104,19 @@ Bookmark ClientDataSet::bookmark() const
 
 bool ClientDataSet::bookmarkValid(const Bookmark &bookmark) const
 {
-    if (bookmark.isNull())
-        return false;
-    return std::any_of(d->view.begin(), d->view.end(),
-                       [&](const Row *r) { return r->id == bookmark.id; });
+    return !bookmark.isNull() && d->viewPosition(bookmark.id, m_filtered) >= 0;
 }
 
 void ClientDataSet::gotoBookmark(const Bookmark &bookmark)
 {
     checkActive();
     checkBrowseMode();
-    for (size_t i = 0; i < d->view.size(); ++i) {
-        if (!bookmark.isNull() && d->view[i]->id == bookmark.id) {
-            if (beforeScroll)
-                beforeScroll(this);
-            scrollEvents(int(i), i == 0, false);
-            return;
-        }
-    }
-    fail(QStringLiteral("Record not found"));
+    const int position = bookmark.isNull() ? -1 : d->viewPosition(bookmark.id, m_filtered);
+    if (position < 0)
+        fail(QStringLiteral("Record not found"));
+    if (beforeScroll)
+        beforeScroll(this);
+    scrollEvents(position, position == 0, false);
 }
 
 Bookmark ClientDataSet::bookmarkAt(int viewRow) const
