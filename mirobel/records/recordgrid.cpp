@@ -157,6 +157,8 @@ void actOnSelectedRows(DBGrid *grid, platform::data::ClientDataSet *table,
                        const std::function<void()> &act)
 {
     grid->refreshSelectedRows();
+    if (table->isEmpty())
+        return; // the pending new row was dropped, and nothing is left to act on
     const QList<platform::data::Bookmark> rows = grid->selectedRows();
     table->disableControls();
     const auto enable = qScopeGuard([table] { table->enableControls(); });

@@ -108,8 +108,9 @@ void editableGridKeys(platform::ui::DBGrid *grid, int &key, Qt::KeyboardModifier
 
 // The rows a command that changes or deletes rows acts on: after the grid's list of selected
 // rows is refreshed (which posts a pending edit), each of them in the list's order when two or
-// more are selected, walked from a copy of the list; else the current row. `act` runs with the
-// table on each row in turn; the table's controls follow once, at the end.
+// more are selected, walked from a copy of the list; else the current row; nothing when the view
+// is then empty. `act` runs with the table on each row in turn; the table's controls follow
+// once, at the end.
 void actOnSelectedRows(platform::ui::DBGrid *grid, platform::data::ClientDataSet *table,
                        const std::function<void()> &act);
 
