@@ -20,6 +20,10 @@ PACKAGES := g++ make cmake clang pkg-config \
 	dovecot-pop3d python3-aiosmtpd
 # The time client's tests read the same answers with rdate.
 PACKAGES += rdate
+# Printed panes are read back from PDF with pdftotext and pdfinfo.
+PACKAGES += poppler-utils
+# The world clocks' tests check the cities' offsets against the time-zone database.
+PACKAGES += tzdata
 
 export QT_QPA_PLATFORM ?= offscreen
 

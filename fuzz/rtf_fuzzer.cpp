@@ -1,5 +1,5 @@
-// libFuzzer target: the RTF reader on arbitrary bytes, then the writer on what it read and the
-// reader again on that.
+// libFuzzer target: the RTF reader on arbitrary bytes, then the writer on what it read, the
+// reader again on that and the writer on what it read the second time.
 #include "platform/richtext/rtfreader.h"
 #include "platform/richtext/rtfwriter.h"
 
@@ -30,5 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto result = platform::richtext::readRtf(written, &again);
     if (result.damaged)
         __builtin_trap(); // our own output must always read cleanly
+    if (platform::richtext::writeRtf(&again) != written)
+        __builtin_trap(); // and what is read of it writes the same bytes again
     return 0;
 }

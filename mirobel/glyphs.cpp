@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <utility>
+
 namespace mirobel {
 
 namespace {
@@ -19,7 +22,15 @@ constexpr QRgb Navy = 0xff1f3f8c, Green = 0xff208020, Red = 0xffc02020, Blue = 0
                Amber = 0xffc08010, Grey = 0xff505050, Folder = 0xffe8c060, Paper = 0xfff4f4f4;
 
 constexpr Glyph Glyphs[] = {
+    {0, u'\u2191', Navy, Folder}, // open
+    {1, u'\u2193', Navy, Paper},  // save as
     {2, u'\u2399', Grey, 0},      // print
+    {3, u'\u2702', Grey, 0},      // cut
+    {4, u'\u274F', Navy, 0},      // copy
+    {5, u'\u25A3', Navy, Paper},  // paste
+    {6, u'\u21B6', Navy, 0},      // undo
+    {7, u'\u21B7', Navy, 0},      // redo
+    {8, u'A', Navy, 0},           // font
     {13, u'\u271A', Green, 0},    // new
     {14, u'\u2716', Red, 0},      // delete
     {17, u'\u2605', Amber, 0},    // new bookmark
@@ -59,6 +70,41 @@ constexpr Glyph Glyphs[] = {
     {51, u'?', Blue, 0},          // help
 };
 
+// The paragraph glyphs: lines of text flush left, flush right, centred, and bulleted.
+enum class Lines
+{
+    Left,
+    Right,
+    Centred,
+    Bulleted
+};
+
+constexpr std::pair<int, Lines> LineGlyphs[] = {
+    {9, Lines::Left}, {10, Lines::Right}, {11, Lines::Centred}, {12, Lines::Bulleted}};
+
+QPixmap drawLines(Lines kind, QSize size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const int w = size.width(), rows = 4, step = size.height() / (rows + 1);
+    for (int i = 0; i < rows; ++i) {
+        const int y = step * (i + 1);
+        const int length = i % 2 ? w * 5 / 8 : w - 2;
+        int x = 1;
+        if (kind == Lines::Right)
+            x = w - 1 - length;
+        else if (kind == Lines::Centred)
+            x = (w - length) / 2;
+        else if (kind == Lines::Bulleted) {
+            painter.fillRect(QRect(1, y - 1, 2, 2), QColor(Navy));
+            x = 5;
+        }
+        painter.fillRect(QRect(x, y, std::min(length, w - 1 - x), 1), QColor(Grey));
+    }
+    return pixmap;
+}
+
 QPixmap drawGlyph(const Glyph &glyph, QSize size)
 {
     QPixmap pixmap(size);
@@ -89,6 +135,8 @@ platform::ui::ImageList *createGlyphs(QObject *parent)
     list->setObjectName(QStringLiteral("GlyphsImageList"));
     for (const Glyph &glyph : Glyphs)
         list->setImage(glyph.number, drawGlyph(glyph, list->imageSize()));
+    for (const auto &[number, kind] : LineGlyphs)
+        list->setImage(number, drawLines(kind, list->imageSize()));
     return list;
 }
 

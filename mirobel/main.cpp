@@ -2,6 +2,7 @@
 
 #include "mirobel/commands.h"
 #include "mirobel/component.h"
+#include "mirobel/createform.h"
 #include "mirobel/records/calendarchild.h"
 #include "mirobel/records/callschild.h"
 #include "mirobel/records/contchild.h"
@@ -12,8 +13,10 @@
 #include "mirobel/splash.h"
 #include "mirobel/statusbar.h"
 #include "mirobel/tables.h"
+#include "mirobel/tzfrm.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/datasource.h"
+#include "platform/data/tableset.h"
 #include "platform/os/broadcast.h"
 #include "platform/os/secretstore.h"
 #include "platform/registry/registry.h"
@@ -21,6 +24,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/clipboardmonitor.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/fontdialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/helpkey.h"
 #include "platform/ui/messagebox.h"
@@ -123,7 +128,13 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
                    &TMainForm::ClipboardChange);
 }
 
-TMainForm::~TMainForm() = default;
+// An open world-clock window goes first: freeing it writes the picks from this window's
+// fields, which are gone by the time Qt deletes the child windows.
+TMainForm::~TMainForm()
+{
+    if (TZForm && TZForm->parent() == this)
+        freeForm(TZForm);
+}
 
 void TMainForm::setupUi()
 {
@@ -170,6 +181,17 @@ void TMainForm::setupUi()
 
     MainPSDialog = new PrinterSetupDialog(this);
     MainPSDialog->setObjectName("MainPSDialog");
+    auto documentDialog = [this](FileDialog::Kind kind, const char *name) {
+        auto *dialog = makeComponent<FileDialog>(name, kind, this);
+        dialog->Filter = QStringLiteral("Rich Text documents|*.rtf|Text documents|*.txt");
+        dialog->DefaultExt = QStringLiteral("txt");
+        return dialog;
+    };
+    MainOpenDialog = documentDialog(FileDialog::Kind::Open, "MainOpenDialog");
+    MainSaveDialog = documentDialog(FileDialog::Kind::Save, "MainSaveDialog");
+    MainFontDialog = makeComponent<FontDialog>("MainFontDialog", this);
+    MainFontDialog->Font = QFont(QStringLiteral("MS Sans Serif"));
+    MainFontDialog->Font.setPixelSize(13);
 
     createTables();
 }
@@ -254,11 +276,16 @@ void TMainForm::connectTableEvents()
 
 void TMainForm::loadTables()
 {
-    DataSet *const tablesInOrder[] = {ContactsTable,         NotesTable, CalendarToDoTable,
-                                      CalendarScheduleTable, CallsTable, MailTable};
+    // All at once; each sorted for the index applyIndexes sets.
+    const std::pair<DataSet *, QString> tablesInOrder[] = {
+        {ContactsTable, CSIndex},         {NotesTable, NSIndex}, {CalendarToDoTable, STIndex},
+        {CalendarScheduleTable, SSIndex}, {CallsTable, CLIndex}, {MailTable, MIndex}};
     const auto list = tables::all();
+    std::vector<platform::data::TableFileLoad> loads;
     for (size_t i = 0; i < list.size(); ++i)
-        tablesInOrder[i]->loadFromFile(tables::dataFilePath(Path, list[i].fileName));
+        loads.push_back({tablesInOrder[i].first, tables::dataFilePath(Path, list[i].fileName),
+                         tablesInOrder[i].second});
+    platform::data::loadTableFiles(loads);
 }
 
 void TMainForm::applyIndexes()
@@ -379,19 +406,16 @@ void TMainForm::FormClose()
 
     // Each table is saved on its own: one that cannot be written keeps its old file and does
     // not keep the others from being saved.
-    bool failed = false;
     DataSet *const tablesInOrder[] = {ContactsTable,         NotesTable, CalendarToDoTable,
                                       CalendarScheduleTable, CallsTable, MailTable};
     const auto list = tables::all();
+    std::vector<platform::data::TableFileSave> saves;
     for (size_t i = 0; i < list.size(); ++i) {
-        try {
-            tablesInOrder[i]->mergeChangeLog();
-            tablesInOrder[i]->saveToFile(tables::dataFilePath(Path, list[i].fileName));
-        } catch (const std::exception &) {
-            failed = true;
-        }
+        tablesInOrder[i]->mergeChangeLog();
+        saves.push_back({tablesInOrder[i], tables::dataFilePath(Path, list[i].fileName)});
     }
-    if (failed)
+    const auto failures = platform::data::saveTableFiles(saves);
+    if (std::any_of(failures.begin(), failures.end(), [](const auto &f) { return bool(f); }))
         messageBox(QStringLiteral("Unable to save data"), ProgramTitle, MB_OK | MB_ICONSTOP);
 
     try {

@@ -22,6 +22,8 @@ class RichEdit;
 }
 namespace platform::ui {
 class ClipboardMonitor;
+class FileDialog;
+class FontDialog;
 class ImageList;
 class MenuShortcuts;
 class PrinterSetupDialog;
@@ -102,6 +104,10 @@ public:
     platform::richtext::RichEdit *FakeRichEdit;
     platform::ui::ClipboardMonitor *ClipboardMonitor = nullptr;
     platform::ui::PrinterSetupDialog *MainPSDialog;
+    // The rich-text panes' Open, Save as and Font, one of each for all panes, so that each keeps
+    // its last file name, filter and font.
+    platform::ui::FileDialog *MainOpenDialog, *MainSaveDialog;
+    platform::ui::FontDialog *MainFontDialog;
 
     // The six tables, their data sources and the import twins of "Add data".
     DataSet *ContactsTable, *NotesTable, *CalendarToDoTable, *CalendarScheduleTable, *CallsTable,

@@ -324,7 +324,7 @@ std::vector<MenuRow> menuRows(TMainForm *form)
         item("MMToolsItem", KEPT_IN(MMCalcItem), "&Calculator", "Ctrl+A", "Show or hide calculator",
              48, MIROBEL_HANDLER(form, MMCalcItemClick), Checkable),
         item("MMToolsItem", KEPT_IN(MMTZItem), "Time &zones", "Ctrl+T",
-             "Showor hide time zones window", 50, MIROBEL_HANDLER(form, MMTZItemClick)),
+             "Showor hide time zones window", 50, MIROBEL_HANDLER(form, MMTZItemClick), Checkable),
         item("MMToolsItem", KEPT_IN(MMSyncItem), "Time &synchronization...", "Ctrl+S",
              "Synchronize system time", 49, MIROBEL_HANDLER(form, MMSyncItemClick)),
 

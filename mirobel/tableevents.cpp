@@ -12,9 +12,10 @@
 #include "mirobel/records/noteschild.h"
 #include "mirobel/statusbar.h"
 #include "platform/data/clientdataset.h"
+#include "platform/richtext/richedit.h"
+#include "platform/richtext/ruler.h"
 
 #include <QAction>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>

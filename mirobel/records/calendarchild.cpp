@@ -103,8 +103,7 @@ const Command<F> CalendarCommands[] = {
     MIROBEL_COMMAND(F, "CalendarScheduleMoveButton", CalendarScheduleMoveButtonClick),
     MIROBEL_COMMAND(F, "CalendarScheduleNotifyButton", CalendarScheduleNotifyButtonClick),
     MIROBEL_COMMAND(F, "CalendarScheduleRepButton", CalendarScheduleRepButtonClick),
-    MIROBEL_COMMAND(F, "CalendarNotesPasteButton", CalendarNotesPasteButtonClick),
-    MIROBEL_COMMAND(F, "CalendarNotesPasteItem", CalendarNotesPasteButtonClick),
+    MIROBEL_PANE_COMMANDS(F, CalendarNotes, CalendarNotes, CalendarNotesFontItem),
 };
 
 // A row that already belongs to a recurring group cannot be made recurring again.
@@ -151,7 +150,12 @@ void TCalendarForm::setupUi()
                     MainForm->CalendarScheduleSource,
                     scheduleColumns(CalendarScheduleDBGrid->font()), listOptions(), false);
     right->addWidget(CalendarScheduleDBGrid);
-    right->addStretch();
+    CalendarNotesPanel = makeComponent<QWidget>("CalendarNotesPanel", this);
+    CalendarNotesPane =
+        new RichPane(CalendarPaneRow, MainForm->CalendarScheduleSource, this, CalendarNotesPanel);
+    right->addWidget(CalendarNotesPanel, 1);
+    CalendarNotesPasteButton = CalendarNotesPane->pasteButton;
+    CalendarNotesPasteItem = CalendarNotesPane->pasteItem;
     layout->addWidget(CalendarLeftPanel);
     layout->addLayout(right);
 
@@ -173,13 +177,12 @@ void TCalendarForm::setupUi()
     CalendarScheduleRepButton = button("CalendarScheduleRepButton");
     CalendarScheduleGridDeleteItem =
         makeComponent<QAction>("CalendarScheduleGridDeleteItem", "&Delete", this);
-    CalendarNotesPasteButton = button("CalendarNotesPasteButton");
-    CalendarNotesPasteItem = makeComponent<QAction>("CalendarNotesPasteItem", "&Paste", this);
 }
 
 void TCalendarForm::connectHandlers()
 {
     bindCommands<F>(this, CalendarCommands);
+    connectPaneEvents();
     bindGridHandlers(CalendarToDoDBGrid, this, &F::CalendarToDoDBGridGetBtnParams,
                      &F::CalendarToDoDBGridTitleBtnClick, &F::CalendarToDoDBGridKeyDown);
     bindGridHandlers(CalendarScheduleDBGrid, this, &F::CalendarScheduleDBGridGetBtnParams,
@@ -250,5 +253,8 @@ void TCalendarForm::CalendarScheduleDBGridKeyDown(int &key, Qt::KeyboardModifier
                      MIROBEL_HANDLER(this, CalendarScheduleDeleteButtonClick),
                      MIROBEL_HANDLER(this, CalendarScheduleNewButtonClick));
 }
+
+MIROBEL_PANE_HANDLER_DEFINITIONS(TCalendarForm, CalendarNotesPane, CalendarNotes,
+                                 CalendarNotesDBMemo, CalendarRuler, CalendarNotesPopupMenu)
 
 } // namespace mirobel

@@ -6,6 +6,7 @@
 
 #include "mirobel/commands.h"
 #include "mirobel/records/recordgrid.h"
+#include "mirobel/records/richpane.h"
 
 #include <QDate>
 #include <QWidget>
@@ -33,6 +34,11 @@ public:
         *CalendarScheduleDeleteButton, *CalendarScheduleMarkButton, *CalendarScheduleMoveButton,
         *CalendarScheduleNotifyButton, *CalendarScheduleRepButton;
     QAction *CalendarScheduleGridDeleteItem;
+    // The notes of the entry in the rich-text pane, on the schedule until a grid takes the focus
+    // (RichPane::setDataSource); its Paste button and item follow the clipboard in the command
+    // state.
+    QWidget *CalendarNotesPanel;
+    records::RichPane *CalendarNotesPane;
     QToolButton *CalendarNotesPasteButton;
     QAction *CalendarNotesPasteItem;
 
@@ -82,7 +88,8 @@ public:
     void SelectorPrevMButtonClick();
     void SelectorNextMButtonClick();
     void SelectorNextYButtonClick();
-    void CalendarNotesPasteButtonClick();
+    MIROBEL_PANE_HANDLERS(CalendarNotes, CalendarNotesDBMemo, CalendarRuler,
+                          CalendarNotesPopupMenu);
 
     // The window's buttons and items and the handlers they run.
     static std::span<const Command<TCalendarForm>> commands();

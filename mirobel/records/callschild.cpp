@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,8 +38,7 @@ using F = TCallsForm;
 const Command<F> CallsCommands[] = {
     MIROBEL_COMMAND(F, "CallsDeleteButton", CallsDeleteButtonClick),
     MIROBEL_COMMAND(F, "CallsGridDeleteItem", CallsDeleteButtonClick),
-    MIROBEL_COMMAND(F, "DialerNotesPasteButton", DialerNotesPasteButtonClick),
-    MIROBEL_COMMAND(F, "CallsNotesPasteItem", DialerNotesPasteButtonClick),
+    MIROBEL_PANE_COMMANDS(F, DialerNotes, CallsNotes, CallsNotesFontItem),
 };
 
 } // namespace
@@ -53,6 +51,8 @@ TCallsForm::TCallsForm(QWidget *parent) : QWidget(parent)
     placeRecordWindow(
         this, QSize(700, 504), MainForm->ClWinState,
         QRect(MainForm->ClWinL, MainForm->ClWinT, MainForm->ClWinW, MainForm->ClWinH));
+    // The call note is read-only, without ruler and tool bar, while no call is shown.
+    MainForm->CallsTableAfterScroll(MainForm->CallsTable);
     updateCommandState();
     CallsDBGrid->setFixedHeight(MainForm->CallsPos);
     keepLastColumnStretched(CallsDBGrid, AbonentReserve);
@@ -70,23 +70,24 @@ void TCallsForm::setupUi()
                      GridColumn("TYPE", "Type", 80), GridColumn("NUMBER", "Number", 100),
                      GridColumn("AB", "Abonent", 162)},
                     listOptions(), true);
-    CallsToolBar = makeComponent<QToolBar>("CallsToolBar", this);
-    CallsRuler = makeComponent<QWidget>("CallsRuler", this);
-    CallsDialerNoteMemo = makeComponent<QTextEdit>("CallsDialerNoteMemo", this);
+    CallsNotesPanel = makeComponent<QWidget>("CallsNotesPanel", this);
+    CallsNotesPane = new RichPane(CallsPaneRow, MainForm->CallsSource, this, CallsNotesPanel);
     layout->addWidget(CallsDBGrid);
-    layout->addWidget(CallsToolBar);
-    layout->addWidget(CallsRuler);
-    layout->addWidget(CallsDialerNoteMemo);
+    layout->addWidget(CallsNotesPanel, 1);
+    CallsDialerNoteMemo = CallsNotesPane->editor;
+    CallsRuler = CallsNotesPane->ruler;
+    CallsToolBar = CallsNotesPane->toolBar;
+    DialerNotesPasteButton = CallsNotesPane->pasteButton;
+    CallsNotesPasteItem = CallsNotesPane->pasteItem;
     CallsDeleteButton = makeComponent<QToolButton>("CallsDeleteButton", this);
     CallsStatButton = makeComponent<QToolButton>("CallsStatButton", this);
     CallsGridDeleteItem = makeComponent<QAction>("CallsGridDeleteItem", "&Delete", this);
-    DialerNotesPasteButton = makeComponent<QToolButton>("DialerNotesPasteButton", this);
-    CallsNotesPasteItem = makeComponent<QAction>("CallsNotesPasteItem", "&Paste", this);
 }
 
 void TCallsForm::connectHandlers()
 {
     bindCommands<F>(this, CallsCommands);
+    connectPaneEvents();
     bindGridHandlers(CallsDBGrid, this, &F::CallsDBGridGetBtnParams, &F::CallsDBGridTitleBtnClick,
                      &F::CallsDBGridKeyDown);
 }
@@ -125,5 +126,8 @@ void TCallsForm::CallsDBGridKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     listGridKeys(key, shift, CallsDeleteButton, MIROBEL_HANDLER(this, CallsDeleteButtonClick));
 }
+
+MIROBEL_PANE_HANDLER_DEFINITIONS(TCallsForm, CallsNotesPane, DialerNotes, CallsDialerNoteMemo,
+                                 CallsRuler, CallsNotesPopupMenu)
 
 } // namespace mirobel

@@ -5,13 +5,13 @@
 
 #include "mirobel/commands.h"
 #include "mirobel/records/recordgrid.h"
+#include "mirobel/records/richpane.h"
 
 #include <QWidget>
 
 #include <span>
 
 class QAction;
-class QTextEdit;
 class QToolBar;
 class QToolButton;
 
@@ -27,10 +27,12 @@ public:
     platform::ui::DBGrid *CallsDBGrid;
     QToolButton *CallsDeleteButton, *CallsStatButton;
     QAction *CallsGridDeleteItem;
-    // The call note's editor with its ruler and tool bar; read-only and without them on a day
-    // without calls.
-    QTextEdit *CallsDialerNoteMemo;
-    QWidget *CallsRuler;
+    // The call's note in the rich-text pane on NOTE; its editor is read-only, and its ruler and
+    // tool bar hidden, on a day without calls.
+    QWidget *CallsNotesPanel;
+    records::RichPane *CallsNotesPane;
+    platform::richtext::RichEdit *CallsDialerNoteMemo;
+    platform::richtext::TanlRuler *CallsRuler;
     QToolBar *CallsToolBar;
     QToolButton *DialerNotesPasteButton;
     QAction *CallsNotesPasteItem;
@@ -57,7 +59,7 @@ public:
     void CallsSelectorPrevMButtonClick();
     void CallsSelectorNextMButtonClick();
     void CallsSelectorNextYButtonClick();
-    void DialerNotesPasteButtonClick();
+    MIROBEL_PANE_HANDLERS(DialerNotes, CallsDialerNoteMemo, CallsRuler, CallsNotesPopupMenu);
 
     // The window's buttons and items and the handlers they run.
     static std::span<const Command<TCallsForm>> commands();

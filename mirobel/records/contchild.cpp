@@ -122,8 +122,7 @@ const Command<F> ContactsCommands[] = {
     MIROBEL_COMMAND(F, "ContactsReportButton", ContactsReportButtonClick),
     MIROBEL_COMMAND(F, "ContactsCreateBookmarkButton", ContactsCreateBookmarkButtonClick),
     MIROBEL_COMMAND(F, "ContactsGotoBookmarkButton", ContactsGotoBookmarkButtonClick),
-    MIROBEL_COMMAND(F, "ContactsNotesPasteButton", ContactsNotesPasteButtonClick),
-    MIROBEL_COMMAND(F, "ContactsNotesPasteItem", ContactsNotesPasteButtonClick),
+    MIROBEL_PANE_COMMANDS(F, ContactsNotes, ContactsNotes, ContactsNotesFontItem),
     MIROBEL_COMMAND(F, "NameBall", NameBallClick),
     MIROBEL_COMMAND(F, "BirthBall", BirthBallClick),
     MIROBEL_COMMAND(F, "CompanyBall", CompanyBallClick),
@@ -293,14 +292,9 @@ void TContactsForm::setupUi()
     ContactsPage->addTab(setupContactPage(), "Contact");
     ContactsPage->addTab(setupPhonesPage(), "Phones");
     NotesSheet = makeComponent<QWidget>("NotesSheet", ContactsPage);
-    ContactsNotesPanel = makeComponent<QWidget>("ContactsNotesPanel", NotesSheet);
-    auto *notes = new QVBoxLayout(NotesSheet);
-    notes->setContentsMargins(0, 0, 0, 0);
-    notes->addWidget(ContactsNotesPanel);
-    // The pane's Paste pair, kept in step with the clipboard until the pane shows them.
-    ContactsNotesPasteButton = makeComponent<QToolButton>("ContactsNotesPasteButton", NotesSheet);
-    ContactsNotesPasteButton->hide();
-    ContactsNotesPasteItem = makeComponent<QAction>("ContactsNotesPasteItem", "&Paste", NotesSheet);
+    ContactsNotesPane = new RichPane(ContactsPaneRow, MainForm->ContactsSource, this, NotesSheet);
+    ContactsNotesPasteButton = ContactsNotesPane->pasteButton;
+    ContactsNotesPasteItem = ContactsNotesPane->pasteItem;
     ContactsPage->addTab(NotesSheet, "Notes");
     ContactsPage->setCurrentWidget(OverviewSheet);
     ContactsSplitter->addWidget(ContactsPage);
@@ -626,6 +620,7 @@ QWidget *TContactsForm::setupPhonesPage()
 void TContactsForm::connectHandlers()
 {
     bindCommands<F>(this, ContactsCommands);
+    connectPaneEvents();
     bindGridHandlers(ContactsDBGrid, this, &F::ContactsDBGridGetBtnParams,
                      &F::ContactsDBGridTitleBtnClick, &F::ContactsDBGridKeyDown);
     connectGuarded(ContactsFindEdit, &QLineEdit::textChanged, this, &F::ContactsFindEditChange);
@@ -908,5 +903,8 @@ void TContactsForm::ContactsURLButtonClick()
     if (platform::shell::canOpenAddresses())
         platform::shell::openWebAddress(fieldText("URL"));
 }
+
+MIROBEL_PANE_HANDLER_DEFINITIONS(TContactsForm, ContactsNotesPane, ContactsNotes,
+                                 ContactsNotesDBMemo, ContactsRuler, ContactsNotesPopupMenu)
 
 } // namespace mirobel

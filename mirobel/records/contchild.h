@@ -8,6 +8,7 @@
 #include "mirobel/commands.h"
 #include "mirobel/records/foldertree.h"
 #include "mirobel/records/recordgrid.h"
+#include "mirobel/records/richpane.h"
 #include "platform/data/clientdataset.h"
 
 #include <QWidget>
@@ -80,9 +81,9 @@ public:
     QToolButton *ContactsHPhone1DialButton, *ContactsHPhone2DialButton, *ContactsCPhone1DialButton,
         *ContactsCPhone2DialButton, *ContactsPPhoneDialButton, *ContactsPEMailSendButton,
         *ContactsEMailSendButton, *ContactsURLButton;
-    // The notes page's panel until the rich-text pane is mounted on it; its Paste pair follows
-    // the clipboard.
-    QWidget *ContactsNotesPanel;
+    // The notes page's rich-text pane on NOTES; its Paste button and item follow the clipboard
+    // in the command state.
+    records::RichPane *ContactsNotesPane;
     QToolButton *ContactsNotesPasteButton;
     QAction *ContactsNotesPasteItem;
 
@@ -124,7 +125,6 @@ public:
     void ContactsReportButtonClick();
     void ContactsCreateBookmarkButtonClick();
     void ContactsGotoBookmarkButtonClick();
-    void ContactsNotesPasteButtonClick();
     void NameBallClick();
     void BirthBallClick();
     void CompanyBallClick();
@@ -148,6 +148,8 @@ public:
     void ContactsPEMailSendButtonClick();
     void ContactsEMailSendButtonClick();
     void ContactsURLButtonClick();
+    MIROBEL_PANE_HANDLERS(ContactsNotes, ContactsNotesDBMemo, ContactsRuler,
+                          ContactsNotesPopupMenu);
 
     // The window's buttons and items and the handlers they run.
     static std::span<const Command<TContactsForm>> commands();

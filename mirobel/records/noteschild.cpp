@@ -34,8 +34,7 @@ const Command<F> NotesCommands[] = {
     MIROBEL_COMMAND(F, "NotesMoveNoteButton", NotesMoveNoteButtonClick),
     MIROBEL_COMMAND(F, "NotesCreateBookmarkButton", NotesCreateBookmarkButtonClick),
     MIROBEL_COMMAND(F, "NotesGotoBookmarkButton", NotesGotoBookmarkButtonClick),
-    MIROBEL_COMMAND(F, "NotesNotePasteButton", NotesNotePasteButtonClick),
-    MIROBEL_COMMAND(F, "NotesNotePasteItem", NotesNotePasteButtonClick),
+    MIROBEL_PANE_COMMANDS(F, NotesNote, NotesNote, NotesFontPasteItem),
 };
 
 } // namespace
@@ -69,21 +68,24 @@ void TNotesForm::setupUi()
                     listOptions() | platform::ui::GridOption::ColumnResize, true);
     folders.layout->addWidget(NotesDBGrid, 1);
     layout->addWidget(NotesLeftPanel);
-    layout->addStretch();
+    NotesNotePanel = makeComponent<QWidget>("NotesNotePanel", this);
+    NotesPane = new RichPane(NotesPaneRow, MainForm->NotesSource, this, NotesNotePanel);
+    layout->addWidget(NotesNotePanel, 1);
+    NotesNotePasteButton = NotesPane->pasteButton;
+    NotesNotePasteItem = NotesPane->pasteItem;
 
     NotesDeleteNoteButton = makeComponent<QToolButton>("NotesDeleteNoteButton", this);
     NotesMoveNoteButton = makeComponent<QToolButton>("NotesMoveNoteButton", this);
     NotesCreateBookmarkButton = makeComponent<QToolButton>("NotesCreateBookmarkButton", this);
     NotesGotoBookmarkButton = makeComponent<QToolButton>("NotesGotoBookmarkButton", this);
     NotesGotoBookmarkButton->setEnabled(false);
-    NotesNotePasteButton = makeComponent<QToolButton>("NotesNotePasteButton", this);
     NotesGridDeleteItem = makeComponent<QAction>("NotesGridDeleteItem", "&Delete", this);
-    NotesNotePasteItem = makeComponent<QAction>("NotesNotePasteItem", "&Paste", this);
 }
 
 void TNotesForm::connectHandlers()
 {
     bindCommands<F>(this, NotesCommands);
+    connectPaneEvents();
     bindGridHandlers(NotesDBGrid, this, &F::NotesDBGridGetBtnParams, &F::NotesDBGridTitleBtnClick,
                      &F::NotesDBGridKeyDown);
 }
@@ -126,5 +128,8 @@ void TNotesForm::NotesDBGridKeyDown(int &key, Qt::KeyboardModifiers shift)
                  MIROBEL_HANDLER(this, NotesDeleteNoteButtonClick),
                  MIROBEL_HANDLER(this, NotesNewNoteButtonClick));
 }
+
+MIROBEL_PANE_HANDLER_DEFINITIONS(TNotesForm, NotesPane, NotesNote, NotesNoteDBMemo, NotesRuler,
+                                 NotesNotePopupMenu)
 
 } // namespace mirobel

@@ -5,6 +5,7 @@
 
 #include "mirobel/commands.h"
 #include "mirobel/records/recordgrid.h"
+#include "mirobel/records/richpane.h"
 #include "platform/data/clientdataset.h"
 
 #include <QWidget>
@@ -28,8 +29,14 @@ public:
     QTreeWidget *NotesTree;
     platform::ui::DBGrid *NotesDBGrid;
     QToolButton *NotesDeleteNoteButton, *NotesMoveNoteButton, *NotesCreateBookmarkButton,
-        *NotesGotoBookmarkButton, *NotesNotePasteButton;
-    QAction *NotesGridDeleteItem, *NotesNotePasteItem;
+        *NotesGotoBookmarkButton;
+    QAction *NotesGridDeleteItem;
+    // The note's text in the rich-text pane on NOTE; its Paste button and item follow the
+    // clipboard in the command state.
+    QWidget *NotesNotePanel;
+    records::RichPane *NotesPane;
+    QToolButton *NotesNotePasteButton;
+    QAction *NotesNotePasteItem;
 
     // --- Fields ---
     // The note remembered by "New bookmark"; none until the first one.
@@ -53,7 +60,7 @@ public:
     void NotesMoveNoteButtonClick();
     void NotesCreateBookmarkButtonClick();
     void NotesGotoBookmarkButtonClick();
-    void NotesNotePasteButtonClick();
+    MIROBEL_PANE_HANDLERS(NotesNote, NotesNoteDBMemo, NotesRuler, NotesNotePopupMenu);
 
     // The window's buttons and items and the handlers they run.
     static std::span<const Command<TNotesForm>> commands();

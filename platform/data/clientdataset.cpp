@@ -5,9 +5,12 @@
 #include "platform/data/fieldvalue.h"
 #include "platform/data/filterexpression.h"
 #include "platform/data/keptorders.h"
+#include "platform/data/parallel.h"
 #include "platform/data/rowstore.h"
 #include "platform/data/tablefile.h"
 #include "platform/os/codepage.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <cstring>
@@ -39,10 +42,177 @@ bool compatible(FieldType stored, FieldType defined)
 
 } // namespace
 
+// The order of an index: its field (none: stored order), the direction, the collation of
+// strings. Rows tie in stored order.
+struct IndexKey
+{
+    const RowLayout &layout;
+    const Collation &collation;
+    int indexField = -1;
+    bool descending = false;
+
+    QString stringOf(const Row *row) const
+    {
+        return codepage::toUnicode(layout.bytes(row, indexField));
+    }
+
+    // Key order of a row against a cell of the index field: nulls first, strings collated.
+    int compareKey(const Row *row, const CellView &key) const
+    {
+        const bool rowNull = layout.isNull(row, indexField);
+        if (rowNull || key.null)
+            return rowNull == key.null ? 0 : (rowNull ? -1 : 1);
+        switch (layout.storage(indexField)) {
+        case Storage::Bytes:
+            return collation.compare(stringOf(row), codepage::toUnicode(key.bytes));
+        case Storage::Real: {
+            const double a = layout.real(row, indexField);
+            return a < key.real ? -1 : a > key.real;
+        }
+        default: {
+            const qint64 a = layout.integer(row, indexField);
+            return a < key.integer ? -1 : a > key.integer;
+        }
+        }
+    }
+
+    // Whether a comes before b in the current order: key (reversed when descending), then
+    // stored order.
+    bool before(const Row *a, const Row *b) const
+    {
+        if (indexField >= 0) {
+            int c = compareKey(a, layout.cell(b, indexField));
+            if (descending)
+                c = -c;
+            if (c != 0)
+                return c < 0;
+        }
+        return a->id < b->id;
+    }
+
+    // Sorts rows (in stored order) into this order.
+    void sort(std::vector<Row *> &order) const
+    {
+        if (indexField < 0)
+            return;
+        const bool desc = descending;
+        if (layout.storage(indexField) == Storage::Bytes) {
+            sortByCollation(order);
+            return;
+        }
+        const int f = indexField;
+        const RowLayout &l = layout;
+        if (l.storage(f) == Storage::Real) {
+            std::sort(order.begin(), order.end(),
+                      [&](const Row *a, const Row *b) { return before(a, b); });
+            return;
+        }
+        struct Entry
+        {
+            qint64 key; // nulls first: below every value
+            Row *row;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(order.size());
+        for (Row *r : order) {
+            const bool null = l.isNull(r, f);
+            qint64 k = null ? std::numeric_limits<qint64>::min() : l.integer(r, f);
+            if (desc)
+                k = null ? std::numeric_limits<qint64>::max() : -k;
+            entries.push_back({k, r});
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            return a.key != b.key ? a.key < b.key : a.row->id < b.row->id;
+        });
+        for (size_t i = 0; i < entries.size(); ++i)
+            order[i] = entries[i].row;
+    }
+
+    // Sorts by the string index field through sort keys, the first eight bytes of each held in
+    // its entry so that most comparisons stay there. A large table is cut into parts whose keys
+    // are made and sorted at once, then merged.
+    void sortByCollation(std::vector<Row *> &order) const
+    {
+        struct Entry
+        {
+            quint64 prefix;
+            const uint8_t *key;
+            quint32 length;
+            Row *row;
+            bool null;
+        };
+        const bool desc = descending;
+        const auto before = [desc](const Entry &a, const Entry &b) {
+            int c;
+            if (a.null != b.null)
+                c = a.null ? -1 : 1;
+            else if (a.prefix != b.prefix)
+                c = a.prefix < b.prefix ? -1 : 1;
+            else {
+                c = std::memcmp(a.key, b.key, std::min(a.length, b.length));
+                if (c == 0)
+                    c = a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
+            }
+            if (desc)
+                c = -c;
+            return c != 0 ? c < 0 : a.row->id < b.row->id;
+        };
+        constexpr size_t RowsPerPart = 25000;
+        const size_t parts = std::clamp<size_t>(order.size() / RowsPerPart, 1, 4);
+        std::vector<std::vector<uint8_t>> arenas(parts);
+        std::vector<std::vector<Entry>> sorted(parts);
+        const auto sortPart = [&](size_t part) {
+            const Collation copy(collation); // one thread each
+            std::vector<uint8_t> &arena = arenas[part];
+            std::vector<Entry> &entries = sorted[part];
+            const size_t from = order.size() * part / parts;
+            const size_t to = order.size() * (part + 1) / parts;
+            entries.reserve(to - from);
+            for (size_t i = from; i < to; ++i) {
+                Row *r = order[i];
+                const auto offset = quint32(arena.size());
+                const bool null = layout.isNull(r, indexField);
+                if (!null)
+                    copy.appendSortKey(stringOf(r), arena);
+                entries.push_back({offset, nullptr, quint32(arena.size()) - offset, r, null});
+            }
+            for (Entry &e : entries) {
+                const uint8_t *key = arena.data() + e.prefix; // the offset until now
+                e.key = key;
+                e.prefix = 0;
+                for (quint32 k = 0; k < 8; ++k)
+                    e.prefix = (e.prefix << 8) | (k < e.length ? key[k] : 0);
+            }
+            std::sort(entries.begin(), entries.end(), before);
+        };
+        std::vector<std::exception_ptr> failures(parts);
+        runAtOnce(parts, [&](size_t part) {
+            try {
+                sortPart(part);
+            } catch (...) {
+                failures[part] = std::current_exception(); // out of memory
+            }
+        });
+        for (const std::exception_ptr &failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+        std::vector<Entry> merged = std::move(sorted[0]);
+        for (size_t part = 1; part < parts; ++part) {
+            std::vector<Entry> next;
+            next.reserve(merged.size() + sorted[part].size());
+            std::merge(merged.begin(), merged.end(), sorted[part].begin(), sorted[part].end(),
+                       std::back_inserter(next), before);
+            merged = std::move(next);
+        }
+        for (size_t i = 0; i < merged.size(); ++i)
+            order[i] = merged[i].row;
+    }
+};
+
 struct ClientDataSet::Impl
 {
     RowLayout layout;
-    std::vector<Row *> rows;  // stored order, which is the order of the ids; owned
+    std::vector<RowPtr> rows; // stored order, the order of the ids; the one owner of the rows
     std::vector<Row *> order; // index order
     std::vector<Row *> view;  // the filtered index order
     int current = -1;         // position in view
@@ -54,20 +224,27 @@ struct ClientDataSet::Impl
     std::unique_ptr<FilterExpression> filter;
     std::unique_ptr<FilterExpression> equality;
     Collation collation;
+    QList<PacketParam> params; // the table parameters of the packet last loaded
+    // The rows sorted for an index ahead of time (while loading), until they change.
+    QString sortedFor;
+    std::vector<Row *> sorted;
     // Whether `order` holds the rows in the order of indexField and descending.
     bool orderBuilt = false;
     const RowLess less = [this](const RowOrder &o, const Row *a, const Row *b) {
-        return before(o, a, b);
+        return IndexKey{layout, collation, o.field, o.descending}.before(a, b);
     };
     // The orders of the other indexes built so far.
     KeptOrders kept{less};
 
-    ~Impl() { freeRows(); }
+    void dropSorted()
+    {
+        sortedFor.clear();
+        sorted.clear();
+    }
 
     void freeRows()
     {
-        for (Row *r : rows)
-            Row::release(r);
+        dropSorted();
         rows.clear();
         order.clear();
         view.clear();
@@ -87,133 +264,16 @@ struct ClientDataSet::Impl
         return !equality || equality->matches(layout, row);
     }
 
-    QString stringOf(const Row *row, int field) const
-    {
-        return codepage::toUnicode(layout.bytes(row, field));
-    }
-    QString stringOf(const Row *row) const { return stringOf(row, indexField); }
-
-    // Key order of a row against a cell of a field: nulls first, strings collated.
-    int compareKey(int field, const Row *row, const CellView &key) const
-    {
-        const bool rowNull = layout.isNull(row, field);
-        if (rowNull || key.null)
-            return rowNull == key.null ? 0 : (rowNull ? -1 : 1);
-        switch (layout.storage(field)) {
-        case Storage::Bytes:
-            return collation.compare(stringOf(row, field), codepage::toUnicode(key.bytes));
-        case Storage::Real: {
-            const double a = layout.real(row, field);
-            return a < key.real ? -1 : a > key.real;
-        }
-        default: {
-            const qint64 a = layout.integer(row, field);
-            return a < key.integer ? -1 : a > key.integer;
-        }
-        }
-    }
-    int compareKey(const Row *row, const CellView &key) const
-    {
-        return compareKey(indexField, row, key);
-    }
-
-    // Whether a comes before b in an order: key (reversed when descending), then stored order.
-    bool before(const RowOrder &o, const Row *a, const Row *b) const
-    {
-        if (o.field >= 0) {
-            int c = compareKey(o.field, a, layout.cell(b, o.field));
-            if (o.descending)
-                c = -c;
-            if (c != 0)
-                return c < 0;
-        }
-        return a->id < b->id;
-    }
-    bool before(const Row *a, const Row *b) const { return before(activeOrder(), a, b); }
+    IndexKey key() const { return {layout, collation, indexField, descending}; }
+    int compareKey(const Row *row, const CellView &k) const { return key().compareKey(row, k); }
+    bool before(const Row *a, const Row *b) const { return key().before(a, b); }
 
     void sortOrder()
     {
-        order = rows;
-        if (indexField < 0)
-            return;
-        const bool desc = descending;
-        if (layout.storage(indexField) == Storage::Bytes) {
-            sortByCollation();
-            return;
-        }
-        const int f = indexField;
-        const RowLayout &l = layout;
-        if (l.storage(f) == Storage::Real) {
-            std::sort(order.begin(), order.end(),
-                      [&](const Row *a, const Row *b) { return before(a, b); });
-            return;
-        }
-        struct Entry
-        {
-            qint64 key; // nulls first: below every value
-            Row *row;
-        };
-        std::vector<Entry> entries;
-        entries.reserve(rows.size());
-        for (Row *r : rows) {
-            const bool null = l.isNull(r, f);
-            qint64 k = null ? std::numeric_limits<qint64>::min() : l.integer(r, f);
-            if (desc)
-                k = null ? std::numeric_limits<qint64>::max() : -k;
-            entries.push_back({k, r});
-        }
-        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-            return a.key != b.key ? a.key < b.key : a.row->id < b.row->id;
-        });
-        for (size_t i = 0; i < entries.size(); ++i)
-            order[i] = entries[i].row;
-    }
-
-    // Sorts by the string index field through sort keys: one key per row in one arena, the
-    // first eight bytes of each held beside it so that most comparisons stay in the entry.
-    void sortByCollation()
-    {
-        struct Entry
-        {
-            quint64 prefix;
-            quint32 offset;
-            quint32 length;
-            Row *row;
-            bool null;
-        };
-        std::vector<uint8_t> arena;
-        std::vector<Entry> entries;
-        entries.reserve(rows.size());
-        for (Row *r : rows) {
-            const quint32 offset = quint32(arena.size());
-            const bool null = layout.isNull(r, indexField);
-            if (!null)
-                collation.appendSortKey(stringOf(r), arena);
-            const quint32 length = quint32(arena.size()) - offset;
-            quint64 prefix = 0;
-            for (quint32 k = 0; k < 8; ++k)
-                prefix = (prefix << 8) | (k < length ? arena[offset + k] : 0);
-            entries.push_back({prefix, offset, length, r, null});
-        }
-        const uint8_t *keys = arena.data();
-        const bool desc = descending;
-        std::sort(entries.begin(), entries.end(), [keys, desc](const Entry &a, const Entry &b) {
-            int c;
-            if (a.null != b.null)
-                c = a.null ? -1 : 1;
-            else if (a.prefix != b.prefix)
-                c = a.prefix < b.prefix ? -1 : 1;
-            else {
-                c = std::memcmp(keys + a.offset, keys + b.offset, std::min(a.length, b.length));
-                if (c == 0)
-                    c = a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
-            }
-            if (desc)
-                c = -c;
-            return c != 0 ? c < 0 : a.row->id < b.row->id;
-        });
-        for (size_t i = 0; i < entries.size(); ++i)
-            order[i] = entries[i].row;
+        order.resize(rows.size());
+        std::transform(rows.begin(), rows.end(), order.begin(),
+                       [](const RowPtr &r) { return r.get(); });
+        key().sort(order);
     }
 
     // The order and the view are sorted in the active order: a row is found by its key.
@@ -228,6 +288,18 @@ struct ClientDataSet::Impl
         return insertRow(list, row, activeOrder(), less);
     }
 
+    // The stored order is the order of the rows' ids.
+    std::vector<RowPtr>::iterator ownerOf(const Row *row)
+    {
+        const auto it =
+            std::lower_bound(rows.begin(), rows.end(), row->id,
+                             [](const RowPtr &r, quint64 wanted) { return r->id < wanted; });
+        return it != rows.end() && it->get() == row
+                   ? it
+                   : std::find_if(rows.begin(), rows.end(),
+                                  [row](const RowPtr &r) { return r.get() == row; });
+    }
+
     void erase(std::vector<Row *> &list, const Row *row) const
     {
         const int position = positionIn(list, row);
@@ -240,18 +312,10 @@ struct ClientDataSet::Impl
     {
         const auto it =
             std::lower_bound(rows.begin(), rows.end(), id,
-                             [](const Row *r, quint64 wanted) { return r->id < wanted; });
-        if (it == rows.end() || (*it)->id != id || !passes(*it, filtered))
+                             [](const RowPtr &r, quint64 wanted) { return r->id < wanted; });
+        if (it == rows.end() || (*it)->id != id || !passes(it->get(), filtered))
             return -1;
-        return positionIn(view, *it);
-    }
-
-    // The stored order is the order of the rows' ids.
-    std::vector<Row *>::iterator storedPlace(const Row *row)
-    {
-        const auto it = std::lower_bound(rows.begin(), rows.end(), row,
-                                         [](const Row *a, const Row *b) { return a->id < b->id; });
-        return it != rows.end() && *it == row ? it : std::find(rows.begin(), rows.end(), row);
+        return positionIn(view, it->get());
     }
 };
 
@@ -461,6 +525,7 @@ void ClientDataSet::rebuildOrder()
     // The order in force is kept for a later return to it.
     if (d->orderBuilt)
         d->kept.keep(d->activeOrder(), std::move(d->order));
+    d->orderBuilt = true;
     d->indexField = -1;
     d->descending = false;
     if (!m_indexName.isEmpty()) {
@@ -472,11 +537,17 @@ void ClientDataSet::rebuildOrder()
             }
         }
     }
-    if (auto kept = d->kept.take(d->activeOrder()))
+    if (auto kept = d->kept.take(d->activeOrder())) {
         d->order = std::move(*kept);
-    else
-        d->sortOrder();
-    d->orderBuilt = true;
+        return;
+    }
+    if (d->indexField >= 0 && !d->sortedFor.isEmpty() &&
+        d->sortedFor.compare(m_indexName, Qt::CaseInsensitive) == 0) {
+        d->order = std::move(d->sorted);
+        d->dropSorted();
+        return;
+    }
+    d->sortOrder();
 }
 
 void ClientDataSet::rebuildView()
@@ -508,6 +579,7 @@ void ClientDataSet::open()
         return;
     d->layout = RowLayout(fieldDefs());
     d->freeRows();
+    d->params.clear();
     if (!m_filterText.isEmpty())
         d->filter = FilterExpression::parse(m_filterText, fieldDefs());
     finishOpen();
@@ -529,112 +601,197 @@ void ClientDataSet::close()
         afterClose(this);
 }
 
+struct PreparedLoad::Data
+{
+    QString path; // named in errors; empty for a packet
+    bool adopt = false;
+    QList<FieldDef> fields; // the table's fields with what the packet keeps of them
+    RowLayout layout;
+    std::vector<RowPtr> rows;
+    QList<PacketParam> params;
+    std::unique_ptr<FilterExpression> filter;
+    bool dropFilterText = false;
+    qint64 nextAutoInc = 1;
+    QString sortedFor; // the index `sorted` is in, if any
+    std::vector<Row *> sorted;
+};
+
+PreparedLoad::PreparedLoad() = default;
+PreparedLoad::PreparedLoad(PreparedLoad &&) noexcept = default;
+PreparedLoad &PreparedLoad::operator=(PreparedLoad &&) noexcept = default;
+PreparedLoad::~PreparedLoad() = default;
+
 void ClientDataSet::loadFromFile(const QString &path)
+{
+    finishLoad(prepareLoad(path));
+}
+
+void ClientDataSet::loadFromPacket(const QByteArray &bytes)
+{
+    finishLoad(preparePacket(bytes, {}));
+}
+
+PreparedLoad ClientDataSet::prepareLoad(const QString &path, const QString &indexName) const
 {
     const QByteArray bytes = readTableFile(path);
     try {
-        loadFromPacket(bytes);
+        PreparedLoad load = preparePacket(bytes, indexName);
+        load.d->path = path;
+        return load;
     } catch (const DatabaseError &e) {
         throw DatabaseError(QStringLiteral("%1 (%2)").arg(e.message(), path));
     }
 }
 
-void ClientDataSet::loadFromPacket(const QByteArray &bytes)
+PreparedLoad ClientDataSet::preparePacket(QByteArrayView bytes, const QString &indexName) const
 {
-    Packet packet = readPacket(bytes, d->nextId);
-    const bool adopt = m_fields.isEmpty();
-    const QList<FieldDef> own = adopt ? packet.fields : fieldDefs();
+    // The field list first: a packet for another table is refused before a row is read.
+    PacketReader reader(bytes);
+    const QList<FieldDef> &stored = reader.fields();
+    PreparedLoad load;
+    load.d = std::make_unique<PreparedLoad::Data>();
+    PreparedLoad::Data &p = *load.d;
+    p.adopt = m_fields.isEmpty();
+    p.fields = p.adopt ? stored : fieldDefs();
+    QList<FieldDef> &own = p.fields;
 
-    // Where each of our fields sits in the packet.
+    // Where each of our fields sits in the packet. A field of the same type and size keeps
+    // the packet's parameters, so that it is written back as it came.
+    QHash<QString, int> storedIndex;
+    storedIndex.reserve(stored.size());
+    for (int k = 0; k < stored.size(); ++k)
+        storedIndex.insert(stored[k].name.toCaseFolded(), k);
     std::vector<int> source(size_t(own.size()));
-    bool sameLayout = own.size() == packet.fields.size();
     for (int i = 0; i < own.size(); ++i) {
-        int found = -1;
-        for (int k = 0; k < packet.fields.size(); ++k)
-            if (packet.fields[k].name.compare(own[i].name, Qt::CaseInsensitive) == 0)
-                found = k;
+        const int found = storedIndex.value(own[i].name.toCaseFolded(), -1);
         if (found < 0)
             throw DatabaseError(errorPrefix() +
                                 QStringLiteral("Field '%1' not found").arg(own[i].name));
-        if (!compatible(packet.fields[found].type, own[i].type))
+        const FieldDef &from = stored[found];
+        if (!compatible(from.type, own[i].type))
             throw DatabaseError(errorPrefix() +
                                 QStringLiteral("Type mismatch for field '%1'").arg(own[i].name));
         source[size_t(i)] = found;
-        if (found != i ||
-            (own[i].type == FieldType::String && packet.fields[found].size > own[i].size))
-            sameLayout = false;
+        const bool same = from.type == own[i].type && from.size == own[i].size &&
+                          from.subType == own[i].subType && from.decimals == own[i].decimals;
+        own[i].params = same ? from.params : QList<PacketParam>();
+        own[i].otherAttributes = same ? from.otherAttributes : 0;
     }
 
     // The filter before the rows: a refusal must not leave rows without an owner.
-    std::unique_ptr<FilterExpression> filter;
     if (!m_filterText.isEmpty()) {
         try {
-            filter = FilterExpression::parse(m_filterText, own);
+            p.filter = FilterExpression::parse(m_filterText, own);
         } catch (const DatabaseError &) {
-            if (!adopt)
+            if (!p.adopt)
                 throw;
-            m_filterText.clear(); // a table of other fields: its old filter cannot apply
+            p.dropFilterText = true; // a table of other fields: its old filter cannot apply
         }
     }
 
-    RowLayout layout(own);
-    std::vector<Row *> rows;
-    if (sameLayout) {
-        rows = packet.takeRows();
-    } else {
-        rows.reserve(packet.rows.size());
-        std::vector<CellView> cells(size_t(own.size()));
-        for (const Row *r : packet.rows) {
-            for (int i = 0; i < own.size(); ++i) {
-                CellView c = packet.layout.cell(r, source[size_t(i)]);
-                if (own[i].type == FieldType::String && c.bytes.size() > own[i].size)
-                    c.bytes = c.bytes.first(own[i].size);
-                cells[size_t(i)] = c;
+    p.layout = RowLayout(own);
+    p.rows = reader.readRows(p.layout, own, source, d->nextId);
+    p.params = reader.params();
+
+    try {
+        // The next ID: the file's, but never one that is already taken.
+        p.nextAutoInc = reader.autoIncValue().value_or(1);
+        for (int i = 0; i < own.size(); ++i) {
+            if (own[i].type != FieldType::AutoInc)
+                continue;
+            for (const RowPtr &r : p.rows)
+                if (!p.layout.isNull(r.get(), i))
+                    p.nextAutoInc = std::max(p.nextAutoInc, p.layout.integer(r.get(), i) + 1);
+        }
+        // The index about to be set, sorted here so that setting it costs nothing.
+        int field = -1;
+        bool descending = false;
+        for (const IndexDef &index : m_indexes) {
+            if (indexName.isEmpty() || index.name.compare(indexName, Qt::CaseInsensitive) != 0)
+                continue;
+            const auto found = std::find_if(own.begin(), own.end(), [&](const FieldDef &f) {
+                return f.name.compare(index.fieldName, Qt::CaseInsensitive) == 0;
+            });
+            field = found == own.end() ? -1 : int(found - own.begin());
+            descending = index.descending;
+        }
+        if (field >= 0) {
+            p.sorted.resize(p.rows.size());
+            std::transform(p.rows.begin(), p.rows.end(), p.sorted.begin(),
+                           [](const RowPtr &r) { return r.get(); });
+            IndexKey{p.layout, d->collation, field, descending}.sort(p.sorted);
+            p.sortedFor = indexName;
+        }
+    } catch (const std::bad_alloc &) {
+        throw DatabaseError(QStringLiteral("Invalid data packet: too large to hold in memory"));
+    }
+    return load;
+}
+
+void ClientDataSet::finishLoad(PreparedLoad load)
+{
+    PreparedLoad::Data &p = *load.d;
+    try {
+        // Nothing can fail from here on until the events: replace the table.
+        d->buffer.clear();
+        d->editRow = nullptr;
+        d->freeRows();
+        if (p.adopt) {
+            adoptFields(p.fields);
+        } else {
+            for (int i = 0; i < m_fields.size(); ++i) {
+                m_fields[i]->m_def.params = p.fields[i].params;
+                m_fields[i]->m_def.otherAttributes = p.fields[i].otherAttributes;
             }
-            rows.push_back(layout.encode(cells.data(), r->id));
         }
+        if (p.dropFilterText)
+            m_filterText.clear();
+        d->layout = std::move(p.layout);
+        d->rows = std::move(p.rows);
+        d->nextId = d->rows.empty() ? d->nextId : d->rows.back()->id + 1;
+        d->params = std::move(p.params);
+        d->filter = std::move(p.filter);
+        d->sortedFor = p.sortedFor;
+        d->sorted = std::move(p.sorted);
+        m_autoIncValue = int(std::min<qint64>(p.nextAutoInc, std::numeric_limits<qint32>::max()));
+        m_changeCount = 0;
+        m_modified = false;
+        finishOpen();
+    } catch (const DatabaseError &e) {
+        if (p.path.isEmpty())
+            throw;
+        throw DatabaseError(QStringLiteral("%1 (%2)").arg(e.message(), p.path));
     }
+}
 
-    // The next ID: the file's, but never one that is already taken.
-    qint64 next = packet.autoIncValue.value_or(1);
-    for (int i = 0; i < own.size(); ++i) {
-        if (own[i].type != FieldType::AutoInc)
-            continue;
-        for (const Row *r : rows)
-            if (!layout.isNull(r, i))
-                next = std::max(next, layout.integer(r, i) + 1);
-    }
-
-    // Nothing can fail from here on: replace the table.
-    d->buffer.clear();
-    d->editRow = nullptr;
-    d->freeRows();
-    if (adopt)
-        adoptFields(own);
-    d->layout = std::move(layout);
-    d->rows = std::move(rows);
-    d->nextId = d->rows.empty() ? d->nextId : d->rows.back()->id + 1;
-    d->filter = std::move(filter);
-    m_autoIncValue = int(std::min<qint64>(next, std::numeric_limits<qint32>::max()));
-    m_changeCount = 0;
-    m_modified = false;
-    finishOpen();
+QByteArray ClientDataSet::packet() const
+{
+    const bool hasAutoInc = std::any_of(m_fields.begin(), m_fields.end(), [](const Field *f) {
+        return f->dataType() == FieldType::AutoInc;
+    });
+    return writePacket(fieldDefs(), d->layout, d->rows,
+                       hasAutoInc ? std::optional<qint32>(m_autoIncValue) : std::nullopt,
+                       d->params);
 }
 
 QByteArray ClientDataSet::saveToPacket()
 {
     checkActive();
     checkBrowseMode();
-    const bool hasAutoInc = std::any_of(m_fields.begin(), m_fields.end(), [](const Field *f) {
-        return f->dataType() == FieldType::AutoInc;
-    });
-    return writePacket(fieldDefs(), d->layout, d->rows,
-                       hasAutoInc ? std::optional<qint32>(m_autoIncValue) : std::nullopt);
+    return packet();
 }
 
 void ClientDataSet::saveToFile(const QString &path)
 {
-    writeTableFile(path, saveToPacket());
+    checkActive();
+    checkBrowseMode();
+    writeToFile(path);
+}
+
+void ClientDataSet::writeToFile(const QString &path) const
+{
+    checkActive();
+    writeTableFile(path, packet());
 }
 
 // --- Cursor ---
@@ -798,6 +955,9 @@ void ClientDataSet::post()
 {
     if (!editing())
         return;
+    emit updateRecord();
+    if (!editing())
+        return;
     if (beforePost)
         beforePost(this);
     if (!editing())
@@ -815,13 +975,14 @@ void ClientDataSet::post()
     for (size_t i = 0; i < cells.size(); ++i)
         cells[i] = d->buffer[i].view();
     Row *old = d->editRow;
-    Row *row = d->layout.encode(cells.data(), old ? old->id : d->nextId++);
+    d->dropSorted();
+    RowPtr owned = d->layout.encode(cells.data(), old ? old->id : d->nextId++);
+    Row *row = owned.get();
     int oldPosition = d->current;
     int position = -1;
     const bool shown = d->passes(row, m_filtered);
     if (old) {
         // The new version takes the old one's places, each found by the old key.
-        *d->storedPlace(old) = row;
         const RowOrder active = d->activeOrder();
         replaceRow(d->order, old, row, active, d->less);
         if (shown) {
@@ -832,9 +993,9 @@ void ClientDataSet::post()
             d->erase(d->view, old);
         }
         d->kept.replaced(old, row);
-        Row::release(old);
+        *d->ownerOf(old) = std::move(owned); // frees the old version
     } else {
-        d->rows.push_back(row);
+        d->rows.push_back(std::move(owned));
         oldPosition = std::max(0, d->current);
         d->insertSorted(d->order, row);
         d->kept.inserted(row);
@@ -893,13 +1054,15 @@ void ClientDataSet::remove()
     Row *row = d->view[size_t(d->current)];
     d->buffer.clear();
     d->editRow = nullptr;
+    d->dropSorted();
     d->view.erase(d->view.begin() + d->current);
     d->erase(d->order, row);
     d->kept.removed(row);
-    d->rows.erase(d->storedPlace(row));
-    Row::release(row);
+    d->rows.erase(d->ownerOf(row)); // frees the row
     ++m_changeCount;
     const int count = int(d->view.size());
+    // Bound controls read the current row on the notices below: it must be one that exists.
+    d->current = count == 0 ? -1 : std::min(d->current, count - 1);
     const bool wasEditing = m_state != DataSetState::Browse;
     m_state = DataSetState::Browse;
     m_modified = false;
@@ -908,11 +1071,14 @@ void ClientDataSet::remove()
     notify(LayoutNotice);
     if (afterDelete)
         afterDelete(this);
-    scrollEvents(count == 0 ? -1 : std::min(d->current, count - 1), count == 0, count == 0);
+    scrollEvents(d->current, count == 0, count == 0);
 }
 
 void ClientDataSet::checkBrowseMode()
 {
+    if (!editing())
+        return;
+    emit updateRecord();
     if (!editing())
         return;
     if (m_modified)
@@ -1150,7 +1316,8 @@ int ClientDataSet::rewriteIntegers(
     checkActive();
     checkBrowseMode();
     int changed = 0;
-    for (Row *r : d->rows) {
+    for (const RowPtr &owned : d->rows) {
+        Row *r = owned.get();
         const std::optional<qint32> before =
             d->layout.isNull(r, index) ? std::nullopt
                                        : std::optional<qint32>(qint32(d->layout.integer(r, index)));
@@ -1165,6 +1332,7 @@ int ClientDataSet::rewriteIntegers(
     m_changeCount += changed;
     // The rows stay where they are; only the orders by this field are out of date.
     d->kept.dropField(index);
+    d->dropSorted();
     Row *current = d->current >= 0 ? d->view[size_t(d->current)] : nullptr;
     if (d->indexField == index)
         d->sortOrder();

@@ -15,6 +15,7 @@ void DataSource::setDataSet(ClientDataSet *dataSet)
         disconnect(m_dataSet, nullptr, this, nullptr);
     m_dataSet = dataSet;
     if (dataSet) {
+        connect(dataSet, &ClientDataSet::updateRecord, this, &DataSource::updateRecord);
         connect(dataSet, &ClientDataSet::stateChanged, this, &DataSource::stateChanged);
         connect(dataSet, &ClientDataSet::recordChanged, this, &DataSource::dataChanged);
         connect(dataSet, &ClientDataSet::dataSetChanged, this, [this] {

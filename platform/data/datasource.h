@@ -23,6 +23,8 @@ public:
 
 signals:
     void dataSetReplaced();
+    // Bound controls write pending content now (ClientDataSet::updateRecord).
+    void updateRecord();
     void stateChanged();
     // The current row's values changed (field null: all of them, e.g. after a scroll).
     void dataChanged(platform::data::Field *field);

@@ -16,14 +16,30 @@ namespace platform::codepage {
 
 namespace {
 
+// The Mac code pages Rich Text written on a Mac names (\ansicpg10000, \fcharset77, ...).
+const char *macConverterName(int codePage)
+{
+    switch (codePage) {
+    case 10000: return "macintosh";
+    case 10001: return "Shift_JIS"; // Mac Japanese differs only in four single bytes
+    case 10006: return "x-mac-greek";
+    case 10007: return "x-mac-cyrillic";
+    case 10029: return "x-mac-centraleurroman";
+    case 10081: return "x-mac-turkish";
+    default: return nullptr;
+    }
+}
+
 bool isSingleByte(int codePage)
 {
-    return codePage == 874 || (codePage >= 1250 && codePage <= 1258);
+    return codePage == 874 || (codePage >= 1250 && codePage <= 1258) ||
+           (codePage != 10001 && macConverterName(codePage));
 }
 
 bool isMultiByte(int codePage)
 {
-    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ||
+           codePage == 10001;
 }
 
 QByteArray converterName(int codePage)
@@ -34,7 +50,10 @@ QByteArray converterName(int codePage)
     case 936: return "GBK";
     case 949: return "windows-949";
     case 950: return "Big5";
-    default: return "windows-" + QByteArray::number(codePage);
+    default:
+        if (const char *mac = macConverterName(codePage))
+            return mac;
+        return "windows-" + QByteArray::number(codePage);
     }
 }
 
@@ -223,6 +242,15 @@ int codePageForCharset(int charset)
 {
     switch (charset) {
     case 0: return 1252;   // ANSI
+    case 77: return 10000; // Mac Roman
+    case 78: return 10001; // Mac Japanese
+    case 79: return 949;   // Mac Korean: the same characters as Hangul
+    case 80: return 936;   // Mac Simplified Chinese: those of GB2312
+    case 81: return 950;   // Mac Traditional Chinese: those of Big5
+    case 85: return 10006; // Mac Greek
+    case 86: return 10081; // Mac Turkish
+    case 88: return 10029; // Mac Central European
+    case 89: return 10007; // Mac Cyrillic
     case 128: return 932;  // Shift-JIS
     case 129: return 949;  // Hangul
     case 134: return 936;  // GB2312

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <algorithm>
 #include <ctime>
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -89,7 +90,35 @@ SystemClock *&installed()
     return clock;
 }
 
+// The UTC offset of local time at noon of the day, in seconds.
+long localOffsetOn(int year, int month, int day)
+{
+    std::tm noon{};
+    noon.tm_year = year - 1900;
+    noon.tm_mon = month - 1;
+    noon.tm_mday = day;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    const std::time_t instant = std::mktime(&noon);
+    std::tm local{};
+    if (instant == std::time_t(-1) || !::localtime_r(&instant, &local))
+        return 0;
+    return local.tm_gmtoff;
+}
+
 } // namespace
+
+int SystemClock::standardBias() const
+{
+    static const int bias = standardTimeBias(QDate::currentDate().year());
+    return bias;
+}
+
+int standardTimeBias(int year)
+{
+    ::tzset();
+    return int(-std::min(localOffsetOn(year, 1, 1), localOffsetOn(year, 7, 1)));
+}
 
 SystemClock &systemClock()
 {

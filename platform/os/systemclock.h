@@ -26,6 +26,9 @@ public:
     virtual QTimeZone zone() const = 0;
     // The local date and time: now() in zone(), or the same read more cheaply.
     virtual QDateTime localNow() const { return now().toTimeZone(zone()); }
+    // The bias of the local standard time in seconds (UTC minus local standard time), taken
+    // once: standardTimeBias() of the year the first call falls in.
+    virtual int standardBias() const;
 
     // Gets whether the clock was set (false: refused).
     using SetDone = std::function<void(bool set)>;
@@ -42,6 +45,12 @@ SystemClock *setSystemClock(SystemClock *clock);
 
 // The local date and time of the clock in force.
 QDateTime localNow();
+
+// The bias of the local zone's standard time in the given year, in seconds (UTC minus local
+// standard time), as the C library's local time sees the zone (TZ, else the system's zone):
+// minus the smaller of its UTC offsets on 1 January and 1 July, so summer time on either half
+// of the globe stays out. A TZ the C library cannot read counts as UTC there, and gives 0.
+int standardTimeBias(int year);
 
 // Whether this process may set the clock itself (CAP_SYS_TIME in its effective set).
 bool canSetClockDirectly();

@@ -581,6 +581,9 @@ RtfReadResult RichEdit::loadFromData(const QByteArray &data)
             setDocumentText(document(), decodePlainText(data));
         }
     });
+    if (result.tooLarge) // the edit is left empty
+        throw RichTextError(
+            QStringLiteral("Cannot open the document: %1").arg(result.problem).toStdString());
     return result;
 }
 
@@ -864,7 +867,8 @@ void RichEdit::pasteFrom(const QMimeData *source, PasteFormat format)
         options.formatLastParagraph = false;
         c.beginEditBlock();
         c.removeSelectedText();
-        readRtf(source->data(rtfMimeType(source)), c, options);
+        if (readRtf(source->data(rtfMimeType(source)), c, options).tooLarge)
+            QApplication::beep(); // nothing was pasted
         c.endEditBlock();
         break;
     }

@@ -158,7 +158,8 @@ public:
     ParaAttributes paragraph() { return ParaAttributes(this); }
 
     // Load and save. In plain-text mode files are plain text; otherwise content that begins
-    // with {\rtf is Rich Text and anything else plain text. Failures throw RichTextError.
+    // with {\rtf is Rich Text and anything else plain text. Failures throw RichTextError, as
+    // does a document too large to read (the edit is then left empty).
     bool plainTextMode() const { return m_plainTextMode; }
     void setPlainTextMode(bool plain) { m_plainTextMode = plain; }
     RtfReadResult loadFromData(const QByteArray &data);

@@ -1,6 +1,7 @@
 #include "platform/richtext/rtfreader.h"
 
 #include "platform/os/codepage.h"
+#include "platform/richtext/charstate.h"
 #include "platform/richtext/picture.h"
 #include "platform/richtext/textformat.h"
 
@@ -9,8 +10,12 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <QPointer>
+
 #include <algorithm>
-#include <cstring>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::richtext {
@@ -18,12 +23,14 @@ namespace platform::richtext {
 namespace {
 
 // Limits against hostile input.
-constexpr int MaxDepth = 128;          // deeper groups are skipped whole
+constexpr int MaxDepth = 128;          // deeper groups are read as part of the deepest one kept
 constexpr int MaxTableEntries = 16384; // fonts and colours
 constexpr int MaxWordLength = 32;
 constexpr int MaxNumberDigits = 10;
 constexpr int MaxTwips = 31680 * 2; // 44 inches
 constexpr int MaxHalfPoints = 3276;
+constexpr int MaxLabel = 256; // characters of a list label or level text
+constexpr int MaxListLevels = 9;
 
 enum class Dest
 {
@@ -35,35 +42,130 @@ enum class Dest
     Object,       // \object shell: only its \result is looked at
     ObjectResult, // an object's \result: its picture stands for the object
     Pn,           // {\*\pn ...}: old-style numbering of the paragraph
+    ListTable,    // {\*\listtable ...}: Word-style lists
+    List,         // one list of the table, a group for each level
+    ListLevel,
+    OverrideTable, // {\*\listoverridetable ...}: the numbers paragraphs name lists by
+    Override,
+    // Destinations whose text is taken in rather than shown:
+    Label,         // \listtext, \pntext: a paragraph's bullet or number as its writer showed it
+    NumberingText, // \pntxtb, \pntxta: the text before and after an old-style number
+    LevelText,     // \leveltext: a list level's bullet, or its number's place among its text
 };
 
-struct CharState
+bool takesText(Dest d)
 {
-    int font = -1;
-    int halfPoints = 24;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    SubscriptStyle script = SubscriptStyle::None;
-    int foreground = -1; // colour table index; -1 automatic
-    int background = -1;
-
-    bool operator==(const CharState &) const = default;
-};
-
-size_t qHash(const CharState &c, size_t seed = 0)
-{
-    return qHashMulti(seed, c.font, c.halfPoints, c.bold, c.italic, c.underline, c.strike,
-                      int(c.script), c.foreground, c.background);
+    return d == Dest::Text || d >= Dest::Label;
 }
 
 struct ParaState
 {
     ParagraphTwips twips;
     Alignment align = Alignment::Left;
-    bool bullet = false;
+    int listOverride = 0; // \ls: the Word-style list of the paragraph; 0 none
+    int listLevel = 0;    // \ilvl
+    int numbering = -1;   // the paragraph's old-style numbering, an index of Reader::numberings
 };
+
+// The text around a number as shown: without control characters, tabs included.
+QString shownText(QString text)
+{
+    text.removeIf([](QChar c) { return c.unicode() < 0x20; });
+    text.truncate(ListStyle::MaxText);
+    return text;
+}
+
+// A bullet's shape from its character, as fonts draw it (Symbol's and Wingdings' private-use
+// characters included).
+ListStyle bulletStyle(QChar bullet)
+{
+    switch (bullet.unicode()) {
+    case u'o':
+    case 0x25CB: // white circle
+    case 0x25E6: // white bullet
+    case 0xF06F: // Wingdings and Symbol 'o'
+        return ListStyle{QTextListFormat::ListCircle, {}, {}};
+    case 0x00A7: // Wingdings' square, read in a Western code page
+    case 0xF0A7:
+    case 0xF06E:
+    case 0x25A0: // black square
+    case 0x25AA: // black small square
+        return ListStyle{QTextListFormat::ListSquare, {}, {}};
+    default:
+        return ListStyle{};
+    }
+}
+
+// \levelnfc, \levelnfcn: the form of a level's number.
+QTextListFormat::Style numberStyle(int nfc)
+{
+    switch (nfc) {
+    case 1:
+        return QTextListFormat::ListUpperRoman;
+    case 2:
+        return QTextListFormat::ListLowerRoman;
+    case 3:
+        return QTextListFormat::ListUpperAlpha;
+    case 4:
+        return QTextListFormat::ListLowerAlpha;
+    default:
+        return QTextListFormat::ListDecimal;
+    }
+}
+
+// A list level from its number form and its \leveltext: a length, then the text with the
+// numbers of levels as the characters 0 to 8. None where the level shows nothing.
+std::optional<ListStyle> levelStyle(int nfc, const QString &levelText)
+{
+    if (nfc == 255)
+        return std::nullopt;
+    const QString text =
+        levelText.isEmpty() ? QString() : levelText.mid(1, levelText.at(0).unicode());
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).unicode() < 9) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (nfc == 23 || first < 0)
+        return bulletStyle(text.isEmpty() ? QChar() : text.at(0));
+    return ListStyle{numberStyle(nfc), shownText(text.left(first)), shownText(text.mid(last + 1))};
+}
+
+// The list style a label shows ("1.", "a)", "(iv)", a bullet), for paragraphs whose list is
+// known by nothing else.
+ListStyle labelStyle(const QString &label)
+{
+    const QString text = label.trimmed();
+    qsizetype from = 0;
+    while (from < text.size() && !text.at(from).isLetterOrNumber())
+        ++from;
+    qsizetype to = from;
+    while (to < text.size() && text.at(to).isLetterOrNumber())
+        ++to;
+    if (from == to || (to - from == 1 && text.size() == 1 && text.at(0).isLetter()))
+        return bulletStyle(text.isEmpty() ? QChar() : text.at(0)); // 'o' is a bullet
+    const QString number = text.mid(from, to - from);
+    auto all = [&](const char *chars) {
+        return std::all_of(number.cbegin(), number.cend(), [&](QChar c) {
+            return c.unicode() < 128 && strchr(chars, c.toLatin1());
+        });
+    };
+    QTextListFormat::Style style = QTextListFormat::ListDecimal;
+    if (all("0123456789"))
+        style = QTextListFormat::ListDecimal;
+    else if (number.size() > 1 && all("ivxlcdm"))
+        style = QTextListFormat::ListLowerRoman;
+    else if (number.size() > 1 && all("IVXLCDM"))
+        style = QTextListFormat::ListUpperRoman;
+    else if (number.at(0).isLower())
+        style = QTextListFormat::ListLowerAlpha;
+    else
+        style = QTextListFormat::ListUpperAlpha;
+    return ListStyle{style, shownText(text.left(from)), shownText(text.mid(to))};
+}
 
 struct Group
 {
@@ -72,9 +174,13 @@ struct Group
     ParaState para;
     int uc = 1;
     qsizetype start = 0; // offset of the group's '{'
-    bool star = false;   // \* seen, waiting for the destination word
-    bool fresh = true;   // nothing but \* read in the group yet
-    bool pnLevel = false;
+    int problemsAtStart = 0;
+    bool star = false; // \* seen, waiting for the destination word
+    bool fresh = true; // nothing but \* read in the group yet
+    // \dbch: the text is double-byte characters, in the font given by \af after it (Word names
+    // the font of East Asian text so and leaves \f at the Western one).
+    bool doubleByte = false;
+    int doubleByteFont = -1;
 };
 
 struct Font
@@ -123,95 +229,333 @@ int hexValue(char c)
     return -1;
 }
 
-// Destinations whose whole content is ignored.
-bool isSkippedDestination(QByteArrayView w)
+// What a control word is to the reader. Each word is looked up once in one table; the reader
+// hands it to the step of its family, which acts on it by its id.
+enum class Family : quint8
 {
-    static const char *const names[] = {"stylesheet",
-                                        "info",
-                                        "header",
-                                        "headerl",
-                                        "headerr",
-                                        "headerf",
-                                        "footer",
-                                        "footerl",
-                                        "footerr",
-                                        "footerf",
-                                        "footnote",
-                                        "annotation",
-                                        "pntext",
-                                        "listtext",
-                                        "fldinst",
-                                        "nonshppict",
-                                        "listtable",
-                                        "listoverridetable",
-                                        "rsidtbl",
-                                        "revtbl",
-                                        "filetbl",
-                                        "xmlnstbl",
-                                        "pgdsctbl",
-                                        "author",
-                                        "operator",
-                                        "title",
-                                        "subject",
-                                        "comment",
-                                        "doccomm",
-                                        "keywords",
-                                        "company",
-                                        "category",
-                                        "manager",
-                                        "hlinkbase",
-                                        "buptim",
-                                        "creatim",
-                                        "printim",
-                                        "revtim",
-                                        "objdata",
-                                        "objclass",
-                                        "objname",
-                                        "template",
-                                        "txe",
-                                        "xe",
-                                        "tc",
-                                        "bkmkstart",
-                                        "bkmkend",
-                                        "atnid",
-                                        "atnauthor",
-                                        "pnseclvl",
-                                        "pntxta",
-                                        "pntxtb",
-                                        "ftnsep",
-                                        "ftnsepc",
-                                        "ftncn",
-                                        "aftnsep",
-                                        "aftnsepc",
-                                        "aftncn",
-                                        "private",
-                                        "themedata",
-                                        "colorschememapping",
-                                        "datastore",
-                                        "latentstyles",
-                                        "generator",
-                                        "userprops",
-                                        "docvar",
-                                        "shpinst",
-                                        "picprop",
-                                        "blipuid",
-                                        "sp",
-                                        "sn",
-                                        "sv",
-                                        "mmathPr",
-                                        "fchars",
-                                        "lchars",
-                                        "xform",
-                                        "pgptbl",
-                                        "defchp",
-                                        "defpap",
-                                        "wgrffmtfilter",
-                                        "passwordhash",
-                                        "ud"};
-    for (const char *n : names)
-        if (w == QByteArrayView(n))
-            return true;
-    return false;
+    Unknown,     // ignored
+    Destination, // begins a destination: where the group's content goes
+    Document,    // settings of the whole document
+    Character,   // character properties of the text that follows
+    Paragraph,   // properties of the paragraph
+    Text,        // a character or a break in the text
+    FontTable,   // properties of a font table entry
+    ColorTable,  // components of a colour table entry
+    Picture,     // properties of a picture
+    Numbering,   // old-style paragraph numbering ({\*\pn ...})
+    ListTable,   // lists and list overrides
+};
+
+enum class Kw : quint8
+{
+    None,
+    // destinations
+    FontTable,
+    ColorTable,
+    Picture,
+    Object,
+    ObjectResult,
+    Numbering,
+    ListTable,
+    List,
+    ListLevel,
+    LevelText,
+    OverrideTable,
+    Override,
+    Label,
+    NumberingText, // before (value 0) or after (value 1) the number
+    FieldInstruction,
+    Skipped, // a destination whose whole content is ignored
+    // document
+    CodePage,
+    MacCharset,
+    DefaultFont,
+    // character
+    Plain,
+    CharacterType, // \loch, \hich (value 0) or \dbch (value 1)
+    AssociatedFont,
+    Font,
+    FontSize,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    Superscript,
+    Subscript,
+    NoSuperSub,
+    Foreground,
+    Background,
+    // paragraph
+    ParagraphDefaults,
+    LeftIndent,
+    FirstIndent,
+    RightIndent,
+    SpaceBefore,
+    SpaceAfter,
+    LineSpacing,
+    LineMultiple,
+    Align,
+    ListOverride,
+    ListLevelNumber,
+    // text
+    ParagraphEnd,
+    Symbol, // the character in value
+    Unicode,
+    UnicodeSkip,
+    Binary,
+    // font table
+    Charset,
+    Pitch,
+    // colour table
+    Red,
+    Green,
+    Blue,
+    // picture
+    PictureFormat, // the PictureKind in value
+    PicWidth,
+    PicHeight,
+    PicGoalWidth,
+    PicGoalHeight,
+    PicScaleX,
+    PicScaleY,
+    BitsPixel,
+    WidthBytes,
+    // numbering
+    NumberingLevel, // numbered (value 0) or bulleted (value 1)
+    NumberingContinued,
+    NumberingForm, // the number's form in value, negated
+    // list table
+    ListId,
+    LevelNumberForm,
+};
+
+struct Word
+{
+    Family family = Family::Unknown;
+    Kw id = Kw::None;
+    char16_t value = 0;           // the character of a symbol, the kind of a picture, ...
+    bool readWhenStarred = false; // {\*\word ...} is read rather than skipped
+};
+
+const Word &lookUp(QByteArrayView name)
+{
+    struct Entry
+    {
+        const char *name;
+        Word word;
+    };
+    using F = Family;
+    static const Entry entries[] = {
+        {"fonttbl", {F::Destination, Kw::FontTable}},
+        {"colortbl", {F::Destination, Kw::ColorTable}},
+        {"pict", {F::Destination, Kw::Picture}},
+        {"object", {F::Destination, Kw::Object}},
+        {"result", {F::Destination, Kw::ObjectResult, 0, true}},
+        {"pn", {F::Destination, Kw::Numbering, 0, true}},
+        {"fldinst", {F::Destination, Kw::FieldInstruction, 0, true}},
+        {"listtable", {F::Destination, Kw::ListTable, 0, true}},
+        {"list", {F::Destination, Kw::List}},
+        {"listlevel", {F::Destination, Kw::ListLevel}},
+        {"leveltext", {F::Destination, Kw::LevelText}},
+        {"listoverridetable", {F::Destination, Kw::OverrideTable, 0, true}},
+        {"listoverride", {F::Destination, Kw::Override}},
+        {"listtext", {F::Destination, Kw::Label}},
+        {"pntext", {F::Destination, Kw::Label}},
+        {"pntxtb", {F::Destination, Kw::NumberingText, 0}},
+        {"pntxta", {F::Destination, Kw::NumberingText, 1}},
+        {"shppict", {F::Unknown, Kw::None, 0, true}}, // its picture is read, \nonshppict's not
+        {"ansicpg", {F::Document, Kw::CodePage}},
+        {"mac", {F::Document, Kw::MacCharset}},
+        {"deff", {F::Document, Kw::DefaultFont}},
+        {"plain", {F::Character, Kw::Plain}},
+        {"loch", {F::Character, Kw::CharacterType, 0}},
+        {"hich", {F::Character, Kw::CharacterType, 0}},
+        {"dbch", {F::Character, Kw::CharacterType, 1}},
+        {"af", {F::Character, Kw::AssociatedFont}},
+        {"f", {F::Character, Kw::Font}},
+        {"fs", {F::Character, Kw::FontSize}},
+        {"b", {F::Character, Kw::Bold}},
+        {"i", {F::Character, Kw::Italic}},
+        {"ul", {F::Character, Kw::Underline}},
+        {"uld", {F::Character, Kw::Underline}},
+        {"uldash", {F::Character, Kw::Underline}},
+        {"uldashd", {F::Character, Kw::Underline}},
+        {"uldashdd", {F::Character, Kw::Underline}},
+        {"uldb", {F::Character, Kw::Underline}},
+        {"ulth", {F::Character, Kw::Underline}},
+        {"ulw", {F::Character, Kw::Underline}},
+        {"ulwave", {F::Character, Kw::Underline}},
+        {"ulnone", {F::Character, Kw::UnderlineNone}},
+        {"strike", {F::Character, Kw::Strike}},
+        {"super", {F::Character, Kw::Superscript}},
+        {"up", {F::Character, Kw::Superscript}},
+        {"sub", {F::Character, Kw::Subscript}},
+        {"dn", {F::Character, Kw::Subscript}},
+        {"nosupersub", {F::Character, Kw::NoSuperSub}},
+        {"cf", {F::Character, Kw::Foreground}},
+        {"cb", {F::Character, Kw::Background}},
+        {"chcbpat", {F::Character, Kw::Background}},
+        {"highlight", {F::Character, Kw::Background}},
+        {"pard", {F::Paragraph, Kw::ParagraphDefaults}},
+        {"li", {F::Paragraph, Kw::LeftIndent}},
+        {"fi", {F::Paragraph, Kw::FirstIndent}},
+        {"ri", {F::Paragraph, Kw::RightIndent}},
+        {"sb", {F::Paragraph, Kw::SpaceBefore}},
+        {"sa", {F::Paragraph, Kw::SpaceAfter}},
+        {"sl", {F::Paragraph, Kw::LineSpacing}},
+        {"slmult", {F::Paragraph, Kw::LineMultiple}},
+        {"ql", {F::Paragraph, Kw::Align, char16_t(Alignment::Left)}},
+        {"qr", {F::Paragraph, Kw::Align, char16_t(Alignment::Right)}},
+        {"qc", {F::Paragraph, Kw::Align, char16_t(Alignment::Center)}},
+        {"qj", {F::Paragraph, Kw::Align, char16_t(Alignment::Justify)}},
+        {"ls", {F::Paragraph, Kw::ListOverride}},
+        {"ilvl", {F::Paragraph, Kw::ListLevelNumber}},
+        {"par", {F::Text, Kw::ParagraphEnd}},
+        {"page", {F::Text, Kw::ParagraphEnd}},
+        {"sect", {F::Text, Kw::ParagraphEnd}},
+        {"row", {F::Text, Kw::ParagraphEnd}},
+        {"line", {F::Text, Kw::Symbol, QChar::LineSeparator}},
+        {"tab", {F::Text, Kw::Symbol, u'\t'}},
+        {"cell", {F::Text, Kw::Symbol, u'\t'}},
+        {"bullet", {F::Text, Kw::Symbol, u'\u2022'}},
+        {"emdash", {F::Text, Kw::Symbol, u'\u2014'}},
+        {"endash", {F::Text, Kw::Symbol, u'\u2013'}},
+        {"emspace", {F::Text, Kw::Symbol, u'\u2003'}},
+        {"enspace", {F::Text, Kw::Symbol, u'\u2002'}},
+        {"lquote", {F::Text, Kw::Symbol, u'\u2018'}},
+        {"rquote", {F::Text, Kw::Symbol, u'\u2019'}},
+        {"ldblquote", {F::Text, Kw::Symbol, u'\u201C'}},
+        {"rdblquote", {F::Text, Kw::Symbol, u'\u201D'}},
+        {"u", {F::Text, Kw::Unicode}},
+        {"uc", {F::Text, Kw::UnicodeSkip}},
+        {"bin", {F::Text, Kw::Binary}},
+        {"fcharset", {F::FontTable, Kw::Charset}},
+        {"fprq", {F::FontTable, Kw::Pitch}},
+        {"red", {F::ColorTable, Kw::Red}},
+        {"green", {F::ColorTable, Kw::Green}},
+        {"blue", {F::ColorTable, Kw::Blue}},
+        {"pngblip", {F::Picture, Kw::PictureFormat, char16_t(PictureKind::Png)}},
+        {"jpegblip", {F::Picture, Kw::PictureFormat, char16_t(PictureKind::Jpeg)}},
+        {"dibitmap", {F::Picture, Kw::PictureFormat, char16_t(PictureKind::Dib)}},
+        {"wbitmap", {F::Picture, Kw::PictureFormat, char16_t(PictureKind::Ddb)}},
+        {"wmetafile", {F::Picture, Kw::PictureFormat, char16_t(PictureKind::Wmf)}},
+        {"emfblip", {F::Picture, Kw::PictureFormat, char16_t(PictureKind::Emf)}},
+        {"macpict", {F::Picture, Kw::PictureFormat, char16_t(PictureKind::Unknown)}},
+        {"pmmetafile", {F::Picture, Kw::PictureFormat, char16_t(PictureKind::Unknown)}},
+        {"picw", {F::Picture, Kw::PicWidth}},
+        {"pich", {F::Picture, Kw::PicHeight}},
+        {"picwgoal", {F::Picture, Kw::PicGoalWidth}},
+        {"pichgoal", {F::Picture, Kw::PicGoalHeight}},
+        {"picscalex", {F::Picture, Kw::PicScaleX}},
+        {"picscaley", {F::Picture, Kw::PicScaleY}},
+        {"wbmbitspixel", {F::Picture, Kw::BitsPixel}},
+        {"wbmwidthbytes", {F::Picture, Kw::WidthBytes}},
+        {"pnlvl", {F::Numbering, Kw::NumberingLevel, 0}},
+        {"pnlvlbody", {F::Numbering, Kw::NumberingLevel, 0}},
+        {"pnlvlblt", {F::Numbering, Kw::NumberingLevel, 1}},
+        {"pnlvlcont", {F::Numbering, Kw::NumberingContinued}},
+        {"pndec", {F::Numbering, Kw::NumberingForm, char16_t(-QTextListFormat::ListDecimal)}},
+        {"pncard", {F::Numbering, Kw::NumberingForm, char16_t(-QTextListFormat::ListDecimal)}},
+        {"pnord", {F::Numbering, Kw::NumberingForm, char16_t(-QTextListFormat::ListDecimal)}},
+        {"pnordt", {F::Numbering, Kw::NumberingForm, char16_t(-QTextListFormat::ListDecimal)}},
+        {"pnucrm", {F::Numbering, Kw::NumberingForm, char16_t(-QTextListFormat::ListUpperRoman)}},
+        {"pnlcrm", {F::Numbering, Kw::NumberingForm, char16_t(-QTextListFormat::ListLowerRoman)}},
+        {"pnucltr", {F::Numbering, Kw::NumberingForm, char16_t(-QTextListFormat::ListUpperAlpha)}},
+        {"pnlcltr", {F::Numbering, Kw::NumberingForm, char16_t(-QTextListFormat::ListLowerAlpha)}},
+        {"listid", {F::ListTable, Kw::ListId}},
+        {"levelnfc", {F::ListTable, Kw::LevelNumberForm}},
+        {"levelnfcn", {F::ListTable, Kw::LevelNumberForm}},
+    };
+    // Destinations whose whole content is ignored.
+    static const char *const skipped[] = {"stylesheet",
+                                          "info",
+                                          "header",
+                                          "headerl",
+                                          "headerr",
+                                          "headerf",
+                                          "footer",
+                                          "footerl",
+                                          "footerr",
+                                          "footerf",
+                                          "footnote",
+                                          "annotation",
+                                          "nonshppict",
+                                          "rsidtbl",
+                                          "revtbl",
+                                          "filetbl",
+                                          "xmlnstbl",
+                                          "pgdsctbl",
+                                          "author",
+                                          "operator",
+                                          "title",
+                                          "subject",
+                                          "comment",
+                                          "doccomm",
+                                          "keywords",
+                                          "company",
+                                          "category",
+                                          "manager",
+                                          "hlinkbase",
+                                          "buptim",
+                                          "creatim",
+                                          "printim",
+                                          "revtim",
+                                          "objdata",
+                                          "objclass",
+                                          "objname",
+                                          "template",
+                                          "txe",
+                                          "xe",
+                                          "tc",
+                                          "bkmkstart",
+                                          "bkmkend",
+                                          "atnid",
+                                          "atnauthor",
+                                          "pnseclvl",
+                                          "ftnsep",
+                                          "ftnsepc",
+                                          "ftncn",
+                                          "aftnsep",
+                                          "aftnsepc",
+                                          "aftncn",
+                                          "private",
+                                          "themedata",
+                                          "colorschememapping",
+                                          "datastore",
+                                          "latentstyles",
+                                          "generator",
+                                          "userprops",
+                                          "docvar",
+                                          "shpinst",
+                                          "picprop",
+                                          "blipuid",
+                                          "sp",
+                                          "sn",
+                                          "sv",
+                                          "mmathPr",
+                                          "fchars",
+                                          "lchars",
+                                          "xform",
+                                          "pgptbl",
+                                          "defchp",
+                                          "defpap",
+                                          "wgrffmtfilter",
+                                          "levelnumbers",
+                                          "listname",
+                                          "passwordhash",
+                                          "ud"};
+    static const std::unordered_map<std::string_view, Word> table = [] {
+        std::unordered_map<std::string_view, Word> t;
+        for (const char *name : skipped)
+            t.emplace(name, Word{Family::Destination, Kw::Skipped});
+        for (const Entry &e : entries)
+            t.emplace(e.name, e.word);
+        return t;
+    }();
+    static const Word unknown;
+    const auto it = table.find(std::string_view(name.data(), size_t(name.size())));
+    return it == table.end() ? unknown : it->second;
 }
 
 class Reader
@@ -237,8 +581,13 @@ private:
     RtfReadResult result;
 
     std::vector<Group> stack;
-    int skippedDepth = 0; // groups deeper than MaxDepth being skipped
-    int ucSkip = 0;       // fallback characters still to skip after \u
+    // Groups nested deeper than MaxDepth are read as part of the deepest group kept: what they
+    // set applies to it until the outermost of them closes, which restores it as it was.
+    int overflow = 0;         // groups open beyond MaxDepth
+    Group overflowBase;       // the deepest kept group as the first of them found it
+    int overflowSkipFrom = 0; // the overflow depth of a destination skipped there; 0: none
+    Dest overflowSkipDest = Dest::Text;
+    int ucSkip = 0; // fallback characters still to skip after \u
     bool done = false;
 
     int docCodePage = 1252;
@@ -262,12 +611,45 @@ private:
     int pendingBytesCodePage = 0;
     QHash<CharState, QTextCharFormat> formatCache;
 
+    // Lists. Word-style lists are defined in the list table and named by paragraphs through
+    // the override table; old-style numbering is given by each paragraph's {\*\pn ...}; a
+    // paragraph with only a label is in a list of the style the label shows.
+    using ListLevels = std::vector<std::optional<ListStyle>>; // none: the level shows nothing
+    QHash<int, ListLevels> lists;                             // by \listid
+    QHash<int, int> overrides;                                // \ls -> \listid
+    ListLevels pendingList;
+    int pendingListId = 0;
+    int pendingNumberForm = 0;
+    QString pendingLevelText;
+    int pendingOverrideList = 0;
+    int pendingOverride = 0;
+    struct
+    {
+        bool level = false; // \pnlvl...: the paragraph is numbered or bulleted
+        bool bullet = false;
+        ListStyle number{QTextListFormat::ListDecimal, {}, {}};
+        bool after = false; // \pntxta is being read, not \pntxtb
+    } pn;
+    std::vector<ListStyle> numberings; // the distinct styles of {\*\pn ...} groups
+    QHash<ListStyle, int> numberingIndex;
+    QString captured; // the text of the label, numbering text or level text being read
+    QString label;    // the paragraph's label
+    // The lists paragraphs go into: a Word-style list goes on from its last paragraph of the
+    // same list and level, a deeper level starting again after it; other lists go on while
+    // paragraphs of one style follow each other.
+    QHash<qint64, QPointer<QTextList>> wordLists; // by \ls and \ilvl
+    QPointer<QTextList> runningList;
+    ListStyle runningStyle;
+
     bool paragraphPending = false; // a \par was read; the next content opens a new block
-    QTextList *list = nullptr;
+    int paragraphs = 1;            // inserted so far, the cursor's own block included
+    int runs = 0;
 
     Group &top() { return stack.back(); }
 
-    int problems = 0; // a picture or object with a problem inside is not kept as it came
+    // Problems met, and groups read beyond the cap: a picture or object whose group saw one is
+    // not kept as it came.
+    int problems = 0;
 
     void problem(const QString &text)
     {
@@ -276,16 +658,45 @@ private:
         if (result.problem.isEmpty())
             result.problem = text;
     }
+    // Stops the read when what it inserted passes the limits; the caller takes it out again.
+    bool refused(int count, int limit, const char *what)
+    {
+        if (count <= limit)
+            return false;
+        if (!result.tooLarge) {
+            result.tooLarge = true;
+            result.damaged = true;
+            result.problem = QStringLiteral("document too large: more than %1 %2")
+                                 .arg(limit)
+                                 .arg(QLatin1String(what));
+            done = true;
+        }
+        return true;
+    }
 
     void openGroup();
     void closeGroup();
-    void controlWord(QByteArrayView word, bool hasParam, int param);
+    void skipGroup();
+    void controlWord(const Word &word, bool hasParam, int param);
     void controlSymbol(char c);
     void textByte(char c);
     void binary(int length);
 
-    void destinationWord(QByteArrayView word, bool fresh);
-    bool textWord(QByteArrayView word, bool hasParam, int param);
+    // One step for each family of control words.
+    void destinationWord(const Word &word, bool fresh);
+    void documentWord(Kw id, int param);
+    void characterWord(const Word &word, bool hasParam, int param);
+    void paragraphWord(const Word &word, bool hasParam, int param);
+    void textWord(const Word &word, int param);
+    void fontTableWord(Kw id, int param);
+    void colorTableWord(Kw id, int param);
+    void pictureWord(const Word &word, int param);
+    void numberingWord(const Word &word);
+    void listTableWord(Kw id, int param);
+    void labelWord(const Word &word, bool hasParam, int param);
+    void finishDestination(const Group &closing, Group &parent);
+    std::optional<ListStyle> paragraphList(const ParaState &para, bool &wordList) const;
+    void addToParagraphList(const ParaState &para, const ListStyle &style, bool wordList);
 
     void emitChar(QChar c);
     void emitByte(uchar b);
@@ -378,7 +789,8 @@ void Reader::flushText()
     if (pendingText.isEmpty())
         return;
     openBlockIfPending();
-    cursor.insertText(pendingText, charFormat(pendingState));
+    if (!refused(++runs, options.maxRuns, "runs"))
+        cursor.insertText(pendingText, charFormat(pendingState));
     pendingText.clear();
 }
 
@@ -387,15 +799,22 @@ void Reader::openBlockIfPending()
     if (!paragraphPending)
         return;
     paragraphPending = false;
-    cursor.insertBlock(QTextBlockFormat(), charFormat(top().ch));
+    if (!refused(++paragraphs, options.maxParagraphs, "paragraphs"))
+        cursor.insertBlock(QTextBlockFormat(), charFormat(top().ch));
 }
 
 void Reader::emitChar(QChar c)
 {
-    if (top().dest != Dest::Text)
+    const Dest dest = top().dest;
+    if (!takesText(dest))
         return;
     if (!pendingBytes.isEmpty())
         flushBytes(); // 8-bit text read before this character comes first
+    if (dest != Dest::Text) {
+        if (captured.size() < MaxLabel)
+            captured.append(c);
+        return;
+    }
     if (!pendingText.isEmpty() && !(pendingState == top().ch))
         flushText();
     if (paragraphPending)
@@ -410,8 +829,9 @@ void Reader::emitByte(uchar b)
     if (dest == Dest::FontTable) {
         if (b == ';') {
             if (pendingFontIndex >= 0 && fonts.size() < MaxTableEntries) {
-                pendingFont.name =
-                    codepage::toUnicode(pendingFontName, fontNameCodePage(pendingFont)).trimmed();
+                QString name = codepage::toUnicode(pendingFontName, fontNameCodePage(pendingFont));
+                name.removeIf([](QChar c) { return c.unicode() < 0x20; }); // no name holds them
+                pendingFont.name = name.trimmed();
                 fonts.insert(pendingFontIndex, pendingFont);
             }
             pendingFontIndex = -1;
@@ -442,13 +862,19 @@ void Reader::emitByte(uchar b)
         }
         return;
     }
-    if (dest != Dest::Text)
+    if (!takesText(dest))
         return;
+    if (dest == Dest::LevelText && captured.isEmpty()) {
+        captured.append(QChar(b)); // the level text's length, a number and no character
+        return;
+    }
     if (b < 0x80 && pendingBytes.isEmpty()) {
         emitChar(QChar(b));
         return;
     }
-    const int cp = fontCodePage(top().ch.font);
+    const Group &g = top();
+    const int cp =
+        fontCodePage(g.doubleByte && g.doubleByteFont >= 0 ? g.doubleByteFont : g.ch.font);
     if (!pendingBytes.isEmpty() && cp != pendingBytesCodePage)
         flushBytes();
     pendingBytesCodePage = cp;
@@ -457,18 +883,57 @@ void Reader::emitByte(uchar b)
 
 void Reader::formatBlock(const ParaState &para)
 {
+    bool wordList = false;
+    const std::optional<ListStyle> style = paragraphList(para, wordList);
     QTextBlockFormat f = cursor.blockFormat();
-    setParagraphTwips(f, para.twips, para.bullet);
+    setParagraphTwips(f, para.twips, style.has_value());
     f.setAlignment(qtAlignment(para.align));
     cursor.setBlockFormat(f);
-    QTextBlock block = cursor.block();
-    if (para.bullet) {
-        list = addToBulletList(cursor, list);
+    if (style) {
+        addToParagraphList(para, *style, wordList);
     } else {
+        const QTextBlock block = cursor.block();
         if (QTextList *l = block.textList())
             l->remove(block);
-        list = nullptr;
+        runningList = nullptr;
     }
+    label.clear();
+}
+
+// Word-style lists first, then old-style numbering, then what the label shows.
+std::optional<ListStyle> Reader::paragraphList(const ParaState &para, bool &wordList) const
+{
+    wordList = false;
+    if (para.listOverride > 0) {
+        const auto list = lists.constFind(overrides.value(para.listOverride, -1));
+        if (list != lists.cend()) {
+            wordList = true;
+            return para.listLevel < int(list->size()) ? list->at(size_t(para.listLevel))
+                                                      : std::nullopt;
+        }
+    }
+    if (para.numbering >= 0)
+        return numberings[size_t(para.numbering)];
+    if (para.listOverride > 0 || !label.isEmpty())
+        return labelStyle(label);
+    return std::nullopt;
+}
+
+void Reader::addToParagraphList(const ParaState &para, const ListStyle &style, bool wordList)
+{
+    if (!wordList) {
+        if (runningList && !(runningStyle == style))
+            runningList = nullptr;
+        runningList = addToList(cursor, runningList, style);
+        runningStyle = style;
+        return;
+    }
+    runningList = nullptr;
+    const qint64 key = qint64(para.listOverride) * MaxListLevels;
+    for (int deeper = para.listLevel + 1; deeper < MaxListLevels; ++deeper)
+        wordLists.remove(key + deeper);
+    QPointer<QTextList> &list = wordLists[key + para.listLevel];
+    list = addToList(cursor, list, style);
 }
 
 void Reader::endParagraph()
@@ -485,8 +950,8 @@ void Reader::insertPicture(const Picture &picture)
     flushBytes();
     flushText();
     openBlockIfPending();
-    QTextImageFormat f = imageFormat(cursor.document(), picture);
-    cursor.insertImage(f);
+    if (!refused(++runs, options.maxRuns, "runs"))
+        cursor.insertImage(imageFormat(cursor.document(), picture));
 }
 
 void Reader::finishPict()
@@ -534,18 +999,21 @@ void Reader::finishObject()
 void Reader::openGroup()
 {
     ucSkip = 0;
-    if (skippedDepth > 0 || int(stack.size()) >= MaxDepth) {
-        if (skippedDepth == 0)
-            problem(QStringLiteral("groups nested too deeply"));
-        ++skippedDepth;
+    flushBytes();
+    if (int(stack.size()) >= MaxDepth) {
+        if (overflow++ == 0) {
+            overflowBase = top();
+            ++problems;
+        }
+        if (top().dest == Dest::Pict)
+            skipGroup();
         return;
     }
-    flushBytes();
     Group g = stack.back();
     g.start = pos - 1;
+    g.problemsAtStart = problems;
     g.star = false;
     g.fresh = true;
-    g.pnLevel = false;
     if (g.dest == Dest::Pict)
         g.dest = Dest::Skip; // groups inside a picture carry no picture data
     stack.push_back(g);
@@ -554,11 +1022,18 @@ void Reader::openGroup()
 void Reader::closeGroup()
 {
     ucSkip = 0;
-    if (skippedDepth > 0) {
-        --skippedDepth;
+    flushBytes();
+    if (overflow > 0) {
+        if (overflowSkipFrom == overflow) {
+            top().dest = overflowSkipDest;
+            overflowSkipFrom = 0;
+        }
+        if (--overflow == 0) {
+            top() = overflowBase;
+            top().fresh = false;
+        }
         return;
     }
-    flushBytes();
     if (stack.size() <= 1) {
         done = true; // the document's own group closed
         return;
@@ -571,60 +1046,67 @@ void Reader::closeGroup()
         finishPict();
     } else if (closing.dest == Dest::Object && parent.dest != Dest::Object && inObject) {
         finishObject();
-    } else if (closing.dest == Dest::Pn && closing.pnLevel && parent.dest != Dest::Pn) {
-        parent.para.bullet = true;
     } else if (closing.dest == Dest::FontTable && parent.dest != Dest::FontTable &&
                pendingFontIndex >= 0) {
         emitByte(';');
+    } else if (closing.dest != parent.dest) {
+        finishDestination(closing, parent);
     }
 }
 
-// A picture or object is kept as it came only when its group holds nothing else.
-void Reader::destinationWord(QByteArrayView w, bool fresh)
+// What a list destination read takes effect when its group closes.
+void Reader::finishDestination(const Group &closing, Group &parent)
 {
-    Group &g = top();
-    if (w == "fonttbl" || w == "colortbl") {
-        // Text read so far keeps the tables it was read with.
-        flushText();
-        formatCache.clear();
-        g.dest = w == "fonttbl" ? Dest::FontTable : Dest::ColorTable;
-        if (w == "colortbl")
-            colors.clear();
-    } else if (w == "pict") {
-        if (g.dest == Dest::Text || g.dest == Dest::ObjectResult) {
-            g.dest = Dest::Pict;
-            pict = Pict{};
-            pict.start = g.start;
-            pict.problems = problems;
-            pict.keepRaw = fresh;
-        } else {
-            g.dest = Dest::Skip;
+    switch (closing.dest) {
+    case Dest::Pn:
+        if (pn.level) {
+            const ListStyle style =
+                pn.bullet
+                    ? bulletStyle(pn.number.prefix.isEmpty() ? QChar() : pn.number.prefix.at(0))
+                    : pn.number;
+            auto it = numberingIndex.constFind(style);
+            if (it == numberingIndex.cend() && numberings.size() < size_t(MaxTableEntries)) {
+                it = numberingIndex.insert(style, int(numberings.size()));
+                numberings.push_back(style);
+            }
+            if (it != numberingIndex.cend())
+                parent.para.numbering = *it;
         }
-    } else if (w == "object") {
-        if (g.dest == Dest::Text && !inObject && fresh) {
-            flushText();
-            g.dest = Dest::Object;
-            inObject = true;
-            object = ObjectState{};
-            object.start = g.start;
-            object.problems = problems;
-        } else {
-            g.dest = Dest::Skip;
-        }
-    } else if (w == "result") {
-        if (g.dest == Dest::Object)
-            g.dest = Dest::ObjectResult;
-    } else if (w == "pn") {
-        g.dest = Dest::Pn;
-    } else {
-        g.dest = Dest::Skip;
+        break;
+    case Dest::NumberingText:
+        (pn.after ? pn.number.suffix : pn.number.prefix) = shownText(captured);
+        break;
+    case Dest::Label:
+        label = captured;
+        break;
+    case Dest::LevelText:
+        pendingLevelText = captured;
+        break;
+    case Dest::ListLevel:
+        if (pendingList.size() < size_t(MaxListLevels))
+            pendingList.push_back(levelStyle(pendingNumberForm, pendingLevelText));
+        break;
+    case Dest::List:
+        if (lists.size() < MaxTableEntries || lists.contains(pendingListId))
+            lists.insert(pendingListId, pendingList);
+        break;
+    case Dest::Override:
+        if (overrides.size() < MaxTableEntries)
+            overrides.insert(pendingOverride, pendingOverrideList);
+        break;
+    default:
+        break;
     }
 }
 
-bool isDestination(QByteArrayView w)
+// The rest of the group is ignored.
+void Reader::skipGroup()
 {
-    return w == "fonttbl" || w == "colortbl" || w == "pict" || w == "object" || w == "result" ||
-           w == "pn" || isSkippedDestination(w);
+    if (overflow > 0 && overflowSkipFrom == 0) {
+        overflowSkipFrom = overflow;
+        overflowSkipDest = top().dest;
+    }
+    top().dest = Dest::Skip;
 }
 
 int clampTwips(int v)
@@ -632,283 +1114,406 @@ int clampTwips(int v)
     return std::clamp(v, -MaxTwips, MaxTwips);
 }
 
-bool Reader::textWord(QByteArrayView w, bool hasParam, int p)
+// A picture or object is kept as it came only when its group holds nothing else.
+void Reader::destinationWord(const Word &w, bool fresh)
 {
     Group &g = top();
-    CharState &c = g.ch;
-    ParaState &para = g.para;
-    const bool on = !hasParam || p != 0;
-    switch (w.size() ? w[0] : 0) {
-    case 'b':
-        if (w == "b") {
-            c.bold = on;
-        } else if (w == "bullet") {
-            emitChar(QChar(0x2022));
+    const Kw id = w.id;
+    if (id == Kw::NumberingText)
+        pn.after = w.value == 1;
+    switch (id) {
+    case Kw::FontTable:
+    case Kw::ColorTable:
+        // The document's own tables only: one inside an object or picture is not its.
+        if (g.dest != Dest::Text) {
+            g.dest = Dest::Skip;
+            return;
+        }
+        // Text read so far keeps the tables it was read with.
+        flushText();
+        formatCache.clear();
+        g.dest = id == Kw::FontTable ? Dest::FontTable : Dest::ColorTable;
+        if (id == Kw::ColorTable)
+            colors.clear();
+        return;
+    case Kw::Picture:
+        if (g.dest == Dest::Text || g.dest == Dest::ObjectResult) {
+            g.dest = Dest::Pict;
+            pict = Pict{};
+            pict.start = g.start;
+            pict.problems = g.problemsAtStart;
+            pict.keepRaw = fresh;
         } else {
-            return false;
+            g.dest = Dest::Skip;
         }
-        return true;
-    case 'c':
-        if (w == "cf") {
-            c.foreground = hasParam ? std::max(p, 0) : 0;
-        } else if (w == "cb" || w == "chcbpat") {
-            c.background = hasParam ? std::max(p, 0) : 0;
-        } else if (w == "cell") {
-            emitChar(QChar('\t'));
+        return;
+    case Kw::Object:
+        if (g.dest == Dest::Text && !inObject && fresh) {
+            flushText();
+            g.dest = Dest::Object;
+            inObject = true;
+            object = ObjectState{};
+            object.start = g.start;
+            object.problems = g.problemsAtStart;
         } else {
-            return false;
+            g.dest = Dest::Skip;
         }
-        return true;
-    case 'd':
-        if (w == "dn") {
-            c.script = on ? SubscriptStyle::Subscript : SubscriptStyle::None;
-        } else if (w == "deff") {
-            defaultFont = p;
-        } else {
-            return false;
-        }
-        return true;
-    case 'e':
-        if (w == "emdash")
-            emitChar(QChar(0x2014));
-        else if (w == "endash")
-            emitChar(QChar(0x2013));
-        else if (w == "emspace")
-            emitChar(QChar(0x2003));
-        else if (w == "enspace")
-            emitChar(QChar(0x2002));
-        else
-            return false;
-        return true;
-    case 'f':
-        if (w == "f") {
-            c.font = p;
-        } else if (w == "fs") {
-            c.halfPoints = hasParam && p > 0 ? std::min(p, MaxHalfPoints) : 24;
-        } else if (w == "fi") {
-            para.twips.fi = clampTwips(p);
-        } else {
-            return false;
-        }
-        return true;
-    case 'h':
-        if (w == "highlight") {
-            c.background = hasParam ? std::max(p, 0) : 0;
-            return true;
-        }
-        return false;
-    case 'i':
-        if (w == "i") {
-            c.italic = on;
-            return true;
-        }
-        return false;
-    case 'l':
-        if (w == "li") {
-            para.twips.li = clampTwips(p);
-        } else if (w == "line") {
-            emitChar(QChar::LineSeparator);
-        } else if (w == "ls") {
-            para.bullet = hasParam && p > 0;
-        } else if (w == "lquote") {
-            emitChar(QChar(0x2018));
-        } else if (w == "ldblquote") {
-            emitChar(QChar(0x201C));
-        } else {
-            return false;
-        }
-        return true;
-    case 'n':
-        if (w == "nosupersub") {
-            c.script = SubscriptStyle::None;
-            return true;
-        }
-        return false;
-    case 'p':
-        if (w == "par" || w == "page" || w == "sect" || w == "row") {
-            endParagraph();
-        } else if (w == "pard") {
-            para = ParaState{};
-        } else if (w == "plain") {
-            c = CharState{};
-            c.font = defaultFont;
-        } else {
-            return false;
-        }
-        return true;
-    case 'q':
-        if (w == "ql")
-            para.align = Alignment::Left;
-        else if (w == "qr")
-            para.align = Alignment::Right;
-        else if (w == "qc")
-            para.align = Alignment::Center;
-        else if (w == "qj")
-            para.align = Alignment::Justify;
-        else
-            return false;
-        return true;
-    case 'r':
-        if (w == "ri") {
-            para.twips.ri = clampTwips(p);
-        } else if (w == "rquote") {
-            emitChar(QChar(0x2019));
-        } else if (w == "rdblquote") {
-            emitChar(QChar(0x201D));
-        } else {
-            return false;
-        }
-        return true;
-    case 's':
-        if (w == "sb") {
-            para.twips.sb = std::clamp(p, 0, MaxTwips);
-        } else if (w == "sa") {
-            para.twips.sa = std::clamp(p, 0, MaxTwips);
-        } else if (w == "sl") {
-            para.twips.sl = hasParam ? clampTwips(p) : 0;
-            if (para.twips.sl == 0)
-                para.twips.slMultiple = false;
-        } else if (w == "slmult") {
-            para.twips.slMultiple = para.twips.sl != 0 && on;
-        } else if (w == "strike") {
-            c.strike = on;
-        } else if (w == "super") {
-            c.script = on ? SubscriptStyle::Superscript : SubscriptStyle::None;
-        } else if (w == "sub") {
-            c.script = on ? SubscriptStyle::Subscript : SubscriptStyle::None;
-        } else {
-            return false;
-        }
-        return true;
-    case 't':
-        if (w == "tab") {
-            emitChar(QChar('\t'));
-            return true;
-        }
-        return false;
-    case 'u':
-        if (w == "ul" || w == "uld" || w == "uldash" || w == "uldashd" || w == "uldashdd" ||
-            w == "uldb" || w == "ulth" || w == "ulw" || w == "ulwave") {
-            c.underline = on;
-        } else if (w == "ulnone") {
-            c.underline = false;
-        } else if (w == "up") {
-            c.script = on ? SubscriptStyle::Superscript : SubscriptStyle::None;
-        } else if (w == "uc") {
-            g.uc = std::clamp(p, 0, 10);
-        } else if (w == "u") {
-            int v = p;
-            if (v < 0)
-                v += 65536;
-            if (v > 0 && v < 65536)
-                emitChar(QChar(char16_t(v)));
-            ucSkip = g.uc;
-        } else {
-            return false;
-        }
-        return true;
+        return;
+    case Kw::ObjectResult:
+        if (g.dest == Dest::Object)
+            g.dest = Dest::ObjectResult;
+        return;
+    case Kw::Numbering:
+        g.dest = g.dest == Dest::Text ? Dest::Pn : Dest::Skip;
+        pn = {};
+        return;
     default:
-        return false;
+        break;
+    }
+    // A list destination is read where it belongs and skipped elsewhere.
+    struct Nesting
+    {
+        Kw id;
+        Dest inside, becomes;
+    };
+    static const Nesting nestings[] = {
+        {Kw::ListTable, Dest::Text, Dest::ListTable},
+        {Kw::List, Dest::ListTable, Dest::List},
+        {Kw::ListLevel, Dest::List, Dest::ListLevel},
+        {Kw::LevelText, Dest::ListLevel, Dest::LevelText},
+        {Kw::OverrideTable, Dest::Text, Dest::OverrideTable},
+        {Kw::Override, Dest::OverrideTable, Dest::Override},
+        {Kw::Label, Dest::Text, Dest::Label},
+        {Kw::NumberingText, Dest::Pn, Dest::NumberingText},
+    };
+    for (const Nesting &n : nestings) {
+        if (n.id == id && n.inside == g.dest) {
+            g.dest = n.becomes;
+            captured.clear();
+            if (id == Kw::List) {
+                pendingList.clear();
+                pendingListId = 0;
+            } else if (id == Kw::ListLevel) {
+                pendingNumberForm = 0;
+                pendingLevelText.clear();
+            } else if (id == Kw::Override) {
+                pendingOverride = pendingOverrideList = 0;
+            }
+            return;
+        }
+    }
+    // Field instructions are never evaluated; the field's result reads as text.
+    g.dest = Dest::Skip;
+}
+
+void Reader::documentWord(Kw id, int p)
+{
+    if (id == Kw::CodePage || id == Kw::MacCharset) {
+        const int codePage = id == Kw::MacCharset ? 10000 : p;
+        if (codepage::isSupported(codePage))
+            docCodePage = codePage;
+    } else if (id == Kw::DefaultFont) {
+        defaultFont = p;
     }
 }
 
-void Reader::controlWord(QByteArrayView w, bool hasParam, int p)
+void Reader::characterWord(const Word &w, bool hasParam, int p)
+{
+    Group &g = top();
+    CharState &c = g.ch;
+    const bool on = !hasParam || p != 0;
+    switch (w.id) {
+    case Kw::Plain:
+        c = CharState{};
+        c.font = defaultFont;
+        g.doubleByte = false;
+        g.doubleByteFont = -1;
+        break;
+    case Kw::CharacterType:
+        g.doubleByte = w.value == 1;
+        break;
+    case Kw::AssociatedFont:
+        if (g.doubleByte)
+            g.doubleByteFont = p;
+        break;
+    case Kw::Font:
+        c.font = p;
+        break;
+    case Kw::FontSize:
+        c.halfPoints = hasParam && p > 0 ? std::min(p, MaxHalfPoints) : 24;
+        break;
+    case Kw::Bold:
+        c.bold = on;
+        break;
+    case Kw::Italic:
+        c.italic = on;
+        break;
+    case Kw::Underline:
+        c.underline = on;
+        break;
+    case Kw::UnderlineNone:
+        c.underline = false;
+        break;
+    case Kw::Strike:
+        c.strike = on;
+        break;
+    case Kw::Superscript:
+        c.script = on ? SubscriptStyle::Superscript : SubscriptStyle::None;
+        break;
+    case Kw::Subscript:
+        c.script = on ? SubscriptStyle::Subscript : SubscriptStyle::None;
+        break;
+    case Kw::NoSuperSub:
+        c.script = SubscriptStyle::None;
+        break;
+    case Kw::Foreground:
+        c.foreground = hasParam ? std::max(p, 0) : 0;
+        break;
+    case Kw::Background:
+        c.background = hasParam ? std::max(p, 0) : 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void Reader::paragraphWord(const Word &w, bool hasParam, int p)
+{
+    ParaState &para = top().para;
+    switch (w.id) {
+    case Kw::ParagraphDefaults:
+        para = ParaState{};
+        break;
+    case Kw::LeftIndent:
+        para.twips.li = clampTwips(p);
+        break;
+    case Kw::FirstIndent:
+        para.twips.fi = clampTwips(p);
+        break;
+    case Kw::RightIndent:
+        para.twips.ri = clampTwips(p);
+        break;
+    case Kw::SpaceBefore:
+        para.twips.sb = std::clamp(p, 0, MaxTwips);
+        break;
+    case Kw::SpaceAfter:
+        para.twips.sa = std::clamp(p, 0, MaxTwips);
+        break;
+    case Kw::LineSpacing:
+        para.twips.sl = hasParam ? clampTwips(p) : 0;
+        if (para.twips.sl == 0)
+            para.twips.slMultiple = false;
+        break;
+    case Kw::LineMultiple:
+        para.twips.slMultiple = para.twips.sl != 0 && (!hasParam || p != 0);
+        break;
+    case Kw::Align:
+        para.align = Alignment(w.value);
+        break;
+    case Kw::ListOverride:
+        para.listOverride = hasParam ? std::max(p, 0) : 0;
+        break;
+    case Kw::ListLevelNumber:
+        para.listLevel = std::clamp(p, 0, MaxListLevels - 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void Reader::textWord(const Word &w, int p)
+{
+    switch (w.id) {
+    case Kw::ParagraphEnd:
+        endParagraph();
+        break;
+    case Kw::Symbol:
+        emitChar(QChar(w.value));
+        break;
+    case Kw::UnicodeSkip:
+        top().uc = std::clamp(p, 0, 10);
+        break;
+    case Kw::Unicode: {
+        int v = p;
+        if (v < 0)
+            v += 65536;
+        if (v > 0 && v < 65536)
+            emitChar(QChar(char16_t(v)));
+        ucSkip = top().uc;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Reader::fontTableWord(Kw id, int p)
+{
+    if (id == Kw::Font) {
+        if (pendingFontIndex >= 0)
+            emitByte(';');
+        pendingFontIndex = p;
+        pendingFont = Font{};
+        pendingFontName.clear();
+    } else if (id == Kw::Charset) {
+        pendingFont.charset = p;
+    } else if (id == Kw::Pitch) {
+        pendingFont.pitch = p;
+    }
+}
+
+void Reader::colorTableWord(Kw id, int p)
+{
+    if (id != Kw::Red && id != Kw::Green && id != Kw::Blue)
+        return;
+    (id == Kw::Red ? red : id == Kw::Green ? green : blue) = std::clamp(p, 0, 255);
+    colorSeen = true;
+}
+
+void Reader::pictureWord(const Word &w, int p)
+{
+    switch (w.id) {
+    case Kw::PictureFormat:
+        pict.kind = PictureKind(w.value);
+        break;
+    case Kw::PicWidth:
+        pict.picw = p;
+        break;
+    case Kw::PicHeight:
+        pict.pich = p;
+        break;
+    case Kw::PicGoalWidth:
+        pict.picwgoal = p;
+        break;
+    case Kw::PicGoalHeight:
+        pict.pichgoal = p;
+        break;
+    case Kw::PicScaleX:
+        pict.scalex = p;
+        break;
+    case Kw::PicScaleY:
+        pict.scaley = p;
+        break;
+    case Kw::BitsPixel:
+        pict.bitsPixel = p;
+        break;
+    case Kw::WidthBytes:
+        pict.widthBytes = p;
+        break;
+    default:
+        break;
+    }
+}
+
+void Reader::numberingWord(const Word &w)
+{
+    if (w.id == Kw::NumberingLevel) {
+        pn.level = true;
+        pn.bullet = w.value == 1;
+    } else if (w.id == Kw::NumberingForm) {
+        pn.number.style = QTextListFormat::Style(-int(w.value));
+    }
+}
+
+void Reader::listTableWord(Kw id, int p)
+{
+    const Dest dest = top().dest;
+    if (id == Kw::ListId && dest == Dest::List)
+        pendingListId = p;
+    else if (id == Kw::ListId && dest == Dest::Override)
+        pendingOverrideList = p;
+    else if (id == Kw::ListOverride && dest == Dest::Override)
+        pendingOverride = p;
+    else if (id == Kw::LevelNumberForm && dest == Dest::ListLevel)
+        pendingNumberForm = p;
+}
+
+// In labels and level texts: the words that make or decode characters.
+void Reader::labelWord(const Word &w, bool hasParam, int p)
+{
+    if (w.family == Family::Character)
+        characterWord(w, hasParam, p);
+    else if (w.family == Family::Text && w.id != Kw::ParagraphEnd)
+        textWord(w, p);
+}
+
+void Reader::controlWord(const Word &w, bool hasParam, int p)
 {
     Group &g = top();
     const bool fresh = g.fresh;
     g.fresh = false;
-    if (ucSkip > 0 && w != "u" && g.dest == Dest::Text) {
+    if (ucSkip > 0 && w.id != Kw::Unicode && takesText(g.dest)) {
         --ucSkip;
         return;
     }
     if (g.star) {
         g.star = false;
-        if (w != "shppict" && w != "pn" && w != "fldinst" && w != "result") {
-            g.dest = Dest::Skip;
+        if (!w.readWhenStarred) {
+            skipGroup();
             return;
         }
     }
-    if (w == "bin") {
+    if (w.id == Kw::Binary) {
         binary(hasParam ? p : 0);
         return;
     }
     if (g.dest == Dest::Skip)
         return;
-    if (g.dest == Dest::Text)
+    if (takesText(g.dest))
         flushBytes();
-    if (isDestination(w)) {
-        destinationWord(w, fresh);
+    if (w.family == Family::Destination) {
+        // Beyond the cap no destination can have a group of its own.
+        if (overflow > 0)
+            skipGroup();
+        else
+            destinationWord(w, fresh);
         return;
     }
     switch (g.dest) {
     case Dest::FontTable:
-        if (w == "f") {
-            if (pendingFontIndex >= 0)
-                emitByte(';');
-            pendingFontIndex = p;
-            pendingFont = Font{};
-            pendingFontName.clear();
-        } else if (w == "fcharset") {
-            pendingFont.charset = p;
-        } else if (w == "fprq") {
-            pendingFont.pitch = p;
-        }
+        fontTableWord(w.id, p);
         return;
     case Dest::ColorTable:
-        if (w == "red" || w == "green" || w == "blue") {
-            const int v = std::clamp(p, 0, 255);
-            (w == "red" ? red : w == "green" ? green : blue) = v;
-            colorSeen = true;
-        }
+        colorTableWord(w.id, p);
         return;
     case Dest::Pict:
-        if (w == "pngblip")
-            pict.kind = PictureKind::Png;
-        else if (w == "jpegblip")
-            pict.kind = PictureKind::Jpeg;
-        else if (w == "dibitmap")
-            pict.kind = PictureKind::Dib;
-        else if (w == "wbitmap")
-            pict.kind = PictureKind::Ddb;
-        else if (w == "wmetafile")
-            pict.kind = PictureKind::Wmf;
-        else if (w == "emfblip")
-            pict.kind = PictureKind::Emf;
-        else if (w == "macpict" || w == "pmmetafile")
-            pict.kind = PictureKind::Unknown;
-        else if (w == "picw")
-            pict.picw = p;
-        else if (w == "pich")
-            pict.pich = p;
-        else if (w == "picwgoal")
-            pict.picwgoal = p;
-        else if (w == "pichgoal")
-            pict.pichgoal = p;
-        else if (w == "picscalex")
-            pict.scalex = p;
-        else if (w == "picscaley")
-            pict.scaley = p;
-        else if (w == "wbmbitspixel")
-            pict.bitsPixel = p;
-        else if (w == "wbmwidthbytes")
-            pict.widthBytes = p;
+        pictureWord(w, p);
         return;
     case Dest::Pn:
-        if (w.startsWith("pnlvl") && w != "pnlvlcont")
-            g.pnLevel = true;
+        numberingWord(w);
+        return;
+    case Dest::ListTable:
+    case Dest::List:
+    case Dest::ListLevel:
+    case Dest::OverrideTable:
+    case Dest::Override:
+        listTableWord(w.id, p);
+        return;
+    case Dest::Label:
+    case Dest::NumberingText:
+    case Dest::LevelText:
+        labelWord(w, hasParam, p);
         return;
     case Dest::Text:
-        if (w == "rtf" || w == "ansi")
-            return;
-        if (w == "ansicpg") {
-            if (codepage::isSupported(p))
-                docCodePage = p;
-            return;
-        }
-        textWord(w, hasParam, p);
-        return;
+        break;
     default:
         return;
+    }
+    switch (w.family) {
+    case Family::Document:
+        documentWord(w.id, p);
+        break;
+    case Family::Character:
+        characterWord(w, hasParam, p);
+        break;
+    case Family::Paragraph:
+        paragraphWord(w, hasParam, p);
+        break;
+    case Family::Text:
+        textWord(w, p);
+        break;
+    default:
+        break;
     }
 }
 
@@ -930,14 +1535,14 @@ void Reader::controlSymbol(char c)
             return;
         }
         pos += 2;
-        if (ucSkip > 0 && g.dest == Dest::Text) {
+        if (ucSkip > 0 && takesText(g.dest)) {
             --ucSkip;
             return;
         }
         emitByte(uchar(hi << 4 | lo));
         return;
     }
-    if (ucSkip > 0 && g.dest == Dest::Text) {
+    if (ucSkip > 0 && takesText(g.dest)) {
         --ucSkip;
         return;
     }
@@ -988,7 +1593,7 @@ void Reader::binary(int length)
 void Reader::textByte(char c)
 {
     top().fresh = false;
-    if (ucSkip > 0 && top().dest == Dest::Text) {
+    if (ucSkip > 0 && takesText(top().dest)) {
         --ucSkip;
         return;
     }
@@ -1016,15 +1621,6 @@ RtfReadResult Reader::run()
     const qsizetype size = in.size();
     while (pos < size && !done) {
         const char c = in[pos++];
-        if (skippedDepth > 0) {
-            if (c == '{')
-                openGroup();
-            else if (c == '}')
-                closeGroup();
-            else if (c == '\\' && pos < size)
-                ++pos;
-            continue;
-        }
         switch (c) {
         case '{':
             openGroup();
@@ -1044,9 +1640,8 @@ RtfReadResult Reader::run()
             const qsizetype wordStart = pos;
             while (pos < size && isLetter(in[pos]))
                 ++pos;
-            QByteArrayView word = in.sliced(wordStart, pos - wordStart);
-            if (word.size() > MaxWordLength)
-                word = QByteArrayView("?");
+            const QByteArrayView name = in.sliced(wordStart, pos - wordStart);
+            const Word &word = name.size() > MaxWordLength ? lookUp("?") : lookUp(name);
             bool hasParam = false;
             bool negative = false;
             long long value = 0;
@@ -1102,6 +1697,8 @@ RtfReadResult Reader::run()
             break;
         }
     }
+    if (result.tooLarge)
+        return result;
     if (!done) {
         // A cut-off picture or object is dropped: its bytes could not be written back whole.
         problem(QStringLiteral("document ends inside an open group"));
@@ -1130,8 +1727,15 @@ RtfReadResult readRtf(QByteArrayView data, QTextCursor &cursor, const RtfReadOpt
         return r;
     }
     cursor.beginEditBlock();
+    const int start = cursor.position();
+    const QTextBlockFormat startFormat = cursor.blockFormat();
     Reader reader(data, cursor, options);
     RtfReadResult r = reader.run();
+    if (r.tooLarge) {
+        cursor.setPosition(start, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(startFormat);
+    }
     cursor.endEditBlock();
     return r;
 }
@@ -1150,6 +1754,8 @@ RtfReadResult readRtf(QByteArrayView data, QTextDocument *document, const RtfRea
     Reader reader(data, cursor, options);
     const RtfReadResult result = reader.run();
     cursor.endEditBlock();
+    if (result.tooLarge)
+        document->clear();
     return result;
 }
 

@@ -66,16 +66,36 @@ void setParagraphTwips(QTextBlockFormat &format, const ParagraphTwips &t, bool b
         format.setLineHeight(twipsToPixels(-t.sl), QTextBlockFormat::FixedHeight);
 }
 
-QTextList *addToBulletList(QTextCursor &cursor, QTextList *list)
+ListStyle listStyleOf(const QTextListFormat &format)
+{
+    ListStyle s;
+    s.style = format.style();
+    if (s.numbered()) {
+        s.prefix = format.numberPrefix();
+        s.suffix = format.numberSuffix();
+    }
+    return s;
+}
+
+QTextList *addToList(QTextCursor &cursor, QTextList *list, const ListStyle &style)
 {
     if (list) {
         list->add(cursor.block());
         return list;
     }
     QTextListFormat format;
-    format.setStyle(QTextListFormat::ListDisc);
+    format.setStyle(style.style);
+    if (style.numbered()) {
+        format.setNumberPrefix(style.prefix);
+        format.setNumberSuffix(style.suffix);
+    }
     format.setIndent(0); // the paragraph's own margins place it
     return cursor.createList(format);
+}
+
+QTextList *addToBulletList(QTextCursor &cursor, QTextList *list)
+{
+    return addToList(cursor, list, ListStyle{});
 }
 
 QString fontFamilyOf(const QTextCharFormat &format)

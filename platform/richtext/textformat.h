@@ -4,8 +4,10 @@
 // the windows work with: first-line indent F (absolute), left indent L counted from the first
 // line, right indent R, all in whole points. In RTF terms \li = F + L, \fi = -L, \ri = R.
 
+#include <QHashFunctions>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QTextListFormat>
 
 class QTextCursor;
 class QTextList;
@@ -51,8 +53,27 @@ ParagraphTwips paragraphTwips(const QTextBlockFormat &format);
 // A bulleted paragraph shows its first line at the left indent, the bullet standing before it.
 void setParagraphTwips(QTextBlockFormat &format, const ParagraphTwips &twips, bool bulleted);
 
-// Puts the cursor's block into the bullet list, or starts one with it when list is null;
-// returns the list.
+// How a list marks its paragraphs: a bullet of one of three shapes, or a number in one of five
+// forms with the text before and after it ("1.", "a)", "(iv)").
+struct ListStyle
+{
+    static constexpr int MaxText = 64; // characters of the text before or after the number
+
+    QTextListFormat::Style style = QTextListFormat::ListDisc;
+    QString prefix, suffix;
+
+    bool numbered() const { return style <= QTextListFormat::ListDecimal; }
+    bool operator==(const ListStyle &) const = default;
+};
+inline size_t qHash(const ListStyle &s, size_t seed = 0)
+{
+    return qHashMulti(seed, int(s.style), s.prefix, s.suffix);
+}
+ListStyle listStyleOf(const QTextListFormat &format);
+
+// Puts the cursor's block into the list, or starts a list of the style with it when list is
+// null; returns the list.
+QTextList *addToList(QTextCursor &cursor, QTextList *list, const ListStyle &style);
 QTextList *addToBulletList(QTextCursor &cursor, QTextList *list);
 
 // The first family of a character format, or empty.

@@ -51,6 +51,8 @@ MenuShortcuts::~MenuShortcuts()
 
 void MenuShortcuts::addWindow(QWidget *window)
 {
+    // Windows made and freed again (a tool window built at every opening) leave no trace.
+    m_windows.removeIf([](const QPointer<QWidget> &own) { return own.isNull(); });
     m_windows.append(window);
 }
 

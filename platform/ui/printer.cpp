@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <stdexcept>
 
 namespace platform::ui {
 
@@ -31,6 +32,13 @@ QPrinter &Printer()
     if (!holder)
         holder = new PrinterHolder(QCoreApplication::instance());
     return holder->printer;
+}
+
+void checkPrinter(const QPrinter &printer)
+{
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    if (toFile ? printer.outputFileName().isEmpty() : printer.printerName().isEmpty())
+        throw std::runtime_error("There is no default printer currently selected");
 }
 
 PrinterSetupDialog::PrinterSetupDialog(QWidget *parent) : QObject(parent), m_parent(parent) {}

@@ -89,3 +89,15 @@ TEST_F(FieldLinkTest, LabelShowsMarkupAsPlainTextAndFollowsTheRowAndThePendingEd
     t.emptyDataSet();
     EXPECT_EQ(label.text(), QString());
 }
+
+// The notices of a delete come while the cursor is settling: the edit reads a row that exists.
+TEST_F(FieldLinkTest, DeletingTheLastRowShowsTheRowBeforeIt)
+{
+    QLineEdit edit;
+    LineEditLink link(&edit, &source, QStringLiteral("H_PHONE1"));
+    t.last();
+    t.remove();
+    EXPECT_EQ(edit.text(), QLatin1String("111"));
+    t.remove();
+    EXPECT_EQ(edit.text(), QString());
+}

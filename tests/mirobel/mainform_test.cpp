@@ -17,6 +17,8 @@
 #include "mirobel/statusbar.h"
 #include "platform/data/clientdataset.h"
 #include "platform/os/broadcast.h"
+#include "platform/richtext/richedit.h"
+#include "platform/richtext/ruler.h"
 #include "platform/ui/application.h"
 #include "tests/mirobel/mirobelfixture.h"
 #include "tests/support/messagerecorder.h"
@@ -331,6 +333,7 @@ TEST_F(MainFormTest, CloseWritesTablesFolderFilesBroadcastAndSettings)
     MainForm->ContactsTable->remove();
     MainForm->NotesTable->append(); // a pending insert is posted by the close
     MainForm->NotesTable->fieldByName("SUBJECT")->setAsString("pending");
+    MainForm->CallsTable->append(); // so is one where nothing was typed yet
     ContactsForm->ContTree->topLevelItem(0)->addChild(new QTreeWidgetItem({"New folder"}));
     MainForm->SSIndex = "INDEX_DATEDESC";
 
@@ -354,6 +357,10 @@ TEST_F(MainFormTest, CloseWritesTablesFolderFilesBroadcastAndSettings)
     notes.loadFromFile(data("notes.dat"));
     ASSERT_EQ(notes.recordCount(), 1);
     EXPECT_EQ(notes.fieldByName("SUBJECT")->asString(), "pending");
+    ClientDataSet calls;
+    tables::defineCalls(calls);
+    calls.loadFromFile(data("calls.dat"));
+    EXPECT_EQ(calls.recordCount(), 1);
 }
 
 TEST_F(MainFormTest, ATableThatCannotBeWrittenStopsNoOtherSaveAndShowsOneBox)
@@ -393,6 +400,12 @@ TEST_F(MainFormTest, StartUpFailuresEndWithTheLibraryTextAndWriteNothing)
     const Case cases[] = {
         {"missing mail table", [&] { QFile::remove(data("mail.dat")); },
          "Cannot open file " + data("mail.dat")},
+        {"missing mail and to-do tables: the first in the loading order is named",
+         [&] {
+             QFile::remove(data("mail.dat"));
+             QFile::remove(data("ctodo.dat"));
+         },
+         "Cannot open file " + data("ctodo.dat")},
         {"unknown index",
          [&] { writeSettings([](platform::Registry &r) { r.writeString("CSIndex", "INDEX_X"); }); },
          "ContactsTable: Index 'INDEX_X' not found"},

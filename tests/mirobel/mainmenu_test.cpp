@@ -12,6 +12,7 @@
 #include "mirobel/startup.h"
 #include "mirobel/statusbar.h"
 #include "platform/os/help.h"
+#include "platform/richtext/richedit.h"
 #include "platform/ui/calcpad.h"
 #include "platform/ui/helpkey.h"
 #include "platform/ui/imagelist.h"
@@ -734,9 +735,10 @@ TEST_F(MainMenuTest, MenuShortcutsWorkFromAnEditorAndTheModeKeysSwitchWindows)
     press(editor, Qt::Key_F2, Qt::ControlModifier);
     EXPECT_EQ(MainForm->MainMdiArea->activeSubWindow(), frameOf(NotesForm));
     EXPECT_TRUE(MainForm->MNotesButton->isChecked());
-    // Keys of no item stay the editor's.
-    press(editor, Qt::Key_X, Qt::NoModifier);
-    EXPECT_EQ(editor->toPlainText(), "x");
+    // Keys of no item stay the editor's (the note's: the call note takes none without a call).
+    QTextEdit *note = NotesForm->NotesPane->editor;
+    press(note, Qt::Key_X, Qt::NoModifier);
+    EXPECT_EQ(note->toPlainText(), "x");
 }
 
 // --- Launchers, help, printer, exit ---

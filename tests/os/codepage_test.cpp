@@ -124,5 +124,15 @@ TEST(CodePage, CharsetMapping)
     EXPECT_EQ(codePageForCharset(204), 1251);
     EXPECT_EQ(codePageForCharset(0), 1252);
     EXPECT_EQ(charsetForCodePage(1251), 204);
-    EXPECT_EQ(codePageForCharset(77), -1);
+    EXPECT_EQ(codePageForCharset(77), 10000);
+    EXPECT_EQ(codePageForCharset(3), -1);
+}
+
+// Rich Text written on a Mac names Mac code pages.
+TEST(CodePage, MacCodePages)
+{
+    EXPECT_EQ(toUnicode(QByteArray("caf\x8E \xA5"), 10000), QString::fromUtf8("café •"));
+    EXPECT_EQ(toUnicode(QByteArray("\x82\xA0\x8A\xBF"), 10001), QString::fromUtf8("あ漢"));
+    EXPECT_EQ(toUnicode(QByteArray("\x8A\xF0"), 10007), QString::fromUtf8("Кр"));
+    EXPECT_EQ(fromUnicode(QString::fromUtf8("café"), 10000), QByteArray("caf\x8E"));
 }

@@ -1,5 +1,6 @@
 // The real clock setter in a helper process without CAP_SYS_TIME (setpriv takes it away), so it
-// asks timedated: a stand-in for timedated on a private bus records SetTime or refuses it.
+// asks timedated: a stand-in for timedated on a private bus records SetTime or refuses it. The
+// standard-time bias as the C library's local time gives it for a TZ.
 #include "platform/os/systemclock.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 using namespace testsupport;
 
@@ -121,4 +124,34 @@ TEST(SystemClockTest, TheCapabilityIsReadFromTheEffectiveSet)
     const quint64 effective =
         status.mid(at + 7, status.indexOf('\n', at) - at - 7).trimmed().toULongLong(nullptr, 16);
     EXPECT_EQ(platform::os::canSetClockDirectly(), bool(effective & (quint64(1) << 25)));
+}
+
+TEST(SystemClockTest, TheStandardBiasLeavesSummerTimeOutOnEitherHalfOfTheGlobe)
+{
+    struct Case
+    {
+        const char *tz;
+        int bias; // seconds, UTC minus local standard time
+    };
+    const Case cases[] = {
+        {"UTC0", 0},
+        {"EST5", 5 * 3600},
+        {"EST5EDT,M3.2.0,M11.1.0", 5 * 3600},
+        {"Europe/Dublin", 0}, // winter is the zone's "daylight" time there, at offset 0
+        {"Asia/Kolkata", -(5 * 3600 + 1800)},
+        {"Pacific/Auckland", -12 * 3600}, // summer in January
+        {"America/St_Johns", 3 * 3600 + 1800},
+        {"Nowhere/Atlantis", 0}, // unreadable: UTC, as local time takes it
+    };
+    const QByteArray before = qgetenv("TZ");
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    for (const Case &c : cases) {
+        qputenv("TZ", c.tz);
+        EXPECT_EQ(platform::os::standardTimeBias(2025), c.bias) << c.tz;
+    }
+    if (wasSet)
+        qputenv("TZ", before);
+    else
+        qunsetenv("TZ");
+    ::tzset();
 }

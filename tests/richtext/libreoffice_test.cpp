@@ -7,6 +7,7 @@
 #include "platform/richtext/plaintext.h"
 #include "platform/richtext/richedit.h"
 #include "platform/richtext/rtfreader.h"
+#include "platform/richtext/rtfwriter.h"
 #include "tests/support/files.h"
 
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 using namespace platform::richtext;
@@ -25,11 +27,29 @@ using testsupport::writeFile;
 
 namespace {
 
+// Text in a font whose character set is not the document's code page: written on a Western
+// machine, each paragraph's bytes are in its font's code page.
+struct Language
+{
+    const char *name;
+    int charset;
+    const char *text; // UTF-8, paragraphs separated by \n
+};
+const Language languages[] = {
+    {"polish", 238, "Zażółć gęślą jaźń.\nŁódź, Gdańsk, Świnoujście"},
+    {"russian", 204, "Съешь же ещё этих мягких французских булок.\nДа выпей чаю"},
+    {"chinese", 134, "我能吞下玻璃而不伤身体。\n中文文本"},
+    {"japanese", 128, "私はガラスを食べられます。\nそれは私を傷つけません"},
+};
+
 struct Converted
 {
     QByteArray ours;       // what we wrote
     QByteArray fromOffice; // what LibreOffice wrote after reading it
     QByteArray fixtureFromOffice;
+    std::map<QString, QByteArray> languagesFromOffice;
+    QByteArray lists;
+    QByteArray listsFromOffice;
     QString error;
 };
 
@@ -78,6 +98,42 @@ QByteArray writeSample()
     return edit.rtf();
 }
 
+// Lists of each bullet shape and number form; the decimal one goes on after a paragraph
+// outside it.
+const char *const listDocumentLabels = "•|◦|▪|1.|2.|-|3.|a)|b)|(I)";
+QByteArray writeLists()
+{
+    QTextDocument doc;
+    doc.setPlainText("disc\ncircle\nsquare\none\ntwo\nbetween\nthree\nletter a\nletter b\nroman");
+    const ListStyle styles[] = {
+        {QTextListFormat::ListDisc, {}, {}},        {QTextListFormat::ListCircle, {}, {}},
+        {QTextListFormat::ListSquare, {}, {}},      {QTextListFormat::ListDecimal, {}, "."},
+        {QTextListFormat::ListLowerAlpha, {}, ")"}, {QTextListFormat::ListUpperRoman, "(", ")"},
+    };
+    const int styleOf[] = {0, 1, 2, 3, 3, -1, 3, 4, 4, 5};
+    QTextList *lists[std::size(styles)] = {};
+    for (int i = 0; i < int(std::size(styleOf)); ++i) {
+        if (styleOf[i] < 0)
+            continue;
+        QTextCursor c(doc.findBlockByNumber(i));
+        lists[styleOf[i]] = addToList(c, lists[styleOf[i]], styles[styleOf[i]]);
+    }
+    EXPECT_EQ(listLabels(doc), QString::fromUtf8(listDocumentLabels));
+    return writeRtf(&doc);
+}
+
+QByteArray writeLanguage(const Language &language)
+{
+    RichEdit edit;
+    edit.setPlainText(QString::fromUtf8(language.text));
+    edit.selectAll();
+    edit.selAttributes().setName("DejaVu Sans");
+    edit.selAttributes().setCharset(language.charset);
+    RtfWriteOptions western;
+    western.codePage = 1252;
+    return writeRtf(edit.document(), western);
+}
+
 class LibreOffice : public ::testing::Test
 {
 protected:
@@ -95,15 +151,24 @@ protected:
         writeFile(dir->filePath("sample.rtf"), converted->ours);
         QFile::copy(QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/rtf/richedit_cyrillic.rtf"),
                     dir->filePath("fixture.rtf"));
+        converted->lists = writeLists();
+        writeFile(dir->filePath("lists.rtf"), converted->lists);
+        QStringList inputs{dir->filePath("sample.rtf"), dir->filePath("fixture.rtf"),
+                           dir->filePath("lists.rtf")};
+        for (const Language &language : languages) {
+            inputs << dir->filePath(QLatin1String(language.name) + ".rtf");
+            writeFile(inputs.last(), writeLanguage(language));
+        }
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", dir->path());
         process.setProcessEnvironment(env);
-        process.start(office, {"-env:UserInstallation=file://" + dir->filePath("profile"),
-                               "--headless", "--norestore", "--convert-to", "rtf:Rich Text Format",
-                               "--outdir", dir->filePath("out"), dir->filePath("sample.rtf"),
-                               dir->filePath("fixture.rtf")});
+        process.start(office,
+                      QStringList{"-env:UserInstallation=file://" + dir->filePath("profile"),
+                                  "--headless", "--norestore", "--convert-to",
+                                  "rtf:Rich Text Format", "--outdir", dir->filePath("out")} +
+                          inputs);
         if (!process.waitForFinished(180000)) {
             process.kill();
             process.waitForFinished();
@@ -112,6 +177,10 @@ protected:
         }
         converted->fromOffice = readFile(dir->filePath("out/sample.rtf"));
         converted->fixtureFromOffice = readFile(dir->filePath("out/fixture.rtf"));
+        converted->listsFromOffice = readFile(dir->filePath("out/lists.rtf"));
+        for (const Language &language : languages)
+            converted->languagesFromOffice[language.name] =
+                readFile(dir->filePath("out/" + QLatin1String(language.name) + ".rtf"));
         if (converted->fromOffice.isEmpty())
             converted->error = "no output: " + QString::fromLocal8Bit(process.readAll());
     }
@@ -203,4 +272,32 @@ TEST_F(LibreOffice, WindowsRichEditFixtureReadsAlikeThere)
     EXPECT_EQ(formatOf(there, "красный").foreground().color(), QColor(255, 0, 0));
     EXPECT_TRUE(there.findBlockByNumber(1).textList());
     EXPECT_EQ(alignmentOf(there.findBlockByNumber(3).blockFormat().alignment()), Alignment::Center);
+}
+
+// LibreOffice takes a run's code page from the font the run names: text we write in fonts of
+// other character sets must come back as it was, double-byte ones included.
+TEST_F(LibreOffice, TextInFontsOfOtherCharsetsComesBackAlike)
+{
+    ASSERT_TRUE(converted->error.isEmpty()) << converted->error.toStdString();
+    for (const Language &language : languages) {
+        QTextDocument doc;
+        const RtfReadResult r = readRtf(converted->languagesFromOffice[language.name], &doc);
+        EXPECT_TRUE(r.isRtf) << language.name;
+        EXPECT_FALSE(r.damaged) << language.name << " " << r.problem.toStdString();
+        EXPECT_EQ(documentText(&doc), QString::fromUtf8(language.text).replace("\n", "\r\n"))
+            << language.name;
+    }
+}
+
+// LibreOffice reads our lists as lists of the same bullets and numbers, and writes them back so
+// that we read them alike.
+TEST_F(LibreOffice, ListsComeBackWithTheirBulletsAndNumbers)
+{
+    ASSERT_TRUE(converted->error.isEmpty()) << converted->error.toStdString();
+    QTextDocument ours, back;
+    readRtf(converted->lists, &ours);
+    const RtfReadResult r = readRtf(converted->listsFromOffice, &back);
+    EXPECT_FALSE(r.damaged) << r.problem.toStdString();
+    EXPECT_EQ(listLabels(back), QString::fromUtf8(listDocumentLabels));
+    EXPECT_EQ(documentText(&back), documentText(&ours));
 }

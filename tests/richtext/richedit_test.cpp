@@ -538,3 +538,25 @@ TEST_F(RichEditTest, PasteAsAChosenFormat)
     edit.setSelection(1, 1);
     EXPECT_FALSE(edit.selAttributes().bold());
 }
+
+// 50 MB of paragraph marks (13 million paragraphs) used to bring the text document down; the
+// edit refuses the document with a clear error, stays empty and goes on working.
+TEST_F(RichEditTest, ADocumentTooLargeIsRefused)
+{
+    QByteArray rtf = "{\\rtf1 ";
+    rtf.reserve(50 << 20);
+    while (rtf.size() < (50 << 20))
+        rtf += "\\par";
+    rtf += "}";
+    try {
+        edit.loadFromData(rtf);
+        FAIL() << "no error";
+    } catch (const RichTextError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("too large: more than 1000000 paragraphs"))
+            << e.what();
+    }
+    EXPECT_EQ(edit.text(), "");
+    EXPECT_EQ(edit.document()->blockCount(), 1);
+    load(R"({\rtf1 still\par works})");
+    EXPECT_EQ(edit.text(), "still\r\nworks");
+}

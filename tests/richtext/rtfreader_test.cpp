@@ -4,6 +4,7 @@
 #include "platform/richtext/rtfreader.h"
 #include "platform/richtext/textformat.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -28,6 +29,19 @@ QTextCharFormat formatOf(const QTextDocument &doc, const QString &text)
 QString text(const QTextDocument &doc)
 {
     return documentText(&doc);
+}
+
+// A caret after the first character of a document whose first paragraph is centred, where a
+// paste goes.
+QTextCursor caretInCentredParagraph(QTextDocument &doc, const char *text)
+{
+    doc.setPlainText(text);
+    QTextCursor c(&doc);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    c.setBlockFormat(centred);
+    c.setPosition(1);
+    return c;
 }
 
 struct TextCase
@@ -198,6 +212,64 @@ TEST(RtfReader, BulletsInBothNotations)
     EXPECT_EQ(text(doc), "a\r\nb\r\nc\r\nd\r\ne");
 }
 
+// Word-style lists (the list table, \ls, \ilvl, \listtext), old-style numbering and labels alone
+// show their bullet or number before the paragraph, and only there.
+TEST(RtfReader, ListsShowTheirBulletOrNumber)
+{
+    // Lists 1 to 6: decimal "1." over lower letters "b)", "(I)", bullets of three shapes, a
+    // level that shows nothing.
+    const QByteArray tables =
+        R"({\rtf1\ansi\ansicpg1252{\*\listtable)"
+        R"({\list\listtemplateid1{\listlevel\levelnfc0{\leveltext\leveltemplateid5\'02\'00.;})"
+        R"({\levelnumbers\'01;}\fi-360\li720}{\listlevel\levelnfc4{\leveltext\'02\'01);}})"
+        R"({\listname ;}\listid11})"
+        R"({\list{\listlevel\levelnfcn1\levelnfc1{\leveltext\'03(\'00);}}\listid12})"
+        R"({\list{\listlevel\levelnfc23{\leveltext\'01\u-3913 ?;}\f3}\listid13})"
+        R"({\list{\listlevel\levelnfc23{\leveltext\'01o;}}\listid14})"
+        R"({\list{\listlevel\levelnfc23{\leveltext\uc0\'01\u9642 ;}}\listid15})"
+        R"({\list{\listlevel\levelnfc255{\leveltext\'00;}}\listid16}})"
+        R"({\*\listoverridetable{\listoverride\listid11\listoverridecount0\ls1})"
+        R"({\listoverride\listid12\ls2}{\listoverride\listid13\ls3}{\listoverride\listid14\ls4})"
+        R"({\listoverride\listid15\ls5}{\listoverride\listid16\ls6}})";
+    struct Case
+    {
+        QByteArray rtf;
+        const char *labels;
+        const char *text;
+    };
+    const Case cases[] = {
+        {tables + R"({\listtext 1.\tab}\ls1 a\par{\listtext 2.\tab}b\par\pard c})", "1.|2.|-",
+         "a\r\nb\r\nc"},
+        {tables + R"(\ls1 a\par\ls1\ilvl1 b\par c\par\ilvl0 d\par\ilvl1 e})", "1.|a)|b)|2.|a)",
+         "a\r\nb\r\nc\r\nd\r\ne"},
+        {tables + R"(\ls1 a\par\pard b\par\ls1 c\par\ls2 d\par e})", "1.|-|2.|(I)|(II)",
+         "a\r\nb\r\nc\r\nd\r\ne"},
+        {tables + R"(\ls3 a\par\ls4 b\par\ls5 c\par\ls6 d\par\ls9 e})",
+         "\u2022|\u25e6|\u25aa|-|\u2022", "a\r\nb\r\nc\r\nd\r\ne"},
+        {R"({\rtf1{\pntext\f0 1.\tab}{\*\pn\pnlvlbody\pnf0\pnstart1\pndec{\pntxta.}}a\par)"
+         R"({\pntext\f0 2.\tab}b\par\pard c})",
+         "1.|2.|-", "a\r\nb\r\nc"},
+        {R"({\rtf1{\*\pn\pnlvlbody\pnlcltr{\pntxta)}}a\par b\par)"
+         R"(\pard{\*\pn\pnlvl1\pnucrm{\pntxtb (}{\pntxta )}}c\par)"
+         R"(\pard{\*\pn\pnlvlcont}d})",
+         "a)|b)|(I)|-", "a\r\nb\r\nc\r\nd"},
+        {R"({\rtf1{\*\pn\pnlvlblt{\pntxtb o}}a\par\pard{\*\pn\pnlvlblt{\pntxtb\'a7}}b})",
+         "\u25e6|\u25aa", "a\r\nb"},
+        {R"({\rtf1{\pntext 1)\tab}a\par{\pntext 2)\tab}b\par\pard c\par{\pntext\'b7\tab}d})",
+         "1)|2)|-|\u2022", "a\r\nb\r\nc\r\nd"},
+        {R"({\rtf1{\listtext\pard\plain b.\tab}\ls7 a\par{\listtext o\tab}\ls8 b\par)"
+         R"({\listtext (iv)\tab}c})",
+         "a.|\u25e6|(i)", "a\r\nb\r\nc"},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        const RtfReadResult r = readRtf(c.rtf, &doc);
+        EXPECT_FALSE(r.damaged) << r.problem.toStdString();
+        EXPECT_EQ(listLabels(doc), QString::fromUtf8(c.labels)) << c.rtf.toStdString();
+        EXPECT_EQ(text(doc), QString::fromUtf8(c.text)) << c.rtf.toStdString();
+    }
+}
+
 TEST(RtfReader, FontCharsetDecidesOverDocumentCodePage)
 {
     QTextDocument doc;
@@ -206,6 +278,49 @@ TEST(RtfReader, FontCharsetDecidesOverDocumentCodePage)
                        R"(\f0\'e9\f1\'e9\f2\'e9\f3\'e9})"),
             &doc);
     EXPECT_EQ(text(doc), QString::fromUtf8("éйιé"));
+}
+
+// Text written on a Mac: Mac code pages for the document and Mac character sets for fonts.
+// Word leaves \f at the Western font and names the font of East Asian text with \dbch\af.
+TEST(RtfReader, DoubleByteTextInTheFontItsCharacterTypeNames)
+{
+    const char *fonts = R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\froman\fcharset0 Times;})"
+                        R"({\f31505\fnil\fcharset134 SimSun;}{\f31506\fswiss\fcharset0 Calibri;})"
+                        R"({\f31507\fnil\fcharset128 MS Mincho;}})";
+    const TextCase cases[] = {
+        {R"(\loch\af31506\hich\af31506\dbch\af31505 \'c4\'e3\'ba\'c3})", "你好"},
+        {R"(\loch\af31506\hich\af31506\dbch\af31507 \'82\'a0 ok})", "あ ok"},
+        {R"(\dbch\af31505 \'c4\'e3\loch\f31506 caf\hich\af31506\'e9})", "你café"},
+        {R"({\dbch\af31505 \'c4\'e3}\'e9})", "你é"},
+        {R"(\dbch\af31505\plain \'e9})", "é"},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        readRtf(QByteArray(fonts) + c.rtf, &doc);
+        EXPECT_EQ(text(doc), QString::fromUtf8(c.text)) << c.rtf;
+    }
+}
+
+TEST(RtfReader, MacCodePagesAndCharsets)
+{
+    const TextCase cases[] = {
+        {R"({\rtf1\mac\ansicpg10000 caf\'8e \'a5})", "café •"},
+        {R"({\rtf1\mac caf\'8e})", "café"},
+        {R"({\rtf1\ansi\ansicpg10001 \'82\'a0\'8a\'bf})", "あ漢"},
+        {R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fcharset77 Geneva;}}\f0 caf\'8e})", "café"},
+        {R"({\rtf1\ansi{\fonttbl{\f0\fcharset78 Osaka;}}\f0 \'82\'a0})", "あ"},
+        {R"({\rtf1\ansi\ansicpg1251{\fonttbl{\f0\fcharset89 Cyr;}}\f0 \'8a\'f0})", "Кр"},
+        {R"({\rtf1\mac\ansicpg10000{\fonttbl{\f0\fcharset77 \'8eclair;}}\f0 x})", "x"},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        readRtf(QByteArray(c.rtf), &doc);
+        EXPECT_EQ(text(doc), QString::fromUtf8(c.text)) << c.rtf;
+    }
+    QTextDocument doc;
+    readRtf(QByteArray(R"({\rtf1\mac\ansicpg10000{\fonttbl{\f0\fcharset77 \'8eclair;}}\f0 x})"),
+            &doc);
+    EXPECT_EQ(fontFamilyOf(formatOf(doc, "x")), QString::fromUtf8("éclair"));
 }
 
 TEST(RtfReader, ALaterColourTableAppliesToLaterText)
@@ -374,9 +489,6 @@ TEST(RtfReader, DamagedInputReadsWhatCanBeRead)
         {R"({\rtf1 {\pict\pngblip 89504e47zz})", "", true},
         {R"({\rtf1 {\object{\result{\pict\pngblip 00}}})", "", true},
         {R"({\rtf1 \abcdefghijklmnopqrstuvwxyzabcdefghijklmnop y})", "y", false},
-        {QByteArray(R"({\rtf1 a)") + QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') +
-             "b}",
-         "ab", true},
     };
     for (const auto &c : cases) {
         QTextDocument doc;
@@ -385,6 +497,41 @@ TEST(RtfReader, DamagedInputReadsWhatCanBeRead)
         EXPECT_EQ(r.damaged, c.damaged) << c.rtf.left(60).toStdString();
         EXPECT_EQ(text(doc), QString::fromUtf8(c.text)) << c.rtf.left(60).toStdString();
     }
+}
+
+// Groups nested deeper than the reader keeps are read as part of the deepest group it keeps, as
+// mail programs that nest a group for each quoted reply need.
+TEST(RtfReader, GroupsBeyondTheNestingCapReadAsPartOfTheirParent)
+{
+    auto deep = [](const char *inner, int depth = 200) {
+        return "{\\rtf1 a" + QByteArray(depth, '{') + inner + QByteArray(depth, '}') + "b}";
+    };
+    const TextCase cases[] = {
+        {"deep", "adeepb"},
+        {"x{\\*\\unknown hidden{more}}y", "axyb"},
+        {"x{\\fonttbl{\\f0 Arial;}}y", "axyb"},
+        {"x{\\pict\\pngblip 89504e47}y", "axyb"},
+        {"one\\par two", "aone\r\ntwob"},
+        {"\\u1046?x{\\uc2\\u1047??}y", "a\u0416x\u0417yb"},
+        {"x{\\bin3 }}}y}z", "axyzb"},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        const RtfReadResult r = readRtf(deep(c.rtf), &doc);
+        EXPECT_FALSE(r.damaged) << c.rtf << " " << r.problem.toStdString();
+        EXPECT_EQ(text(doc), QString::fromUtf8(c.text)) << c.rtf;
+    }
+    // What they set lasts while the deepest group kept is open, and no longer.
+    QTextDocument doc;
+    EXPECT_FALSE(readRtf(deep("{\\b bold}{\\i\\fs40 big}", 100000), &doc).damaged);
+    EXPECT_EQ(text(doc), "aboldbigb");
+    EXPECT_TRUE(formatOf(doc, "bold").fontWeight() >= QFont::DemiBold);
+    EXPECT_TRUE(formatOf(doc, "big").fontItalic());
+    EXPECT_EQ(formatOf(doc, "big").fontPointSize(), 20);
+    QTextCursor end(&doc);
+    end.movePosition(QTextCursor::End);
+    EXPECT_FALSE(end.charFormat().fontItalic());
+    EXPECT_EQ(end.charFormat().fontPointSize(), 12);
 }
 
 TEST(RtfReader, NestingBelowTheCapIsKept)
@@ -403,16 +550,71 @@ TEST(RtfReader, NestingBelowTheCapIsKept)
 TEST(RtfReader, PastingKeepsTheCaretsParagraphFormat)
 {
     QTextDocument doc;
-    doc.setPlainText("ab");
-    QTextCursor c(&doc);
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    c.setBlockFormat(centred);
-    c.setPosition(1);
+    QTextCursor c = caretInCentredParagraph(doc, "ab");
     RtfReadOptions options;
     options.formatLastParagraph = false;
     readRtf(QByteArray(R"({\rtf1 \ql{\b X}})"), c, options);
     EXPECT_EQ(doc.toPlainText(), "aXb");
     EXPECT_EQ(alignmentOf(doc.begin().blockFormat().alignment()), Alignment::Center);
     EXPECT_TRUE(formatOf(doc, "X").fontWeight() >= QFont::DemiBold);
+}
+
+// A document that holds more paragraphs or runs than one read may insert is refused whole.
+TEST(RtfReader, DocumentsPastTheLimitsAreRefusedWhole)
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    image.save(&buffer, "PNG");
+    const QByteArray picture = "{\\pict\\pngblip " + png.toHex() + "}";
+    struct Case
+    {
+        QByteArray rtf;
+        int maxParagraphs, maxRuns;
+        const char *text; // nullptr: refused
+    };
+    const Case cases[] = {
+        {R"({\rtf1 a\par b\par c})", 3, 100, "a\r\nb\r\nc"},
+        {R"({\rtf1 a\par b\par c\par})", 3, 100, "a\r\nb\r\nc"},
+        {R"({\rtf1 a\par b\par c\par d})", 3, 100, nullptr},
+        {R"({\rtf1 a\par\par\par\par})", 3, 100, nullptr},
+        {R"({\rtf1 {\b a}b{\i c}})", 100, 3, "abc"},
+        {R"({\rtf1 {\b a}b{\i c}d})", 100, 3, nullptr},
+        {"{\\rtf1 a" + picture + "b}", 100, 3, "ab"},
+        {"{\\rtf1 a" + picture + "b" + picture + "}", 100, 3, nullptr},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        RtfReadOptions options;
+        options.maxParagraphs = c.maxParagraphs;
+        options.maxRuns = c.maxRuns;
+        const RtfReadResult r = readRtf(c.rtf, &doc, options);
+        const bool refused = c.text == nullptr;
+        EXPECT_EQ(r.tooLarge, refused) << c.rtf.left(60).toStdString();
+        EXPECT_EQ(r.damaged, refused) << c.rtf.left(60).toStdString();
+        if (refused) {
+            EXPECT_TRUE(r.problem.contains("too large")) << r.problem.toStdString();
+            EXPECT_EQ(doc.toPlainText(), "");
+            EXPECT_EQ(doc.blockCount(), 1);
+        } else {
+            EXPECT_EQ(text(doc), QString::fromUtf8(c.text)) << c.rtf.left(60).toStdString();
+        }
+    }
+}
+
+// A paste counts only what it inserts: a refused one leaves the document as it was, and a small
+// one goes into a document already longer than the limits.
+TEST(RtfReader, APasteCountsOnlyItself)
+{
+    QTextDocument doc;
+    QTextCursor c = caretInCentredParagraph(doc, "xy\n1\n2\n3\n4");
+    RtfReadOptions options;
+    options.formatLastParagraph = false;
+    options.maxParagraphs = 2;
+    EXPECT_TRUE(readRtf(QByteArray(R"({\rtf1 \ql a\par b\par c})"), c, options).tooLarge);
+    EXPECT_EQ(doc.toPlainText(), "xy\n1\n2\n3\n4");
+    EXPECT_EQ(alignmentOf(doc.begin().blockFormat().alignment()), Alignment::Center);
+    EXPECT_FALSE(readRtf(QByteArray(R"({\rtf1 a\par b})"), c, options).damaged);
+    EXPECT_EQ(doc.toPlainText(), "xa\nby\n1\n2\n3\n4");
 }

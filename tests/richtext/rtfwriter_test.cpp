@@ -180,7 +180,7 @@ TEST(RtfWriter, CharactersOutsideTheCodePageAsUnicode)
         QTextCursor(&doc).insertText(QString::fromUtf8(c.text), f);
         const QByteArray rtf = write(doc, c.codePage);
         const QByteArray body(c.expected);
-        EXPECT_TRUE(rtf.contains("\\viewkind4\\uc1\r\n\\pard" +
+        EXPECT_TRUE(rtf.contains("\\viewkind4\\uc1\r\n\\pard\\f0" +
                                  (body.startsWith('\\') ? "" : QByteArray(" ")) + body +
                                  "\\par\r\n}"))
             << c.text << "\n"
@@ -244,4 +244,76 @@ TEST(RtfWriter, APictureAfterADamagedGroupIsNotWrittenBackAsItCame)
     QTextDocument back;
     const RtfReadResult r = readRtf(written, &back);
     EXPECT_FALSE(r.damaged) << r.problem.toStdString() << "\n" << written.toStdString();
+}
+
+// Damaged input whose pictures sat at the nesting cap with deeper groups inside: a picture or
+// object group read only in part is never written back as it came, so what we write reads
+// cleanly and the same again.
+TEST(RtfWriter, OwnOutputOfDeeplyNestedDamagedInputReadsCleanly)
+{
+    std::vector<std::pair<std::string, QByteArray>> inputs;
+    for (const char *name : {"deep-object-1.rtf", "deep-object-2.rtf", "deep-object-3.rtf"})
+        inputs.emplace_back(name, rtfFixture(name));
+    for (int depth = 124; depth <= 132; ++depth)
+        inputs.emplace_back("depth " + std::to_string(depth),
+                            "{\\rtf1 " + QByteArray(depth, '{') +
+                                "{{x\\'zz}}\\pict\\wmetafile8\\picw10\\pich10 0100" +
+                                QByteArray(depth, '}') + "}");
+    for (const auto &[name, rtf] : inputs) {
+        QTextDocument doc;
+        readRtf(rtf, &doc);
+        const QByteArray written = write(doc);
+        QTextDocument back;
+        const RtfReadResult r = readRtf(written, &back);
+        EXPECT_FALSE(r.damaged) << name << ": " << r.problem.toStdString();
+        EXPECT_EQ(write(back), written) << name;
+    }
+}
+
+// Lists of every style we show come back with the same bullets and numbers, and a list that
+// goes on after a paragraph outside it goes on counting.
+TEST(RtfWriter, ListsComeBackWithTheirBulletsAndNumbers)
+{
+    QTextDocument doc;
+    doc.setPlainText("p0\np1\np2\np3\np4\np5\np6\np7\np8\np9\np10\np11");
+    const auto F = [](QTextListFormat::Style style, const char *prefix = "",
+                      const char *suffix = "") {
+        return ListStyle{style, QString::fromUtf8(prefix), QString::fromUtf8(suffix)};
+    };
+    const ListStyle decimal = F(QTextListFormat::ListDecimal, "", ".");
+    struct Item
+    {
+        int paragraph;
+        ListStyle style;
+        int list; // paragraphs of one number are in one list
+    };
+    const Item items[] = {
+        {0, F(QTextListFormat::ListDisc), 0},
+        {1, F(QTextListFormat::ListDisc), 0},
+        {2, F(QTextListFormat::ListCircle), 1},
+        {3, F(QTextListFormat::ListSquare), 2},
+        {4, decimal, 3},
+        {5, decimal, 3},
+        {7, decimal, 3},
+        {8, F(QTextListFormat::ListLowerAlpha, "", ")"), 4},
+        {9, F(QTextListFormat::ListLowerAlpha, "", ")"), 4},
+        {10, F(QTextListFormat::ListUpperRoman, "(", ")"), 5},
+        {11, F(QTextListFormat::ListLowerRoman, "§ ", "°"), 6},
+    };
+    QTextList *lists[7] = {};
+    for (const Item &item : items) {
+        QTextCursor c(doc.findBlockByNumber(item.paragraph));
+        lists[item.list] = addToList(c, lists[item.list], item.style);
+    }
+    const QString labels = QString::fromUtf8("•|•|◦|▪|1.|2.|-|3.|a)|b)|(I)|§ i°");
+    ASSERT_EQ(listLabels(doc), labels);
+    for (int codePage : {1252, 932}) {
+        const QByteArray first = write(doc, codePage);
+        QTextDocument back;
+        const RtfReadResult r = readRtf(first, &back);
+        EXPECT_FALSE(r.damaged) << r.problem.toStdString();
+        EXPECT_EQ(listLabels(back), labels) << first.toStdString();
+        EXPECT_EQ(documentText(&back), documentText(&doc));
+        EXPECT_EQ(write(back, codePage), first) << codePage;
+    }
 }

@@ -11,6 +11,9 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <algorithm>
+#include <optional>
+
 namespace testsupport {
 
 class FakeSystemClock : public platform::os::SystemClock
@@ -26,6 +29,9 @@ public:
     void setLocalNow(QDate date, QTime time) { m_now = QDateTime(date, time, m_zone).toUTC(); }
     void setZone(const QTimeZone &zone) { m_zone = zone; }
     void setRefusing(bool refusing) { m_refusing = refusing; }
+    // The standard-time bias in seconds; unless set, minus the smaller of the zone's offsets on
+    // 1 January and 1 July of the clock's year.
+    void setStandardBias(int seconds) { m_bias = seconds; }
 
     // Every instant a set asked for, refused ones included.
     const QList<QDateTime> &sets() const { return m_sets; }
@@ -33,6 +39,16 @@ public:
 
     QDateTime now() const override { return m_now; }
     QTimeZone zone() const override { return m_zone; }
+    int standardBias() const override
+    {
+        if (m_bias)
+            return *m_bias;
+        const int year = localNow().date().year();
+        auto offset = [&](int month) {
+            return m_zone.offsetFromUtc(QDateTime(QDate(year, month, 1), QTime(12, 0), m_zone));
+        };
+        return -std::min(offset(1), offset(7));
+    }
     void set(const QDateTime &instant, QObject *context, SetDone done) override
     {
         m_sets.append(instant.toUTC());
@@ -48,6 +64,7 @@ private:
     QDateTime m_now = QDateTime::currentDateTimeUtc();
     QTimeZone m_zone = QTimeZone::utc();
     bool m_refusing = false;
+    std::optional<int> m_bias;
     QList<QDateTime> m_sets;
 };
 
