@@ -31,8 +31,6 @@ void unbuiltCommand(const char *form, const char *handler)
 MIROBEL_UNBUILT(TMainForm, MMImportItemClick)
 MIROBEL_UNBUILT(TMainForm, MMClearItemClick)
 
-MIROBEL_UNBUILT(TContactsForm, ContactsReportButtonClick)
-MIROBEL_UNBUILT(TContactsForm, CreateMeetButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsHPhone1DialButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsHPhone2DialButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsCPhone1DialButtonClick)
@@ -48,9 +46,6 @@ MIROBEL_UNBUILT(TNotesForm, NotesDeleteNoteButtonClick)
 MIROBEL_UNBUILT(TNotesForm, NotesMoveNoteButtonClick)
 MIROBEL_UNBUILT(TNotesForm, NotesCreateBookmarkButtonClick)
 MIROBEL_UNBUILT(TNotesForm, NotesGotoBookmarkButtonClick)
-
-MIROBEL_UNBUILT(TCalendarForm, CalendarScheduleReportButtonClick)
-MIROBEL_UNBUILT(TCalendarForm, CalendarToDoReportButtonClick)
 
 MIROBEL_UNBUILT(TCallsForm, CallsDialerGoButtonClick)
 MIROBEL_UNBUILT(TCallsForm, CallsDialerOuterButtonClick)

@@ -2,7 +2,9 @@
 
 #include "mirobel/component.h"
 #include "mirobel/main.h"
+#include "mirobel/records/cmeetform.h"
 #include "mirobel/records/contmovefrm.h"
+#include "mirobel/records/contreport.h"
 #include "mirobel/records/recordgrid.h"
 #include "mirobel/records/recordwindow.h"
 #include "mirobel/records/vindexbar.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/helpkey.h"
 #include "platform/ui/imagelist.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/report.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -902,6 +905,16 @@ void TContactsForm::ContactsURLButtonClick()
     // Without a registered browser the command does nothing.
     if (platform::os::shell::canOpenAddresses())
         platform::os::shell::openWebAddress(fieldText("URL"));
+}
+
+void TContactsForm::ContactsReportButtonClick()
+{
+    ReportForm->ContactsQRep->Print();
+}
+
+void TContactsForm::CreateMeetButtonClick()
+{
+    records::createEventFromContact(this);
 }
 
 MIROBEL_PANE_HANDLER_DEFINITIONS(TContactsForm, ContactsNotesPane, ContactsNotes,
