@@ -99,6 +99,8 @@ public:
 
     // The glyphs of the menus and tool bars, by number.
     platform::ui::ImageList *GlyphsImageList;
+    // The folder trees' images: 0 a closed folder, 1 the root "All", 2 an open folder.
+    platform::ui::ImageList *GImageList;
     // Never shown: asked whether the clipboard holds something a rich-text pane can paste.
     platform::richtext::RichEdit *FakeRichEdit;
     platform::ui::ClipboardMonitor *ClipboardMonitor = nullptr;

@@ -410,6 +410,7 @@ QMdiSubWindow *frameWindow(QWidget *form)
 void TMainForm::setupMenus()
 {
     GlyphsImageList = createGlyphs(this);
+    GImageList = createFolderImages(this);
     QMenuBar *bar = menuBar();
     std::map<std::string_view, QMenu *> menus; // by name, as the rows name their parents
     for (const MenuRow &row : menuRows(this)) {

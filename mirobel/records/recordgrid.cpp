@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <algorithm>
@@ -161,6 +162,17 @@ void editableGridKeys(DBGrid *grid, int &key, Qt::KeyboardModifiers shift,
     } else {
         grid->setReadOnly(false);
     }
+}
+
+void actOnSelectedRows(DBGrid *grid, platform::data::ClientDataSet *table,
+                       const std::function<void()> &act)
+{
+    const QList<platform::data::Bookmark> rows = commandRows(grid);
+    if (rows.isEmpty())
+        return; // the pending new row was dropped, and nothing is left to act on
+    table->disableControls();
+    const auto enable = qScopeGuard([table] { table->enableControls(); });
+    forEachRow(table, rows, act);
 }
 
 } // namespace mirobel::records

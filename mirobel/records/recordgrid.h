@@ -126,4 +126,9 @@ void editableGridKeys(platform::ui::DBGrid *grid, int &key, Qt::KeyboardModifier
                       const QWidget *deleteButton, const GridCommand &deleteCommand,
                       const GridCommand &newCommand);
 
+// forEachRow over the commandRows of the grid of `table`, with the table's controls following
+// once, at the end: for commands over many rows.
+void actOnSelectedRows(platform::ui::DBGrid *grid, platform::data::ClientDataSet *table,
+                       const std::function<void()> &act);
+
 } // namespace mirobel::records

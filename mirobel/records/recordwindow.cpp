@@ -7,6 +7,7 @@
 #include "mirobel/tables.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/imagelist.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -14,11 +15,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QSplitter>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <array>
+#include <numeric>
 #include <optional>
 
 namespace mirobel::records {
@@ -260,6 +264,83 @@ FolderPanel makeFolderPanel(QWidget *form, const char *panelName, const char *tr
     tree->setHeaderHidden(true);
     layout->addWidget(tree);
     return {panel, tree, layout};
+}
+
+QToolButton *toolBarButton(QToolBar *bar, const char *name, int glyph, const char *hint)
+{
+    auto *button = makeComponent<QToolButton>(name, bar);
+    button->setIcon(MainForm->GlyphsImageList->icon(glyph));
+    button->setToolTip(QLatin1String(hint));
+    button->setStatusTip(QLatin1String(hint));
+    button->setAutoRaise(true);
+    bar->addWidget(button);
+    return button;
+}
+
+QAction *menuItem(QMenu *menu, const char *name, const char *caption, const char *hint, int glyph)
+{
+    auto *item = makeComponent<QAction>(name, QLatin1String(caption), menu);
+    item->setStatusTip(QLatin1String(hint));
+    item->setToolTip(QLatin1String(hint));
+    item->setIcon(MainForm->GlyphsImageList->icon(glyph));
+    menu->addAction(item);
+    return item;
+}
+
+namespace {
+
+// Keeps the first pane at its size while the splitter is resized, as a panel aligned to the
+// window's edge keeps its width; a drag of the splitter sets the size kept.
+class FirstPaneKept : public QObject
+{
+public:
+    FirstPaneKept(QSplitter *splitter, int size)
+        : QObject(splitter), m_splitter(splitter), m_size(size)
+    {
+        splitter->installEventFilter(this);
+        connect(splitter, &QSplitter::splitterMoved, this,
+                [this] { m_size = m_splitter->sizes().value(0); });
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // After the splitter has shared out the new size its own way.
+        if (watched == m_splitter &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            QMetaObject::invokeMethod(this, &FirstPaneKept::apply, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        QList<int> sizes = m_splitter->sizes();
+        const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+        if (sizes.size() < 2 || total <= m_size || sizes[0] == m_size)
+            return;
+        sizes[1] += sizes[0] - m_size;
+        sizes[0] = m_size;
+        m_splitter->setSizes(sizes);
+    }
+
+    QSplitter *m_splitter;
+    int m_size;
+};
+
+} // namespace
+
+void keepFirstPane(QSplitter *splitter, int size)
+{
+    new FirstPaneKept(splitter, size);
+}
+
+void usePopupMenu(QWidget *widget, QMenu *menu)
+{
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(widget, &QWidget::customContextMenuRequested, menu,
+                     [widget, menu](const QPoint &at) { menu->popup(widget->mapToGlobal(at)); });
 }
 
 void loadFolderTree(QTreeWidget *tree, const char *folderFile)

@@ -29,6 +29,8 @@
 class QAction;
 class QMdiSubWindow;
 class QMenu;
+class QSplitter;
+class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QVBoxLayout;
@@ -115,6 +117,20 @@ struct FolderPanel
     QVBoxLayout *layout;
 };
 FolderPanel makeFolderPanel(QWidget *form, const char *panelName, const char *treeName);
+
+// A tool button of a record window's tool bar: its glyph of GlyphsImageList and its hint.
+QToolButton *toolBarButton(QToolBar *bar, const char *name, int glyph, const char *hint);
+
+// An item of a record window's popup menu, with its hint and glyph.
+QAction *menuItem(QMenu *menu, const char *name, const char *caption, const char *hint, int glyph);
+
+// The splitter's first pane keeps `size` pixels of width (or height) while the splitter is
+// resized, the second pane taking what is left, as a panel aligned to the window's edge; a drag
+// of the splitter sets the size kept.
+void keepFirstPane(QSplitter *splitter, int size);
+
+// The menu pops up where the widget is right-clicked (or its menu key pressed).
+void usePopupMenu(QWidget *widget, QMenu *menu);
 
 // Reads the tree from its folder file in the data folder and selects the root.
 void loadFolderTree(QTreeWidget *tree, const char *folderFile);

@@ -4,6 +4,7 @@
 #include "platform/data/datapacket.h"
 #include "platform/data/fieldvalue.h"
 #include "platform/data/filterexpression.h"
+#include "platform/data/keptorders.h"
 #include "platform/data/parallel.h"
 #include "platform/data/rowstore.h"
 #include "platform/data/tablefile.h"
@@ -211,7 +212,7 @@ struct IndexKey
 struct ClientDataSet::Impl
 {
     RowLayout layout;
-    std::vector<RowPtr> rows; // stored order; the one owner of the rows
+    std::vector<RowPtr> rows; // stored order, the order of the ids; the one owner of the rows
     std::vector<Row *> order; // index order
     std::vector<Row *> view;  // the filtered index order
     int current = -1;         // position in view
@@ -227,6 +228,13 @@ struct ClientDataSet::Impl
     // The rows sorted for an index ahead of time (while loading), until they change.
     QString sortedFor;
     std::vector<Row *> sorted;
+    // Whether `order` holds the rows in the order of indexField and descending.
+    bool orderBuilt = false;
+    const RowLess less = [this](const RowOrder &o, const Row *a, const Row *b) {
+        return IndexKey{layout, collation, o.field, o.descending}.before(a, b);
+    };
+    // The orders of the other indexes built so far.
+    KeptOrders kept{less};
 
     void dropSorted()
     {
@@ -240,8 +248,12 @@ struct ClientDataSet::Impl
         rows.clear();
         order.clear();
         view.clear();
+        kept.clear();
+        orderBuilt = false;
         current = -1;
     }
+
+    RowOrder activeOrder() const { return {indexField, descending}; }
 
     bool passes(const Row *row, bool filtered) const
     {
@@ -264,34 +276,46 @@ struct ClientDataSet::Impl
         key().sort(order);
     }
 
+    // The order and the view are sorted in the active order: a row is found by its key.
     int positionIn(const std::vector<Row *> &list, const Row *row) const
     {
-        const auto it = std::find(list.begin(), list.end(), row);
-        return it == list.end() ? -1 : int(it - list.begin());
+        return findRow(list, row, activeOrder(), less);
     }
 
     // Returns the row's position in the list.
     int insertSorted(std::vector<Row *> &list, Row *row) const
     {
-        const auto it =
-            std::upper_bound(list.begin(), list.end(), row,
-                             [this](const Row *a, const Row *b) { return before(a, b); });
-        const auto position = it - list.begin(); // before the insert moves the storage
-        list.insert(it, row);
-        return int(position);
+        return insertRow(list, row, activeOrder(), less);
     }
 
+    // The stored order is the order of the rows' ids.
     std::vector<RowPtr>::iterator ownerOf(const Row *row)
     {
-        return std::find_if(rows.begin(), rows.end(),
-                            [row](const RowPtr &r) { return r.get() == row; });
+        const auto it =
+            std::lower_bound(rows.begin(), rows.end(), row->id,
+                             [](const RowPtr &r, quint64 wanted) { return r->id < wanted; });
+        return it != rows.end() && it->get() == row
+                   ? it
+                   : std::find_if(rows.begin(), rows.end(),
+                                  [row](const RowPtr &r) { return r.get() == row; });
     }
 
-    static void erase(std::vector<Row *> &list, const Row *row)
+    void erase(std::vector<Row *> &list, const Row *row) const
     {
-        const auto it = std::find(list.begin(), list.end(), row);
-        if (it != list.end())
-            list.erase(it);
+        const int position = positionIn(list, row);
+        if (position >= 0)
+            list.erase(list.begin() + position);
+    }
+
+    // The row of a bookmark's id in the view; -1 when it was deleted or is filtered out.
+    int viewPosition(quint64 id, bool filtered) const
+    {
+        const auto it =
+            std::lower_bound(rows.begin(), rows.end(), id,
+                             [](const RowPtr &r, quint64 wanted) { return r->id < wanted; });
+        if (it == rows.end() || (*it)->id != id || !passes(it->get(), filtered))
+            return -1;
+        return positionIn(view, it->get());
     }
 };
 
@@ -498,6 +522,10 @@ void ClientDataSet::scrollEvents(int newCurrent, bool bof, bool eof)
 
 void ClientDataSet::rebuildOrder()
 {
+    // The order in force is kept for a later return to it.
+    if (d->orderBuilt)
+        d->kept.keep(d->activeOrder(), std::move(d->order));
+    d->orderBuilt = true;
     d->indexField = -1;
     d->descending = false;
     if (!m_indexName.isEmpty()) {
@@ -508,6 +536,10 @@ void ClientDataSet::rebuildOrder()
                 d->descending = i.descending;
             }
         }
+    }
+    if (auto kept = d->kept.take(d->activeOrder())) {
+        d->order = std::move(*kept);
+        return;
     }
     if (d->indexField >= 0 && !d->sortedFor.isEmpty() &&
         d->sortedFor.compare(m_indexName, Qt::CaseInsensitive) == 0) {
@@ -947,18 +979,29 @@ void ClientDataSet::post()
     RowPtr owned = d->layout.encode(cells.data(), old ? old->id : d->nextId++);
     Row *row = owned.get();
     int oldPosition = d->current;
+    int position = -1;
+    const bool shown = d->passes(row, m_filtered);
     if (old) {
-        Impl::erase(d->order, old);
-        Impl::erase(d->view, old);
+        // The new version takes the old one's places, each found by the old key.
+        const RowOrder active = d->activeOrder();
+        replaceRow(d->order, old, row, active, d->less);
+        if (shown) {
+            position = replaceRow(d->view, old, row, active, d->less);
+            if (position < 0)
+                position = d->insertSorted(d->view, row);
+        } else {
+            d->erase(d->view, old);
+        }
+        d->kept.replaced(old, row);
         *d->ownerOf(old) = std::move(owned); // frees the old version
     } else {
         d->rows.push_back(std::move(owned));
         oldPosition = std::max(0, d->current);
+        d->insertSorted(d->order, row);
+        d->kept.inserted(row);
+        if (shown)
+            position = d->insertSorted(d->view, row);
     }
-    d->insertSorted(d->order, row);
-    int position = -1;
-    if (d->passes(row, m_filtered))
-        position = d->insertSorted(d->view, row);
     if (position >= 0)
         d->current = position;
     else
@@ -1012,8 +1055,9 @@ void ClientDataSet::remove()
     d->buffer.clear();
     d->editRow = nullptr;
     d->dropSorted();
-    Impl::erase(d->view, row);
-    Impl::erase(d->order, row);
+    d->view.erase(d->view.begin() + d->current);
+    d->erase(d->order, row);
+    d->kept.removed(row);
     d->rows.erase(d->ownerOf(row)); // frees the row
     ++m_changeCount;
     const int count = int(d->view.size());
@@ -1226,25 +1270,19 @@ Bookmark ClientDataSet::bookmark() const
 
 bool ClientDataSet::bookmarkValid(const Bookmark &bookmark) const
 {
-    if (bookmark.isNull())
-        return false;
-    return std::any_of(d->view.begin(), d->view.end(),
-                       [&](const Row *r) { return r->id == bookmark.id; });
+    return !bookmark.isNull() && d->viewPosition(bookmark.id, m_filtered) >= 0;
 }
 
 void ClientDataSet::gotoBookmark(const Bookmark &bookmark)
 {
     checkActive();
     checkBrowseMode();
-    for (size_t i = 0; i < d->view.size(); ++i) {
-        if (!bookmark.isNull() && d->view[i]->id == bookmark.id) {
-            if (beforeScroll)
-                beforeScroll(this);
-            scrollEvents(int(i), i == 0, false);
-            return;
-        }
-    }
-    fail(QStringLiteral("Record not found"));
+    const int position = bookmark.isNull() ? -1 : d->viewPosition(bookmark.id, m_filtered);
+    if (position < 0)
+        fail(QStringLiteral("Record not found"));
+    if (beforeScroll)
+        beforeScroll(this);
+    scrollEvents(position, position == 0, false);
 }
 
 Bookmark ClientDataSet::bookmarkAt(int viewRow) const
@@ -1262,8 +1300,49 @@ void ClientDataSet::emptyDataSet()
     checkBrowseMode();
     m_changeCount += int(d->rows.size());
     d->freeRows();
+    d->orderBuilt = true; // no rows are in order
     notify(LayoutNotice);
     scrollEvents(-1, true, true);
+}
+
+int ClientDataSet::rewriteIntegers(
+    const QString &fieldName,
+    const std::function<std::optional<qint32>(std::optional<qint32>)> &change)
+{
+    const Field *f = fieldByName(fieldName);
+    const int index = f->index();
+    if (d->layout.storage(index) != Storage::Int32 || f->dataType() == FieldType::AutoInc)
+        fail(QStringLiteral("Field '%1' is not an integer field").arg(f->fieldName()));
+    checkActive();
+    checkBrowseMode();
+    int changed = 0;
+    for (const RowPtr &owned : d->rows) {
+        Row *r = owned.get();
+        const std::optional<qint32> before =
+            d->layout.isNull(r, index) ? std::nullopt
+                                       : std::optional<qint32>(qint32(d->layout.integer(r, index)));
+        const std::optional<qint32> after = change(before);
+        if (after == before)
+            continue;
+        d->layout.setInteger(r, index, after);
+        ++changed;
+    }
+    if (changed == 0)
+        return 0;
+    m_changeCount += changed;
+    // The rows stay where they are; only the orders by this field are out of date.
+    d->kept.dropField(index);
+    d->dropSorted();
+    Row *current = d->current >= 0 ? d->view[size_t(d->current)] : nullptr;
+    if (d->indexField == index)
+        d->sortOrder();
+    rebuildView();
+    notify(LayoutNotice);
+    int position = current ? d->positionIn(d->view, current) : -1;
+    if (position < 0 && !d->view.empty())
+        position = 0;
+    scrollEvents(position, position <= 0, d->view.empty());
+    return changed;
 }
 
 void ClientDataSet::mergeChangeLog()

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::data {
@@ -181,6 +182,13 @@ public:
     void gotoBookmark(const Bookmark &bookmark);
 
     // --- Whole table ---
+    // Rewrites an integer field in every row of the table, whatever the filter: `change` gets a
+    // row's value (none for null) and gives the new one. A fix-up of references (folder
+    // positions after a folder went), not a user's edit: no events run, and the rows are changed
+    // where they lie instead of posted one by one. A pending edit is settled first; the cursor
+    // stays on its row while it remains in the view. Returns the number of rows changed.
+    int rewriteIntegers(const QString &fieldName,
+                        const std::function<std::optional<qint32>(std::optional<qint32>)> &change);
     // Deletes every row whatever the filter (a pending edit is settled first).
     void emptyDataSet();
     void mergeChangeLog();

@@ -179,6 +179,35 @@ CellView RowLayout::cell(const Row *row, int field) const
     return c;
 }
 
+void RowLayout::setInteger(Row *row, int field, std::optional<qint64> value) const
+{
+    const Slot &slot = m_slots[field];
+    unsigned char *d = row->data();
+    const auto bit = uchar(1u << (field & 7));
+    if (value)
+        d[field >> 3] &= uchar(~bit);
+    else
+        d[field >> 3] |= bit;
+    const qint64 v = value.value_or(0);
+    switch (slot.storage) {
+    case Storage::Int32: {
+        const auto narrow = qint32(v);
+        std::memcpy(d + slot.offset, &narrow, 4);
+        break;
+    }
+    case Storage::Int64:
+        std::memcpy(d + slot.offset, &v, 8);
+        break;
+    case Storage::Bool:
+        d[slot.offset] = v != 0;
+        break;
+    case Storage::Real:
+    case Storage::Bytes:
+        Q_ASSERT_X(false, "RowLayout::setInteger", "not an integer slot");
+        break;
+    }
+}
+
 void RowLayout::decode(const Row *row, std::vector<Cell> &cells) const
 {
     cells.resize(m_slots.size());

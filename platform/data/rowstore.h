@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::data {
@@ -101,6 +102,8 @@ public:
         return QByteArrayView(reinterpret_cast<const char *>(d + begin), qsizetype(end - begin));
     }
     CellView cell(const Row *row, int field) const;
+    // Writes a value of fixed size (integer storage) into the row where it lies; none is null.
+    void setInteger(Row *row, int field, std::optional<qint64> value) const;
 
 private:
     struct Slot

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -52,6 +53,24 @@ bool openAddress(const QString &address)
 {
     const QString safe = safeAddress(address);
     return !safe.isEmpty() && xdgOpen(safe);
+}
+
+bool canOpenAddresses()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+}
+
+bool openWebAddress(const QString &address)
+{
+    const QString safe = safeAddress(address);
+    return !safe.isEmpty() && !safe.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) &&
+           xdgOpen(safe);
+}
+
+QString mailtoAddress(const QString &recipient)
+{
+    return QStringLiteral("mailto:") +
+           QString::fromLatin1(QUrl::toPercentEncoding(recipient.trimmed(), "@"));
 }
 
 bool openLocalFile(const QString &absolutePath)

@@ -161,6 +161,12 @@ void DateEdit::setDate(QDate date)
     emit dateChanged(date);
 }
 
+void DateEdit::clear()
+{
+    m_edit->clear();
+    m_date = QDate();
+}
+
 void DateEdit::popUp()
 {
     const auto popup = std::make_unique<DatePopup>(this);

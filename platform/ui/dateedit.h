@@ -50,10 +50,12 @@ class DateEdit : public QWidget
 public:
     explicit DateEdit(QWidget *parent = nullptr);
 
-    // The typed date when the text reads as one, else the last date the edit held: never
-    // invalid once a date was set.
+    // The typed date when the text reads as one, else the last date the edit held (invalid
+    // while it holds none: before the first date and after clear()).
     QDate date() const;
     void setDate(QDate date);
+    // Empties the edit: it holds no date.
+    void clear();
     // The text read as a date; invalid when it reads as none.
     QDate typedDate() const;
 
@@ -69,10 +71,12 @@ public:
     // refuses it and the edit keeps its date. Runs inside the error guard; a throw refuses.
     std::function<bool(QDate &date)> onAcceptDate;
 
-    // Opens the pop-up on the edit's date, modally (through runModal).
+    // Opens the pop-up on the edit's date (today while it holds none), modally (through
+    // runModal).
     void popUp();
 
 signals:
+    // A date was picked in the pop-up, or a typed one was finished.
     void dateChanged(QDate date);
 
 protected:

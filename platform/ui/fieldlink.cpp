@@ -147,7 +147,10 @@ void LabelLink::showValue(Field *field)
 {
     if (!m_label)
         return;
-    const QString text = field ? field->asString() : QString();
+    // A memo's display text is only its placeholder: a label shows the memo's own text.
+    QString text;
+    if (field)
+        text = data::isBlobType(field->dataType()) ? field->asString() : field->displayText();
     m_label->setText(m_shownText ? m_shownText(text) : text);
 }
 

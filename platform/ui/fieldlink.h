@@ -78,7 +78,7 @@ private:
     QPointer<QPlainTextEdit> m_memo;
 };
 
-// A label showing a field's text. Always as plain text: a value that looks like markup (a
+// A label showing a field's display text. Always as plain text: a value that looks like markup (a
 // received subject "<img src=...>") is shown as it is, never rendered.
 class LabelLink : public FieldDataLink
 {

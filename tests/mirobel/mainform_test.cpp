@@ -166,23 +166,30 @@ TEST_F(MainFormTest, FolderIsStampedFromTheSelectedNodeUnlessRootOrKeepFolder)
     QTreeWidgetItem *work = tree->topLevelItem(0)->child(1);
     ASSERT_EQ(work->text(0), "Work");
     tree->setCurrentItem(work);
-    editRow("A"); // editing moves the contact into the selected folder
-    EXPECT_EQ(folderOf("A")->asInteger(), 3);
+    appendRow(contacts, [](ClientDataSet *t) { t->fieldByName("NAME")->setAsString("B"); });
+    EXPECT_EQ(folderOf("B")->asInteger(), 3);
 
     tree->setCurrentItem(tree->topLevelItem(0));
-    editRow("A"); // under "All" it keeps its folder
-    EXPECT_EQ(folderOf("A")->asInteger(), 3);
+    editRow("B"); // under "All" it keeps its folder
+    EXPECT_EQ(folderOf("B")->asInteger(), 3);
+    editRow("A");
+    EXPECT_TRUE(folderOf("A")->isNull());
 
     tree->setCurrentItem(tree->topLevelItem(0)->child(0)->child(0)); // "Old", position 2
     MainForm->KeepContactsFolder = true; // the move command writes its own folder
-    editRow("A", [&] { contacts->fieldByName("FOLDER")->setAsInteger(1); });
-    EXPECT_EQ(folderOf("A")->asInteger(), 1);
+    appendRow(contacts, [](ClientDataSet *t) {
+        t->fieldByName("NAME")->setAsString("C");
+        t->fieldByName("FOLDER")->setAsInteger(1);
+    });
     MainForm->KeepContactsFolder = false;
-    appendRow(contacts, [](ClientDataSet *t) { t->fieldByName("NAME")->setAsString("B"); });
-    EXPECT_EQ(folderOf("B")->asInteger(), 2);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    EXPECT_EQ(folderOf("C")->asInteger(), 1);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0)->child(0));
+    appendRow(contacts, [](ClientDataSet *t) { t->fieldByName("NAME")->setAsString("D"); });
+    EXPECT_EQ(folderOf("D")->asInteger(), 2);
 
     // The notes table follows its own tree the same way; no selected node stamps nothing.
-    NotesForm->NotesTree->clearSelection();
+    NotesForm->NotesTree->setCurrentItem(nullptr);
     appendRow(MainForm->NotesTable,
               [](ClientDataSet *t) { t->fieldByName("SUBJECT")->setAsString("n"); });
     EXPECT_TRUE(rowField(MainForm->NotesTable, "SUBJECT", "n", "FOLDER")->isNull());

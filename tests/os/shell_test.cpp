@@ -91,3 +91,40 @@ TEST(Shell, OpensLocalFilesAsFileAddresses)
     EXPECT_EQ(desktop.opened(1),
               QStringList{QStringLiteral("file:///opt/Mirobel/help/a%20b.html")});
 }
+
+TEST(Shell, WebAddressesAndMailRecipientsOfARecord)
+{
+    struct Case
+    {
+        const char *field;
+        const char *web;  // what openWebAddress hands over; "" = nothing
+        const char *mail; // what the mailto address of the field hands over
+    };
+    const Case cases[] = {
+        {"www.example.com", "http://www.example.com", "mailto:www.example.com"},
+        {"https://example.com/a", "https://example.com/a", "mailto:https%3A%2F%2Fexample.com%2Fa"},
+        {"mailto:anna@example.com", "", "mailto:mailto%3Aanna@example.com"},
+        {" anna@example.com ", "", "mailto:anna@example.com"},
+        {"anna@example.com?subject=x&body=y&attach=/etc/passwd", "",
+         "mailto:anna@example.com%3Fsubject%3Dx%26body%3Dy%26attach%3D%2Fetc%2Fpasswd"},
+        {"a@b.c%0ABcc:eve@evil", "", "mailto:a@b.c%250ABcc%3Aeve@evil"},
+        {"file:///etc/passwd", "", "mailto:file%3A%2F%2F%2Fetc%2Fpasswd"},
+    };
+    FakeXdgOpen desktop;
+    ASSERT_TRUE(shell::canOpenAddresses());
+    QStringList expected;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        const QString field = QString::fromUtf8(c.field);
+        EXPECT_EQ(shell::openWebAddress(field), *c.web != 0);
+        if (*c.web)
+            expected << QLatin1String(c.web);
+        EXPECT_EQ(shell::mailtoAddress(field), QLatin1String(c.mail));
+        EXPECT_TRUE(shell::openAddress(shell::mailtoAddress(field)));
+        expected << QLatin1String(c.mail);
+    }
+    QStringList opened = desktop.opened(int(expected.size()));
+    opened.sort();
+    expected.sort();
+    EXPECT_EQ(opened, expected);
+}

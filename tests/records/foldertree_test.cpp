@@ -1,9 +1,25 @@
 // Folder files read into a tree and written back: levels by leading TABs or spaces, the stop at
-// a line too deep, positions in pre-order, CR LF line ends, captions through the code page.
+// a line too deep, positions in pre-order, CR LF line ends, captions through the code page. And
+// the folder tree of a record window, on the Contacts window: the view that follows the selected
+// folder however it is chosen, New, Delete and Move folder, renamed captions, the records that
+// follow their folder's position.
 #include "mirobel/records/foldertree.h"
+
+#include "mirobel/records/contmovefrm.h"
 #include "platform/os/codepage.h"
+#include "platform/os/help.h"
+#include "platform/ui/dbgrid.h"
+#include "tests/records/contactsfixture.h"
+#include "tests/support/components.h"
 #include "tests/support/files.h"
 #include "tests/support/hostilefiles.h"
+#include "tests/support/modalscripter.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -62,6 +78,20 @@ TEST_F(FolderTreeTest, FilesReadAsTheFormatSays)
         {"an empty line is a root-level node", "All\r\n\r\n", {"All", ""}},
         {"LF line ends", "All\n\tA\n", {"All", ".A"}},
         {"empty file", "", {"All"}},
+        {"a line deeper than 64 levels ends the reading",
+         "All\r\n" +
+             [] {
+                 QByteArray lines;
+                 for (int depth = 1; depth <= 65; ++depth)
+                     lines += QByteArray(depth, '\t') + "L" + QByteArray::number(depth) + "\r\n";
+                 return lines;
+             }(),
+         [] {
+             QStringList nodes{"All"};
+             for (int depth = 1; depth <= 64; ++depth)
+                 nodes << QString(depth, '.') + "L" + QString::number(depth);
+             return nodes;
+         }()},
     };
     for (const auto &c : cases) {
         loadFolderFile(&tree, write(c.file));
@@ -118,6 +148,13 @@ TEST_F(FolderTreeTest, CaptionsAreBytesOfTheCodePage)
     EXPECT_EQ(tree.topLevelItem(0)->child(0)->text(0), QString::fromUtf8("Друзья"));
     saveFolderFile(&tree, dir.filePath("copy.fld"));
     EXPECT_EQ(readFile(dir.filePath("copy.fld")), "All\r\n\t\xC4\xF0\xF3\xE7\xFC\xFF\r\n");
+
+    // A byte the code page does not define is still a node, as are the lines after it.
+    loadFolderFile(&tree, write("All\r\n\tA\x98"
+                                "B\r\n\tC\r\n"));
+    ASSERT_EQ(tree.topLevelItem(0)->childCount(), 2);
+    EXPECT_TRUE(tree.topLevelItem(0)->child(0)->text(0).startsWith(u'A'));
+    EXPECT_EQ(tree.topLevelItem(0)->child(1)->text(0), "C");
 }
 
 TEST_F(FolderTreeTest, AFileThatCannotBeWrittenThrows)
@@ -128,3 +165,381 @@ TEST_F(FolderTreeTest, AFileThatCannotBeWrittenThrows)
 }
 
 } // namespace
+
+namespace {
+
+using namespace mirobel;
+using namespace recordstest;
+using platform::ui::IDNO;
+using platform::ui::IDYES;
+
+class FolderWindowTest : public ContactsFixture
+{
+protected:
+    static void click(QTreeWidgetItem *node)
+    {
+        tree()->scrollToItem(node);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
+                          tree()->visualItemRect(node).center());
+    }
+    static void key(Qt::Key k)
+    {
+        tree()->setFocus();
+        QTest::keyClick(tree(), k);
+    }
+    // Selects the contact in the view and puts it in the grid's selected rows.
+    static void selectRow(const QString &name)
+    {
+        ASSERT_TRUE(contacts()->locate("NAME", name));
+        ContactsForm->ContactsDBGrid->setRowSelected(contacts()->bookmark(), true);
+    }
+};
+
+} // namespace
+
+TEST_F(FolderWindowTest, TheViewFollowsTheFolderChosenByClickKeyOrProgram)
+{
+    writeFolders("All\r\n\tA\r\n\tB\r\n");
+    start();
+    addContact("x", 1);
+    addContact("y", 2);
+    addContact("z");
+    struct Step
+    {
+        const char *how;
+        std::function<void()> choose;
+        QStringList shown;
+        bool folderCommands; // Delete folder and the grid's New
+    };
+    const Step steps[] = {
+        {"click on A", [] { click(node("A")); }, {"x"}, true},
+        {"Down key to B", [] { key(Qt::Key_Down); }, {"y"}, true},
+        {"the program selects All",
+         [] { tree()->setCurrentItem(node("All")); },
+         {"x", "y", "z"},
+         false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.how);
+        step.choose();
+        EXPECT_EQ(shown(), step.shown);
+        EXPECT_EQ(status(), QStringLiteral("Contacts: %1 rec.").arg(step.shown.size()));
+        EXPECT_EQ(tree()->selectedItems(), QList<QTreeWidgetItem *>{tree()->currentItem()});
+        for (QObject *command : std::initializer_list<QObject *>{
+                 ContactsForm->ContDeleteFolderButton, ContactsForm->DeleteFolderItem,
+                 MainForm->MMContDeleteFolderItem, ContactsForm->ContactsGridAddItem})
+            EXPECT_EQ(command->property("enabled").toBool(), step.folderCommands)
+                << command->objectName().toStdString();
+    }
+    // A Ctrl+click on the selected folder does not leave the tree without one.
+    click(node("A"));
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      tree()->visualItemRect(node("A")).center());
+    EXPECT_EQ(tree()->selectedItems(), QList<QTreeWidgetItem *>{node("A")});
+    EXPECT_EQ(shown(), QStringList{"x"});
+}
+
+// The pending edit is posted while the folder it was made in is still the selected one, however
+// the next folder is chosen.
+TEST_F(FolderWindowTest, AnEditedContactKeepsItsFolderWhenAnotherFolderIsChosen)
+{
+    writeFolders("All\r\n\tOne\r\n\tTwo\r\n");
+    start();
+    addContact("e", 1);
+    addContact("f", 2);
+    struct Way
+    {
+        const char *how;
+        bool bookmark; // Go to a bookmark made in folder Two
+        std::function<void()> choose;
+    };
+    const Way ways[] = {
+        {"mouse", false, [] { click(node("Two")); }},
+        {"key", false, [] { key(Qt::Key_Down); }},
+        {"program", false, [] { tree()->setCurrentItem(node("Two")); }},
+        {"Go to bookmark", true, [] { ContactsForm->ContactsGotoBookmarkButtonClick(); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.how);
+        if (way.bookmark) {
+            tree()->setCurrentItem(node("Two"));
+            ASSERT_TRUE(contacts()->locate("NAME", "f"));
+            ContactsForm->ContactsCreateBookmarkButtonClick();
+        }
+        tree()->setCurrentItem(node("One"));
+        ASSERT_TRUE(contacts()->locate("NAME", "e"));
+        contacts()->edit();
+        contacts()->fieldByName("COMPANY")->setAsString(QLatin1String(way.how));
+        way.choose();
+        EXPECT_EQ(tree()->currentItem(), node("Two"));
+        EXPECT_EQ(shown(), QStringList{"f"});
+        EXPECT_EQ(folders().value("e"), 1);
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(FolderWindowTest, NewFolderAddsUnselectedLastChildrenOfTheRootAndNoFile)
+{
+    // A second top-level node (a hand-made file): the new folders come before it, and its
+    // records and its child's follow their nodes.
+    const QByteArray file = "All\r\n\tA\r\nOther\r\n\tO1\r\n";
+    writeFolders(file);
+    start();
+    addContact("a", 1);
+    addContact("o", 2);
+    addContact("p", 3);
+    tree()->setCurrentItem(node("Other"));
+    ContactsForm->ContNewFolderButtonClick();
+    MainForm->MMContNewFolderItem->trigger();
+    QStringList captions;
+    for (int i = 0; i < node("All")->childCount(); ++i)
+        captions << node("All")->child(i)->text(0);
+    EXPECT_EQ(captions, QStringList({"A", "New folder", "New folder"}));
+    EXPECT_EQ(tree()->currentItem(), node("Other"));
+    EXPECT_EQ(shown(), QStringList{"o"}); // the selected folder, now at position 4
+    EXPECT_EQ(folders(), (QMap<QString, int>{{"a", 1}, {"o", 4}, {"p", 5}}));
+    EXPECT_EQ(testsupport::readFile(base.dataPath("contacts.fld")), file);
+    restart();
+    EXPECT_EQ(testsupport::readFile(base.dataPath("contacts.fld")),
+              "All\r\n\tA\r\n\tNew folder\r\n\tNew folder\r\nOther\r\n\tO1\r\n");
+}
+
+TEST_F(FolderWindowTest, DeleteFolderAsksAndDeletesTheFolderWithItsContactsOnlyOnYes)
+{
+    writeFolders("All\r\n\tFull\r\n\tEmpty\r\n");
+    start();
+    for (const char *name : {"a", "b", "c"})
+        addContact(name, 1);
+    addContact("kept");
+
+    ContactsForm->ContDeleteFolderButtonClick(); // "All" selected: nothing
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_FALSE(ContactsForm->ContDeleteFolderButton->isEnabled());
+
+    tree()->setCurrentItem(node("Full"));
+    boxes.answer({IDNO});
+    ContactsForm->ContDeleteFolderButtonClick();
+    EXPECT_EQ(boxes.single().text, "Delete folder within all contacts in it?");
+    EXPECT_EQ(boxes.single().icon, platform::ui::MessageIcon::Question);
+    EXPECT_EQ(shown(), QStringList({"a", "b", "c"}));
+    boxes.clear();
+
+    boxes.answer({IDYES});
+    ContactsForm->ContDeleteFolderButtonClick();
+    EXPECT_EQ(folders(), (QMap<QString, int>{{"kept", -1}}));
+    EXPECT_EQ(node("All")->childCount(), 1);
+    ASSERT_NE(tree()->currentItem(), nullptr);
+    EXPECT_EQ(shown().size(), contacts()->recordCount());
+    EXPECT_EQ(status(), QStringLiteral("Contacts: %1 rec.").arg(contacts()->recordCount()));
+    boxes.clear();
+
+    tree()->setCurrentItem(node("Empty"));
+    boxes.answer({IDYES});
+    ContactsForm->ContDeleteFolderButtonClick();
+    EXPECT_EQ(boxes.single().text, "Delete selected folder?");
+    EXPECT_EQ(node("All")->childCount(), 0);
+    EXPECT_EQ(tree()->currentItem(), node("All"));
+    EXPECT_EQ(shown(), QStringList{"kept"});
+}
+
+// Records keep their folder however many folders before it go; those of a deleted folder's
+// child folders show under "All" only, also after the next start.
+TEST_F(FolderWindowTest, RecordsFollowTheirFolderWhenAFolderBeforeItIsDeleted)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray file;
+        const char *deleted;
+        QMap<QString, int> before, after;
+        QByteArray fileAfter;
+    };
+    const Case cases[] = {
+        {"a folder before others",
+         "All\r\n\tA\r\n\tB\r\n\tC\r\n",
+         "A",
+         {{"b", 2}, {"c", 3}, {"loose", -1}},
+         {{"b", 1}, {"c", 2}, {"loose", -1}},
+         "All\r\n\tB\r\n\tC\r\n"},
+        {"a folder with child folders",
+         "All\r\n\tA\r\n\t\tA1\r\n\t\tA2\r\n\tB\r\n",
+         "A",
+         {{"a1", 2}, {"a2", 3}, {"b", 4}, {"nowhere", 9}},
+         {{"a1", -1}, {"a2", -1}, {"b", 1}, {"nowhere", 6}},
+         "All\r\n\tB\r\n"},
+        {"the last folder", "All\r\n\tA\r\n\tB\r\n", "B", {{"a", 1}}, {{"a", 1}}, "All\r\n\tA\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFolders(c.file);
+        mirobeltest::stageTables(base.path());
+        start();
+        for (auto it = c.before.begin(); it != c.before.end(); ++it)
+            addContact(it.key(), it.value() < 0 ? 0 : it.value());
+        tree()->setCurrentItem(node(c.deleted));
+        boxes.answer({IDYES});
+        ContactsForm->ContDeleteFolderButtonClick();
+        EXPECT_EQ(folders(), c.after);
+        restart();
+        EXPECT_EQ(testsupport::readFile(base.dataPath("contacts.fld")), c.fileAfter);
+        EXPECT_EQ(folders(), c.after);
+        freeWindows();
+        boxes.clear();
+    }
+}
+
+TEST_F(FolderWindowTest, ARenamedCaptionIsKeptAsTheFileCanHoldIt)
+{
+    writeFolders("All\r\n\tA\r\n\tB\r\n");
+    start();
+    // Through the in-place editor, as the user renames.
+    tree()->setCurrentItem(node("A"));
+    tree()->setFocus();
+    QTest::keyClick(tree(), Qt::Key_F2);
+    auto *editor = tree()->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "  Work");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits on the next turn of the loop
+    EXPECT_EQ(node("All")->child(0)->text(0), "Work");
+
+    const std::pair<const char *, const char *> captions[] = {
+        {"\t Home", "Home"},
+        {"Two\r\nlines", "Two  lines"},
+        {"a\tb", "a b"},
+        {"kept as it is ", "kept as it is "},
+    };
+    for (const auto &[typed, kept] : captions) {
+        node("All")->child(1)->setText(0, QLatin1String(typed));
+        EXPECT_EQ(node("All")->child(1)->text(0), QLatin1String(kept)) << typed;
+    }
+    restart();
+    EXPECT_EQ(testsupport::readFile(base.dataPath("contacts.fld")),
+              "All\r\n\tWork\r\n\tkept as it is \r\n");
+}
+
+TEST_F(FolderWindowTest, MoveTakesTheSelectedContactsToTheFolderChosenInTheDialog)
+{
+    writeFolders("All\r\n\tOne\r\n\tTwo\r\n");
+    start();
+    for (const char *name : {"m1", "m2", "stay"})
+        addContact(name, 2);
+    node("One")->setText(0, "First"); // renamed, not yet written
+    // The dialog copies the window's tree, also when the file cannot be written.
+    QFile::remove(base.dataPath("contacts.fld"));
+    QDir().mkpath(base.dataPath("contacts.fld/x"));
+
+    tree()->setCurrentItem(node("Two"));
+    selectRow("m1");
+    selectRow("m2");
+    testsupport::ModalScripter modal;
+    QStringList captions;
+    modal.then([&](QDialog *dialog) {
+        auto *form = qobject_cast<TContMoveForm *>(dialog);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), "Move contact");
+        EXPECT_FALSE(form->OKButton->isEnabled());
+        QTreeWidgetItem *root = form->MoveTree->topLevelItem(0);
+        for (int i = 0; i < root->childCount(); ++i)
+            captions << root->child(i)->text(0);
+        form->MoveTree->setCurrentItem(root->child(1));
+        EXPECT_TRUE(form->OKButton->isEnabled());
+        form->MoveTree->setCurrentItem(root);
+        EXPECT_FALSE(form->OKButton->isEnabled());
+        QTest::mouseClick(form->HelpButton, Qt::LeftButton);
+        EXPECT_EQ(platform::os::help::lastContext(), 23);
+        form->CancelButton->click();
+    });
+    ContactsForm->ContMoveContButtonClick();
+    EXPECT_EQ(captions, QStringList({"First", "Two"}));
+    EXPECT_EQ(folders(), (QMap<QString, int>{{"m1", 2}, {"m2", 2}, {"stay", 2}}));
+    EXPECT_EQ(ContMoveForm, nullptr);
+
+    modal.then([](QDialog *dialog) {
+        auto *form = static_cast<TContMoveForm *>(dialog);
+        form->MoveTree->setCurrentItem(form->MoveTree->topLevelItem(0)->child(0));
+        form->OKButton->click();
+    });
+    MainForm->MMMoveContItem->trigger();
+    EXPECT_EQ(folders(), (QMap<QString, int>{{"m1", 1}, {"m2", 1}, {"stay", 2}}));
+    EXPECT_EQ(shown(), QStringList{"stay"});
+    EXPECT_FALSE(MainForm->KeepContactsFolder);
+
+    // Under "All" the moved contact stays in the view; one selected row is the current row.
+    tree()->setCurrentItem(node("All"));
+    ContactsForm->ContactsDBGrid->clearSelectedRows();
+    ASSERT_TRUE(contacts()->locate("NAME", "stay"));
+    modal.then([](QDialog *dialog) {
+        auto *form = static_cast<TContMoveForm *>(dialog);
+        form->MoveTree->setCurrentItem(form->MoveTree->topLevelItem(0)->child(0));
+        form->OKButton->click();
+    });
+    ContactsForm->ContMoveContButtonClick();
+    EXPECT_EQ(folders().value("stay"), 1);
+    EXPECT_EQ(shown().size(), 3);
+    EXPECT_EQ(modal.pending(), 0u);
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(FolderWindowTest, MoveClearsItsFlagWhenAPostFailsAndDoesNothingOnAnEmptyView)
+{
+    writeFolders("All\r\n\tOne\r\n\tTwo\r\n");
+    start();
+    addContact("a", 2);
+    tree()->setCurrentItem(node("Two"));
+    testsupport::ModalScripter modal;
+    auto chooseOne = [](QDialog *dialog) {
+        auto *form = static_cast<TContMoveForm *>(dialog);
+        form->MoveTree->setCurrentItem(form->MoveTree->topLevelItem(0)->child(0));
+        form->OKButton->click();
+    };
+    auto stamp = contacts()->beforePost;
+    contacts()->beforePost = [](platform::data::ClientDataSet *) {
+        throw std::runtime_error("refused");
+    };
+    modal.then(chooseOne);
+    ContactsForm->ContMoveContButton->click();
+    contacts()->beforePost = stamp;
+    EXPECT_EQ(boxes.single().text, "refused");
+    EXPECT_FALSE(MainForm->KeepContactsFolder);
+    contacts()->cancel();
+    boxes.clear();
+
+    // The folder's last contact deleted: Move is off, and reached anyway it adds no row.
+    boxes.answer({IDYES});
+    ContactsForm->ContactsDeleteContactButtonClick();
+    EXPECT_FALSE(ContactsForm->ContMoveContButton->isEnabled());
+    EXPECT_FALSE(MainForm->MMMoveContItem->isEnabled());
+    ContactsForm->ContMoveContButtonClick();
+    EXPECT_EQ(modal.shown(), QStringList{"ContMoveForm"});
+    EXPECT_EQ(contacts()->totalRowCount(), 0);
+}
+
+TEST_F(FolderWindowTest, ABadFolderFileShowsWhatCouldBeReadAndEveryContactUnderAll)
+{
+    const std::pair<const char *, QByteArray> files[] = {
+        {"missing", QByteArray()},
+        {"a line too deep", "All\r\n\tA\r\n\t\t\tB\r\n"},
+        {"LF ends", "All\n\tA\n"},
+    };
+    for (const auto &[what, file] : files) {
+        SCOPED_TRACE(what);
+        QFile::remove(base.dataPath("contacts.fld"));
+        if (!file.isNull())
+            writeFolders(file);
+        start();
+        addContact("in A", 1);
+        addContact("nowhere", 7); // names no node: only under "All"
+        EXPECT_EQ(shown(), QStringList({"in A", "nowhere"}));
+        if (!file.isNull()) {
+            tree()->setCurrentItem(node("A"));
+            EXPECT_EQ(shown(), QStringList{"in A"});
+        } else {
+            EXPECT_EQ(tree()->topLevelItemCount(), 1);
+        }
+        EXPECT_TRUE(boxes.boxes().empty());
+        contacts()->emptyDataSet();
+        freeWindows();
+    }
+}

@@ -20,11 +20,13 @@ protected:
         t.addField(QStringLiteral("H_PHONE1"), FieldType::String, 5)
             ->setValidChars(QStringLiteral("0123456789()-"));
         t.addField(QStringLiteral("BODY"), FieldType::Memo);
+        t.addField(QStringLiteral("NAME"), FieldType::String, 40);
         t.open();
         for (const char *phone : {"111", "222"}) {
             t.append();
             t.fieldByName(QStringLiteral("H_PHONE1"))->setAsString(QLatin1String(phone));
             t.fieldByName(QStringLiteral("BODY"))->setAsString(QStringLiteral("body ") + phone);
+            t.fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("name ") + phone);
             t.post();
         }
         t.first();
@@ -73,6 +75,22 @@ TEST_F(FieldLinkTest, MemoWritesBackAndAnEmptyViewInsertsOnTheFirstChange)
     t.post();
     EXPECT_EQ(t.recordCount(), 1);
     EXPECT_EQ(t.fieldByName(QStringLiteral("BODY"))->asString(), QLatin1String("x"));
+}
+
+TEST_F(FieldLinkTest, LabelShowsMarkupAsPlainTextAndFollowsTheRowAndThePendingEdit)
+{
+    QLabel label;
+    LabelLink link(&label, &source, QStringLiteral("NAME"));
+    EXPECT_EQ(label.text(), QLatin1String("name 111"));
+    t.edit();
+    t.fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("<b>x</b><img src=a>"));
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    EXPECT_EQ(label.text(), QLatin1String("<b>x</b><img src=a>"));
+    t.post();
+    t.next();
+    EXPECT_EQ(label.text(), QLatin1String("name 222"));
+    t.emptyDataSet();
+    EXPECT_EQ(label.text(), QString());
 }
 
 // The notices of a delete come while the cursor is settling: the edit reads a row that exists.
