@@ -4,7 +4,6 @@
 // handler in its window's unit.
 #include "mirobel/main.h"
 #include "mirobel/records/calendarchild.h"
-#include "mirobel/records/callschild.h"
 #include "mirobel/records/contchild.h"
 #include "mirobel/records/mailchild.h"
 #include "mirobel/records/noteschild.h"
@@ -74,19 +73,6 @@ MIROBEL_UNBUILT(TCalendarForm, SelectorPrevYButtonClick)
 MIROBEL_UNBUILT(TCalendarForm, SelectorPrevMButtonClick)
 MIROBEL_UNBUILT(TCalendarForm, SelectorNextMButtonClick)
 MIROBEL_UNBUILT(TCalendarForm, SelectorNextYButtonClick)
-
-MIROBEL_UNBUILT(TCallsForm, CallsDialerGoButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsDialerOuterButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsDialerSaveButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsDialerClearButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsDeleteButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsStatAbonentItemClick)
-MIROBEL_UNBUILT(TCallsForm, CallsStatNumberItemClick)
-MIROBEL_UNBUILT(TCallsForm, CallsSelectorTodayButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsSelectorPrevYButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsSelectorPrevMButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsSelectorNextMButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsSelectorNextYButtonClick)
 
 MIROBEL_UNBUILT(TMailForm, MailNewButtonClick)
 MIROBEL_UNBUILT(TMailForm, MailDeleteButtonClick)

@@ -25,6 +25,7 @@
 #include "tests/support/tempfolders.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -277,7 +278,10 @@ TEST_F(MainFormTest, ADayWithoutCallsLocksTheNoteEditor)
 {
     start();
     ClientDataSet *calls = MainForm->CallsTable;
-    appendRow(calls, [](ClientDataSet *t) { t->fieldByName("NUMBER")->setAsString("123"); });
+    appendRow(calls, [](ClientDataSet *t) {
+        t->fieldByName("DATE")->setAsDate(CallsForm->CallsSelector->selectedDate());
+        t->fieldByName("NUMBER")->setAsString("123");
+    });
     calls->first();
     EXPECT_FALSE(CallsForm->CallsDialerNoteMemo->isReadOnly());
     EXPECT_FALSE(CallsForm->CallsToolBar->isHidden());
