@@ -4,6 +4,7 @@
 
 #include "bench/benchmain.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/datapacket.h"
 #include "platform/os/codepage.h"
 
 #include <QCoreApplication>
@@ -196,6 +197,25 @@ void BM_FindNearest(benchmark::State &state)
         t.findNearest(keys[i++ % 4]);
 }
 BENCHMARK(BM_FindNearest)->Unit(benchmark::kMicrosecond);
+
+// A packet of 65,535 fields, the most one holds, and one row: read and loaded.
+void BM_WidePacket(benchmark::State &state)
+{
+    QList<FieldDef> fields;
+    for (int i = 0; i < 65535; ++i)
+        fields.append(FieldDef(QStringLiteral("F%1").arg(i), FieldType::SmallInt));
+    const RowLayout layout(fields);
+    std::vector<CellView> cells(fields.size());
+    std::vector<RowPtr> rows;
+    rows.push_back(layout.encode(cells.data(), 1));
+    const QByteArray packet = writePacket(fields, layout, rows, std::nullopt);
+    for (auto _ : state) {
+        ClientDataSet t;
+        t.loadFromPacket(packet);
+        benchmark::DoNotOptimize(t.fieldCount());
+    }
+}
+BENCHMARK(BM_WidePacket)->Unit(benchmark::kMillisecond);
 
 // Heap in use after loading, against the file's size.
 void BM_Memory(benchmark::State &state)

@@ -1,6 +1,8 @@
 // The table file reader under libFuzzer: any bytes give a table or a DatabaseError, never a
 // crash, a hang or a huge allocation. What reads back is also written, viewed as XML and
-// loaded into a data set; the same bytes read as XML are written as a table.
+// loaded into a data set; the same bytes read as XML are written as a table. What this system
+// writes reads back the same: a written packet is written again byte for byte, and XML it
+// writes comes back the same through the binary form.
 
 #include "platform/data/clientdataset.h"
 #include "platform/data/datapacket.h"
@@ -9,15 +11,39 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+using namespace platform::data;
+
+void checkXmlComesBack(const Packet &packet)
+{
+    QByteArray xml;
+    try {
+        xml = packetToXml(packet);
+    } catch (const DatabaseError &) {
+        return; // names or values the XML form cannot hold
+    }
+    try {
+        const QByteArray binary = writePacket(packetFromXml(xml));
+        if (packetToXml(readPacket(binary)) != xml)
+            __builtin_trap();
+    } catch (const DatabaseError &) {
+        // Text the XML form writes but cannot read back (control characters).
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    using namespace platform::data;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
         const Packet packet = readPacket(bytes);
-        const QByteArray written =
-            writePacket(packet.fields, packet.layout, packet.rows, packet.autoIncValue);
-        (void)packetToXml(packet);
+        const QByteArray written = writePacket(packet);
+        const Packet again = readPacket(written);
+        if (writePacket(again) != written)
+            __builtin_trap();
+        checkXmlComesBack(again);
         ClientDataSet table;
         table.loadFromPacket(written);
         table.last();
@@ -27,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         // Written back too: rows that do not fit the fields show only when they are read.
         const Packet packet = packetFromXml(bytes);
-        (void)writePacket(packet.fields, packet.layout, packet.rows, packet.autoIncValue);
+        (void)writePacket(packet);
     } catch (const DatabaseError &) {
     }
     return 0;

@@ -16,6 +16,7 @@
 #include "mirobel/tzfrm.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/datasource.h"
+#include "platform/data/tableset.h"
 #include "platform/os/broadcast.h"
 #include "platform/os/secretstore.h"
 #include "platform/registry/registry.h"
@@ -108,6 +109,10 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         Path = QCoreApplication::applicationDirPath();
     tables::removeStaleTemporaries(Path);
     loadTables();
+    ViewGridOptions = GridOptions(GridOption::Titles) | GridOption::ColumnLines |
+                      GridOption::RowLines | GridOption::AlwaysShowSelection;
+    // Editing in place, and the Insert key starts a new row.
+    EditGridOptions = ViewGridOptions | GridOption::Editing | GridOption::Inserting;
     createBitmaps();
 
     DigitChars = QLatin1String(tables::DigitChars);
@@ -275,11 +280,16 @@ void TMainForm::connectTableEvents()
 
 void TMainForm::loadTables()
 {
-    DataSet *const tablesInOrder[] = {ContactsTable,         NotesTable, CalendarToDoTable,
-                                      CalendarScheduleTable, CallsTable, MailTable};
+    // All at once; each sorted for the index applyIndexes sets.
+    const std::pair<DataSet *, QString> tablesInOrder[] = {
+        {ContactsTable, CSIndex},         {NotesTable, NSIndex}, {CalendarToDoTable, STIndex},
+        {CalendarScheduleTable, SSIndex}, {CallsTable, CLIndex}, {MailTable, MIndex}};
     const auto list = tables::all();
+    std::vector<platform::data::TableFileLoad> loads;
     for (size_t i = 0; i < list.size(); ++i)
-        tablesInOrder[i]->loadFromFile(tables::dataFilePath(Path, list[i].fileName));
+        loads.push_back({tablesInOrder[i].first, tables::dataFilePath(Path, list[i].fileName),
+                         tablesInOrder[i].second});
+    platform::data::loadTableFiles(loads);
 }
 
 void TMainForm::applyIndexes()
@@ -400,19 +410,16 @@ void TMainForm::FormClose()
 
     // Each table is saved on its own: one that cannot be written keeps its old file and does
     // not keep the others from being saved.
-    bool failed = false;
     DataSet *const tablesInOrder[] = {ContactsTable,         NotesTable, CalendarToDoTable,
                                       CalendarScheduleTable, CallsTable, MailTable};
     const auto list = tables::all();
+    std::vector<platform::data::TableFileSave> saves;
     for (size_t i = 0; i < list.size(); ++i) {
-        try {
-            tablesInOrder[i]->mergeChangeLog();
-            tablesInOrder[i]->saveToFile(tables::dataFilePath(Path, list[i].fileName));
-        } catch (const std::exception &) {
-            failed = true;
-        }
+        tablesInOrder[i]->mergeChangeLog();
+        saves.push_back({tablesInOrder[i], tables::dataFilePath(Path, list[i].fileName)});
     }
-    if (failed)
+    const auto failures = platform::data::saveTableFiles(saves);
+    if (std::any_of(failures.begin(), failures.end(), [](const auto &f) { return bool(f); }))
         messageBox(QStringLiteral("Unable to save data"), ProgramTitle, MB_OK | MB_ICONSTOP);
 
     try {

@@ -4,9 +4,12 @@
 #include "platform/data/datapacket.h"
 #include "platform/data/fieldvalue.h"
 #include "platform/data/filterexpression.h"
+#include "platform/data/parallel.h"
 #include "platform/data/rowstore.h"
 #include "platform/data/tablefile.h"
 #include "platform/os/codepage.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <cstring>
@@ -38,42 +41,14 @@ bool compatible(FieldType stored, FieldType defined)
 
 } // namespace
 
-struct ClientDataSet::Impl
+// The order of an index: its field (none: stored order), the direction, the collation of
+// strings. Rows tie in stored order.
+struct IndexKey
 {
-    RowLayout layout;
-    std::vector<Row *> rows;  // stored order; owned
-    std::vector<Row *> order; // index order
-    std::vector<Row *> view;  // the filtered index order
-    int current = -1;         // position in view
-    quint64 nextId = 1;
-    std::vector<Cell> buffer; // the row being edited or inserted
-    Row *editRow = nullptr;
+    const RowLayout &layout;
+    const Collation &collation;
     int indexField = -1;
     bool descending = false;
-    std::unique_ptr<FilterExpression> filter;
-    std::unique_ptr<FilterExpression> equality;
-    Collation collation;
-
-    ~Impl() { freeRows(); }
-
-    void freeRows()
-    {
-        for (Row *r : rows)
-            Row::release(r);
-        rows.clear();
-        order.clear();
-        view.clear();
-        current = -1;
-    }
-
-    bool passes(const Row *row, bool filtered) const
-    {
-        if (!filtered)
-            return true;
-        if (filter && !filter->matches(layout, row))
-            return false;
-        return !equality || equality->matches(layout, row);
-    }
 
     QString stringOf(const Row *row) const
     {
@@ -114,14 +89,14 @@ struct ClientDataSet::Impl
         return a->id < b->id;
     }
 
-    void sortOrder()
+    // Sorts rows (in stored order) into this order.
+    void sort(std::vector<Row *> &order) const
     {
-        order = rows;
         if (indexField < 0)
             return;
         const bool desc = descending;
         if (layout.storage(indexField) == Storage::Bytes) {
-            sortByCollation();
+            sortByCollation(order);
             return;
         }
         const int f = indexField;
@@ -137,8 +112,8 @@ struct ClientDataSet::Impl
             Row *row;
         };
         std::vector<Entry> entries;
-        entries.reserve(rows.size());
-        for (Row *r : rows) {
+        entries.reserve(order.size());
+        for (Row *r : order) {
             const bool null = l.isNull(r, f);
             qint64 k = null ? std::numeric_limits<qint64>::min() : l.integer(r, f);
             if (desc)
@@ -152,51 +127,141 @@ struct ClientDataSet::Impl
             order[i] = entries[i].row;
     }
 
-    // Sorts by the string index field through sort keys: one key per row in one arena, the
-    // first eight bytes of each held beside it so that most comparisons stay in the entry.
-    void sortByCollation()
+    // Sorts by the string index field through sort keys, the first eight bytes of each held in
+    // its entry so that most comparisons stay there. A large table is cut into parts whose keys
+    // are made and sorted at once, then merged.
+    void sortByCollation(std::vector<Row *> &order) const
     {
         struct Entry
         {
             quint64 prefix;
-            quint32 offset;
+            const uint8_t *key;
             quint32 length;
             Row *row;
             bool null;
         };
-        std::vector<uint8_t> arena;
-        std::vector<Entry> entries;
-        entries.reserve(rows.size());
-        for (Row *r : rows) {
-            const quint32 offset = quint32(arena.size());
-            const bool null = layout.isNull(r, indexField);
-            if (!null)
-                collation.appendSortKey(stringOf(r), arena);
-            const quint32 length = quint32(arena.size()) - offset;
-            quint64 prefix = 0;
-            for (quint32 k = 0; k < 8; ++k)
-                prefix = (prefix << 8) | (k < length ? arena[offset + k] : 0);
-            entries.push_back({prefix, offset, length, r, null});
-        }
-        const uint8_t *keys = arena.data();
         const bool desc = descending;
-        std::sort(entries.begin(), entries.end(), [keys, desc](const Entry &a, const Entry &b) {
+        const auto before = [desc](const Entry &a, const Entry &b) {
             int c;
             if (a.null != b.null)
                 c = a.null ? -1 : 1;
             else if (a.prefix != b.prefix)
                 c = a.prefix < b.prefix ? -1 : 1;
             else {
-                c = std::memcmp(keys + a.offset, keys + b.offset, std::min(a.length, b.length));
+                c = std::memcmp(a.key, b.key, std::min(a.length, b.length));
                 if (c == 0)
                     c = a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
             }
             if (desc)
                 c = -c;
             return c != 0 ? c < 0 : a.row->id < b.row->id;
+        };
+        constexpr size_t RowsPerPart = 25000;
+        const size_t parts = std::clamp<size_t>(order.size() / RowsPerPart, 1, 4);
+        std::vector<std::vector<uint8_t>> arenas(parts);
+        std::vector<std::vector<Entry>> sorted(parts);
+        const auto sortPart = [&](size_t part) {
+            const Collation copy(collation); // one thread each
+            std::vector<uint8_t> &arena = arenas[part];
+            std::vector<Entry> &entries = sorted[part];
+            const size_t from = order.size() * part / parts;
+            const size_t to = order.size() * (part + 1) / parts;
+            entries.reserve(to - from);
+            for (size_t i = from; i < to; ++i) {
+                Row *r = order[i];
+                const auto offset = quint32(arena.size());
+                const bool null = layout.isNull(r, indexField);
+                if (!null)
+                    copy.appendSortKey(stringOf(r), arena);
+                entries.push_back({offset, nullptr, quint32(arena.size()) - offset, r, null});
+            }
+            for (Entry &e : entries) {
+                const uint8_t *key = arena.data() + e.prefix; // the offset until now
+                e.key = key;
+                e.prefix = 0;
+                for (quint32 k = 0; k < 8; ++k)
+                    e.prefix = (e.prefix << 8) | (k < e.length ? key[k] : 0);
+            }
+            std::sort(entries.begin(), entries.end(), before);
+        };
+        std::vector<std::exception_ptr> failures(parts);
+        runAtOnce(parts, [&](size_t part) {
+            try {
+                sortPart(part);
+            } catch (...) {
+                failures[part] = std::current_exception(); // out of memory
+            }
         });
-        for (size_t i = 0; i < entries.size(); ++i)
-            order[i] = entries[i].row;
+        for (const std::exception_ptr &failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+        std::vector<Entry> merged = std::move(sorted[0]);
+        for (size_t part = 1; part < parts; ++part) {
+            std::vector<Entry> next;
+            next.reserve(merged.size() + sorted[part].size());
+            std::merge(merged.begin(), merged.end(), sorted[part].begin(), sorted[part].end(),
+                       std::back_inserter(next), before);
+            merged = std::move(next);
+        }
+        for (size_t i = 0; i < merged.size(); ++i)
+            order[i] = merged[i].row;
+    }
+};
+
+struct ClientDataSet::Impl
+{
+    RowLayout layout;
+    std::vector<RowPtr> rows; // stored order; the one owner of the rows
+    std::vector<Row *> order; // index order
+    std::vector<Row *> view;  // the filtered index order
+    int current = -1;         // position in view
+    quint64 nextId = 1;
+    std::vector<Cell> buffer; // the row being edited or inserted
+    Row *editRow = nullptr;
+    int indexField = -1;
+    bool descending = false;
+    std::unique_ptr<FilterExpression> filter;
+    std::unique_ptr<FilterExpression> equality;
+    Collation collation;
+    QList<PacketParam> params; // the table parameters of the packet last loaded
+    // The rows sorted for an index ahead of time (while loading), until they change.
+    QString sortedFor;
+    std::vector<Row *> sorted;
+
+    void dropSorted()
+    {
+        sortedFor.clear();
+        sorted.clear();
+    }
+
+    void freeRows()
+    {
+        dropSorted();
+        rows.clear();
+        order.clear();
+        view.clear();
+        current = -1;
+    }
+
+    bool passes(const Row *row, bool filtered) const
+    {
+        if (!filtered)
+            return true;
+        if (filter && !filter->matches(layout, row))
+            return false;
+        return !equality || equality->matches(layout, row);
+    }
+
+    IndexKey key() const { return {layout, collation, indexField, descending}; }
+    int compareKey(const Row *row, const CellView &k) const { return key().compareKey(row, k); }
+    bool before(const Row *a, const Row *b) const { return key().before(a, b); }
+
+    void sortOrder()
+    {
+        order.resize(rows.size());
+        std::transform(rows.begin(), rows.end(), order.begin(),
+                       [](const RowPtr &r) { return r.get(); });
+        key().sort(order);
     }
 
     int positionIn(const std::vector<Row *> &list, const Row *row) const
@@ -214,6 +279,12 @@ struct ClientDataSet::Impl
         const auto position = it - list.begin(); // before the insert moves the storage
         list.insert(it, row);
         return int(position);
+    }
+
+    std::vector<RowPtr>::iterator ownerOf(const Row *row)
+    {
+        return std::find_if(rows.begin(), rows.end(),
+                            [row](const RowPtr &r) { return r.get() == row; });
     }
 
     static void erase(std::vector<Row *> &list, const Row *row)
@@ -438,6 +509,12 @@ void ClientDataSet::rebuildOrder()
             }
         }
     }
+    if (d->indexField >= 0 && !d->sortedFor.isEmpty() &&
+        d->sortedFor.compare(m_indexName, Qt::CaseInsensitive) == 0) {
+        d->order = std::move(d->sorted);
+        d->dropSorted();
+        return;
+    }
     d->sortOrder();
 }
 
@@ -470,6 +547,7 @@ void ClientDataSet::open()
         return;
     d->layout = RowLayout(fieldDefs());
     d->freeRows();
+    d->params.clear();
     if (!m_filterText.isEmpty())
         d->filter = FilterExpression::parse(m_filterText, fieldDefs());
     finishOpen();
@@ -491,112 +569,197 @@ void ClientDataSet::close()
         afterClose(this);
 }
 
+struct PreparedLoad::Data
+{
+    QString path; // named in errors; empty for a packet
+    bool adopt = false;
+    QList<FieldDef> fields; // the table's fields with what the packet keeps of them
+    RowLayout layout;
+    std::vector<RowPtr> rows;
+    QList<PacketParam> params;
+    std::unique_ptr<FilterExpression> filter;
+    bool dropFilterText = false;
+    qint64 nextAutoInc = 1;
+    QString sortedFor; // the index `sorted` is in, if any
+    std::vector<Row *> sorted;
+};
+
+PreparedLoad::PreparedLoad() = default;
+PreparedLoad::PreparedLoad(PreparedLoad &&) noexcept = default;
+PreparedLoad &PreparedLoad::operator=(PreparedLoad &&) noexcept = default;
+PreparedLoad::~PreparedLoad() = default;
+
 void ClientDataSet::loadFromFile(const QString &path)
+{
+    finishLoad(prepareLoad(path));
+}
+
+void ClientDataSet::loadFromPacket(const QByteArray &bytes)
+{
+    finishLoad(preparePacket(bytes, {}));
+}
+
+PreparedLoad ClientDataSet::prepareLoad(const QString &path, const QString &indexName) const
 {
     const QByteArray bytes = readTableFile(path);
     try {
-        loadFromPacket(bytes);
+        PreparedLoad load = preparePacket(bytes, indexName);
+        load.d->path = path;
+        return load;
     } catch (const DatabaseError &e) {
         throw DatabaseError(QStringLiteral("%1 (%2)").arg(e.message(), path));
     }
 }
 
-void ClientDataSet::loadFromPacket(const QByteArray &bytes)
+PreparedLoad ClientDataSet::preparePacket(QByteArrayView bytes, const QString &indexName) const
 {
-    Packet packet = readPacket(bytes, d->nextId);
-    const bool adopt = m_fields.isEmpty();
-    const QList<FieldDef> own = adopt ? packet.fields : fieldDefs();
+    // The field list first: a packet for another table is refused before a row is read.
+    PacketReader reader(bytes);
+    const QList<FieldDef> &stored = reader.fields();
+    PreparedLoad load;
+    load.d = std::make_unique<PreparedLoad::Data>();
+    PreparedLoad::Data &p = *load.d;
+    p.adopt = m_fields.isEmpty();
+    p.fields = p.adopt ? stored : fieldDefs();
+    QList<FieldDef> &own = p.fields;
 
-    // Where each of our fields sits in the packet.
+    // Where each of our fields sits in the packet. A field of the same type and size keeps
+    // the packet's parameters, so that it is written back as it came.
+    QHash<QString, int> storedIndex;
+    storedIndex.reserve(stored.size());
+    for (int k = 0; k < stored.size(); ++k)
+        storedIndex.insert(stored[k].name.toCaseFolded(), k);
     std::vector<int> source(size_t(own.size()));
-    bool sameLayout = own.size() == packet.fields.size();
     for (int i = 0; i < own.size(); ++i) {
-        int found = -1;
-        for (int k = 0; k < packet.fields.size(); ++k)
-            if (packet.fields[k].name.compare(own[i].name, Qt::CaseInsensitive) == 0)
-                found = k;
+        const int found = storedIndex.value(own[i].name.toCaseFolded(), -1);
         if (found < 0)
             throw DatabaseError(errorPrefix() +
                                 QStringLiteral("Field '%1' not found").arg(own[i].name));
-        if (!compatible(packet.fields[found].type, own[i].type))
+        const FieldDef &from = stored[found];
+        if (!compatible(from.type, own[i].type))
             throw DatabaseError(errorPrefix() +
                                 QStringLiteral("Type mismatch for field '%1'").arg(own[i].name));
         source[size_t(i)] = found;
-        if (found != i ||
-            (own[i].type == FieldType::String && packet.fields[found].size > own[i].size))
-            sameLayout = false;
+        const bool same = from.type == own[i].type && from.size == own[i].size &&
+                          from.subType == own[i].subType && from.decimals == own[i].decimals;
+        own[i].params = same ? from.params : QList<PacketParam>();
+        own[i].otherAttributes = same ? from.otherAttributes : 0;
     }
 
     // The filter before the rows: a refusal must not leave rows without an owner.
-    std::unique_ptr<FilterExpression> filter;
     if (!m_filterText.isEmpty()) {
         try {
-            filter = FilterExpression::parse(m_filterText, own);
+            p.filter = FilterExpression::parse(m_filterText, own);
         } catch (const DatabaseError &) {
-            if (!adopt)
+            if (!p.adopt)
                 throw;
-            m_filterText.clear(); // a table of other fields: its old filter cannot apply
+            p.dropFilterText = true; // a table of other fields: its old filter cannot apply
         }
     }
 
-    RowLayout layout(own);
-    std::vector<Row *> rows;
-    if (sameLayout) {
-        rows = packet.takeRows();
-    } else {
-        rows.reserve(packet.rows.size());
-        std::vector<CellView> cells(size_t(own.size()));
-        for (const Row *r : packet.rows) {
-            for (int i = 0; i < own.size(); ++i) {
-                CellView c = packet.layout.cell(r, source[size_t(i)]);
-                if (own[i].type == FieldType::String && c.bytes.size() > own[i].size)
-                    c.bytes = c.bytes.first(own[i].size);
-                cells[size_t(i)] = c;
+    p.layout = RowLayout(own);
+    p.rows = reader.readRows(p.layout, own, source, d->nextId);
+    p.params = reader.params();
+
+    try {
+        // The next ID: the file's, but never one that is already taken.
+        p.nextAutoInc = reader.autoIncValue().value_or(1);
+        for (int i = 0; i < own.size(); ++i) {
+            if (own[i].type != FieldType::AutoInc)
+                continue;
+            for (const RowPtr &r : p.rows)
+                if (!p.layout.isNull(r.get(), i))
+                    p.nextAutoInc = std::max(p.nextAutoInc, p.layout.integer(r.get(), i) + 1);
+        }
+        // The index about to be set, sorted here so that setting it costs nothing.
+        int field = -1;
+        bool descending = false;
+        for (const IndexDef &index : m_indexes) {
+            if (indexName.isEmpty() || index.name.compare(indexName, Qt::CaseInsensitive) != 0)
+                continue;
+            const auto found = std::find_if(own.begin(), own.end(), [&](const FieldDef &f) {
+                return f.name.compare(index.fieldName, Qt::CaseInsensitive) == 0;
+            });
+            field = found == own.end() ? -1 : int(found - own.begin());
+            descending = index.descending;
+        }
+        if (field >= 0) {
+            p.sorted.resize(p.rows.size());
+            std::transform(p.rows.begin(), p.rows.end(), p.sorted.begin(),
+                           [](const RowPtr &r) { return r.get(); });
+            IndexKey{p.layout, d->collation, field, descending}.sort(p.sorted);
+            p.sortedFor = indexName;
+        }
+    } catch (const std::bad_alloc &) {
+        throw DatabaseError(QStringLiteral("Invalid data packet: too large to hold in memory"));
+    }
+    return load;
+}
+
+void ClientDataSet::finishLoad(PreparedLoad load)
+{
+    PreparedLoad::Data &p = *load.d;
+    try {
+        // Nothing can fail from here on until the events: replace the table.
+        d->buffer.clear();
+        d->editRow = nullptr;
+        d->freeRows();
+        if (p.adopt) {
+            adoptFields(p.fields);
+        } else {
+            for (int i = 0; i < m_fields.size(); ++i) {
+                m_fields[i]->m_def.params = p.fields[i].params;
+                m_fields[i]->m_def.otherAttributes = p.fields[i].otherAttributes;
             }
-            rows.push_back(layout.encode(cells.data(), r->id));
         }
+        if (p.dropFilterText)
+            m_filterText.clear();
+        d->layout = std::move(p.layout);
+        d->rows = std::move(p.rows);
+        d->nextId = d->rows.empty() ? d->nextId : d->rows.back()->id + 1;
+        d->params = std::move(p.params);
+        d->filter = std::move(p.filter);
+        d->sortedFor = p.sortedFor;
+        d->sorted = std::move(p.sorted);
+        m_autoIncValue = int(std::min<qint64>(p.nextAutoInc, std::numeric_limits<qint32>::max()));
+        m_changeCount = 0;
+        m_modified = false;
+        finishOpen();
+    } catch (const DatabaseError &e) {
+        if (p.path.isEmpty())
+            throw;
+        throw DatabaseError(QStringLiteral("%1 (%2)").arg(e.message(), p.path));
     }
+}
 
-    // The next ID: the file's, but never one that is already taken.
-    qint64 next = packet.autoIncValue.value_or(1);
-    for (int i = 0; i < own.size(); ++i) {
-        if (own[i].type != FieldType::AutoInc)
-            continue;
-        for (const Row *r : rows)
-            if (!layout.isNull(r, i))
-                next = std::max(next, layout.integer(r, i) + 1);
-    }
-
-    // Nothing can fail from here on: replace the table.
-    d->buffer.clear();
-    d->editRow = nullptr;
-    d->freeRows();
-    if (adopt)
-        adoptFields(own);
-    d->layout = std::move(layout);
-    d->rows = std::move(rows);
-    d->nextId = d->rows.empty() ? d->nextId : d->rows.back()->id + 1;
-    d->filter = std::move(filter);
-    m_autoIncValue = int(std::min<qint64>(next, std::numeric_limits<qint32>::max()));
-    m_changeCount = 0;
-    m_modified = false;
-    finishOpen();
+QByteArray ClientDataSet::packet() const
+{
+    const bool hasAutoInc = std::any_of(m_fields.begin(), m_fields.end(), [](const Field *f) {
+        return f->dataType() == FieldType::AutoInc;
+    });
+    return writePacket(fieldDefs(), d->layout, d->rows,
+                       hasAutoInc ? std::optional<qint32>(m_autoIncValue) : std::nullopt,
+                       d->params);
 }
 
 QByteArray ClientDataSet::saveToPacket()
 {
     checkActive();
     checkBrowseMode();
-    const bool hasAutoInc = std::any_of(m_fields.begin(), m_fields.end(), [](const Field *f) {
-        return f->dataType() == FieldType::AutoInc;
-    });
-    return writePacket(fieldDefs(), d->layout, d->rows,
-                       hasAutoInc ? std::optional<qint32>(m_autoIncValue) : std::nullopt);
+    return packet();
 }
 
 void ClientDataSet::saveToFile(const QString &path)
 {
-    writeTableFile(path, saveToPacket());
+    checkActive();
+    checkBrowseMode();
+    writeToFile(path);
+}
+
+void ClientDataSet::writeToFile(const QString &path) const
+{
+    checkActive();
+    writeTableFile(path, packet());
 }
 
 // --- Cursor ---
@@ -780,15 +943,16 @@ void ClientDataSet::post()
     for (size_t i = 0; i < cells.size(); ++i)
         cells[i] = d->buffer[i].view();
     Row *old = d->editRow;
-    Row *row = d->layout.encode(cells.data(), old ? old->id : d->nextId++);
+    d->dropSorted();
+    RowPtr owned = d->layout.encode(cells.data(), old ? old->id : d->nextId++);
+    Row *row = owned.get();
     int oldPosition = d->current;
     if (old) {
-        std::replace(d->rows.begin(), d->rows.end(), old, row);
         Impl::erase(d->order, old);
         Impl::erase(d->view, old);
-        Row::release(old);
+        *d->ownerOf(old) = std::move(owned); // frees the old version
     } else {
-        d->rows.push_back(row);
+        d->rows.push_back(std::move(owned));
         oldPosition = std::max(0, d->current);
     }
     d->insertSorted(d->order, row);
@@ -847,10 +1011,10 @@ void ClientDataSet::remove()
     Row *row = d->view[size_t(d->current)];
     d->buffer.clear();
     d->editRow = nullptr;
+    d->dropSorted();
     Impl::erase(d->view, row);
     Impl::erase(d->order, row);
-    Impl::erase(d->rows, row);
-    Row::release(row);
+    d->rows.erase(d->ownerOf(row)); // frees the row
     ++m_changeCount;
     const int count = int(d->view.size());
     // Bound controls read the current row on the notices below: it must be one that exists.

@@ -24,6 +24,21 @@ struct CellView;
 class RowLayout;
 class FilterExpression;
 
+// A table file read and laid out by ClientDataSet::prepareLoad, waiting for finishLoad.
+class PreparedLoad
+{
+public:
+    PreparedLoad();
+    PreparedLoad(PreparedLoad &&) noexcept;
+    PreparedLoad &operator=(PreparedLoad &&) noexcept;
+    ~PreparedLoad();
+
+private:
+    friend class ClientDataSet;
+    struct Data;
+    std::unique_ptr<Data> d;
+};
+
 // A remembered row: valid while the row exists.
 struct Bookmark
 {
@@ -93,6 +108,18 @@ public:
     void saveToFile(const QString &path);
     void loadFromPacket(const QByteArray &packet); // throws like loadFromFile
     QByteArray saveToPacket();
+
+    // Loading in two halves, so that several tables can load at once. prepareLoad reads the
+    // file and lays out its rows, sorted for `indexName` too when that is one of the table's
+    // indexes (setIndexName then finds them sorted); it changes nothing and may run on another
+    // thread while the data set is left alone. finishLoad puts the rows in place and runs the
+    // events, on the data set's thread. Together they do what loadFromFile does and throw as it
+    // does; when prepareLoad throws, the table is left as it was.
+    PreparedLoad prepareLoad(const QString &path, const QString &indexName = {}) const;
+    void finishLoad(PreparedLoad load);
+    // Writes the table as it stands to a file (saveToFile without settling a pending edit). It
+    // changes nothing, so it may run on another thread while the data set is left alone.
+    void writeToFile(const QString &path) const;
 
     // --- Cursor over the filtered, ordered view ---
     void first();
@@ -201,6 +228,8 @@ private:
     void writeCell(int field, Cell &&value);
     void notify(int what);
     void scrollEvents(int newCurrent, bool bof, bool eof);
+    PreparedLoad preparePacket(QByteArrayView bytes, const QString &indexName) const;
+    QByteArray packet() const;
     void rebuildOrder();
     void rebuildView();
     void adoptFields(const QList<FieldDef> &defs);

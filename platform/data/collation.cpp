@@ -23,6 +23,15 @@ Collation::Collation()
     }
 }
 
+Collation::Collation(const Collation &other)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    if (other.m_collator)
+        m_collator = ucol_clone(other.m_collator, &status);
+    if (U_FAILURE(status))
+        m_collator = nullptr; // compares code points, as a collation that could not open does
+}
+
 Collation::~Collation()
 {
     if (m_collator)

@@ -17,7 +17,8 @@ class Collation
 public:
     Collation(); // the user's locale; the C locale collates as US English
     ~Collation();
-    Collation(const Collation &) = delete;
+    // A copy for another thread: one collation is used by one thread at a time.
+    Collation(const Collation &other);
     Collation &operator=(const Collation &) = delete;
 
     int compare(QStringView a, QStringView b) const;

@@ -1,36 +1,25 @@
 #include "platform/data/datapacket.h"
 
+#include "platform/data/packetformat.h"
 #include "platform/os/codepage.h"
 
 #include <QDate>
+#include <QSet>
 #include <QtEndian>
 
 #include <cstring>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace platform::data {
 
+using namespace packetformat;
+
 namespace {
 
 constexpr quint32 Magic = 0xBDE01996;
-constexpr quint32 VarFlag = 0x00400000;
-constexpr quint32 ArrayFlag = 0x00800000;
 constexpr int HeaderSize = 24;
-
-enum TypeCode : quint32
-{
-    TInt = 1,
-    TUInt = 2,
-    TBool = 3,
-    TFloat = 4,
-    TBcd = 5,
-    TDate = 6,
-    TTime = 7,
-    TTimeStamp = 8,
-    TZString = 9,
-    TBytes = 11,
-};
 
 enum RowStatus : quint8
 {
@@ -43,6 +32,16 @@ enum RowStatus : quint8
 [[noreturn]] void damaged(const QString &what)
 {
     throw DatabaseError(QStringLiteral("Invalid data packet: %1").arg(what));
+}
+
+// Runs a step of reading; running out of memory becomes the reader's own error.
+template <typename Step> auto withinMemory(Step &&step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const std::bad_alloc &) {
+        damaged(QStringLiteral("too large to hold in memory"));
+    }
 }
 
 // A bounds-checked reader over the packet's bytes.
@@ -113,6 +112,9 @@ struct Param
     quint32 type = 0;
     QByteArrayView value; // the raw value (variable: without its prefix)
     quint32 arrayCount = 0;
+    QByteArrayView encoded; // everything after the type word, as stored
+
+    PacketParam kept() const { return {name, type, encoded.toByteArray()}; }
 };
 
 Param readParam(Reader &in)
@@ -121,10 +123,11 @@ Param readParam(Reader &in)
     const quint8 nameLength = in.u8();
     p.name = in.take(nameLength).toByteArray();
     p.type = in.u32();
+    const qsizetype begin = in.pos();
     const quint32 size = p.type & 0xFFFF;
     if (p.type & ArrayFlag) {
         p.arrayCount = in.u32();
-        const qsizetype begin = in.pos();
+        const qsizetype elements = in.pos();
         if (!(p.type & VarFlag)) {
             if (quint64(p.arrayCount) * size > quint64(in.remaining()))
                 damaged(QStringLiteral("unexpected end of data"));
@@ -136,7 +139,7 @@ Param readParam(Reader &in)
             for (quint32 i = 0; i < p.arrayCount; ++i)
                 in.take(qsizetype(in.uint(int(size))));
         }
-        p.value = in.slice(begin, in.pos());
+        p.value = in.slice(elements, in.pos());
     } else if (p.type & VarFlag) {
         if (size != 1 && size != 2 && size != 4)
             damaged(QStringLiteral("bad length prefix"));
@@ -144,24 +147,8 @@ Param readParam(Reader &in)
     } else {
         p.value = in.take(size);
     }
+    p.encoded = in.slice(begin, in.pos());
     return p;
-}
-
-quint64 paramUInt(const Param &p)
-{
-    quint64 v = 0;
-    for (qsizetype i = std::min<qsizetype>(p.value.size(), 8) - 1; i >= 0; --i)
-        v = (v << 8) | uchar(p.value[i]);
-    return v;
-}
-
-QString paramText(const Param &p)
-{
-    QByteArrayView v = p.value;
-    const qsizetype nul = v.indexOf('\0');
-    if (nul >= 0)
-        v = v.first(nul);
-    return QString::fromLatin1(v);
 }
 
 struct Column
@@ -172,6 +159,7 @@ struct Column
     bool variable = false;
 };
 
+// One field description: the name, the type word, the attributes and the field parameters.
 Column readColumn(Reader &in)
 {
     Column c;
@@ -188,113 +176,53 @@ Column readColumn(Reader &in)
     c.def.hidden = attributes & 1;
     c.def.readOnly = attributes & 2;
     c.def.required = attributes & 4;
+    c.def.otherAttributes = attributes & ~7u;
     QString subType;
     int width = -1;
     for (int i = 0; i < paramCount; ++i) {
         const Param p = readParam(in);
+        c.def.params.append(p.kept());
         if (p.name == "SUBTYPE")
-            subType = paramText(p);
+            subType = paramText(p.value);
         else if (p.name == "WIDTH")
-            width = int(qMin<quint64>(paramUInt(p), 65535));
+            width = int(qMin<quint64>(paramNumber(p.value), 65535));
         else if (p.name == "DECIMALS")
-            c.def.decimals = int(qMin<quint64>(paramUInt(p), 255));
+            c.def.decimals = int(qMin<quint64>(paramNumber(p.value), 255));
     }
     if (type & ArrayFlag)
         damaged(
             QStringLiteral("field '%1' is an array, which this table cannot hold").arg(c.def.name));
-    auto unsupported = [&]() -> void {
+    if (c.variable && c.size != 1 && c.size != 2 && c.size != 4 &&
+        (c.code == TZString || c.code == TBytes))
+        damaged(QStringLiteral("bad length prefix of field '%1'").arg(c.def.name));
+    const PacketType *t = packetTypeOfColumn(c.code, c.variable, c.size, subType);
+    if (!t)
         throw DatabaseError(
             QStringLiteral("Field '%1' is of a type this table cannot hold (type code %2)")
                 .arg(c.def.name)
                 .arg(c.code));
-    };
-    if (c.variable && c.code != TZString && c.code != TBytes)
-        unsupported();
-    if (c.variable && c.size != 1 && c.size != 2 && c.size != 4)
-        damaged(QStringLiteral("bad length prefix of field '%1'").arg(c.def.name));
-    switch (c.code) {
-    case TInt:
-        if (c.size == 1 || c.size == 2)
-            c.def.type = FieldType::SmallInt;
-        else if (c.size == 4)
-            c.def.type = subType.compare(QLatin1String("Autoinc"), Qt::CaseInsensitive) == 0
-                             ? FieldType::AutoInc
-                             : FieldType::Integer;
-        else if (c.size == 8)
-            c.def.type = FieldType::LargeInt;
-        else
-            unsupported();
-        break;
-    case TUInt:
-        if (c.size == 1 || c.size == 2)
-            c.def.type = FieldType::Word;
-        else if (c.size == 4)
-            c.def.type = FieldType::LargeInt;
-        else
-            unsupported();
-        break;
-    case TBool:
-        if (c.size != 1 && c.size != 2 && c.size != 4)
-            unsupported();
-        c.def.type = FieldType::Boolean;
-        break;
-    case TFloat:
-        if (c.size != 4 && c.size != 8)
-            unsupported();
-        c.def.type = FieldType::Float;
-        break;
-    case TBcd:
-        if (c.size == 0 || c.size > 64)
-            unsupported();
-        c.def.type = FieldType::Bcd;
+    c.def.type = t->type;
+    switch (t->type) {
+    case FieldType::Bcd:
+    case FieldType::Bytes:
         c.def.size = int(c.size);
         break;
-    case TDate:
-        if (c.size != 4)
-            unsupported();
-        c.def.type = FieldType::Date;
-        break;
-    case TTime:
-        if (c.size != 4)
-            unsupported();
-        c.def.type = FieldType::Time;
-        break;
-    case TTimeStamp:
-        if (c.size != 8)
-            unsupported();
-        c.def.type = FieldType::DateTime;
-        break;
-    case TZString:
-        c.def.type = FieldType::String;
+    case FieldType::String:
         if (!c.variable)
             c.def.size = int(c.size);
         else if (width > 0)
             c.def.size = width;
         else
             c.def.size = c.size == 1 ? 253 : 65535;
-        if (c.def.size <= 0)
-            unsupported();
         break;
-    case TBytes:
-        if (!c.variable) {
-            if (c.size == 0)
-                unsupported();
-            c.def.type = FieldType::Bytes;
-            c.def.size = int(c.size);
-        } else if (c.size != 4) {
-            c.def.type = FieldType::VarBytes;
-            c.def.size = width > 0 ? width : (c.size == 1 ? 255 : 65535);
-        } else if (subType.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0) {
-            c.def.type = FieldType::Memo;
-        } else if (subType.compare(QLatin1String("Formatted"), Qt::CaseInsensitive) == 0) {
-            c.def.type = FieldType::FormattedMemo;
-        } else {
-            c.def.type = FieldType::Blob;
-            c.def.subType = subType;
-        }
+    case FieldType::VarBytes:
+        c.def.size = width > 0 ? width : (c.size == 1 ? 255 : 65535);
+        break;
+    case FieldType::Blob:
+        c.def.subType = subType;
         break;
     default:
-        unsupported();
+        break;
     }
     return c;
 }
@@ -384,131 +312,185 @@ void readRowValues(Reader &in, const std::vector<Column> &columns, CellView *cel
     }
 }
 
+struct Header
+{
+    quint16 columnCount = 0;
+    quint32 rowCount = 0;
+    quint32 properties = 0;
+    quint16 dataOffset = 0;
+};
+
+// Builds a row of the caller's layout from a row's cells in the packet's fields.
+class RowEncoder
+{
+public:
+    RowEncoder(const RowLayout &layout, const QList<FieldDef> &fields, std::span<const int> source,
+               const std::vector<Column> &columns)
+        : m_layout(layout), m_fields(fields), m_source(source), m_cells(source.size())
+    {
+        m_direct = source.size() == columns.size();
+        for (size_t i = 0; i < source.size() && m_direct; ++i)
+            m_direct = source[i] == int(i) && !cutsString(i, columns);
+    }
+
+    RowPtr encode(const CellView *cells, quint64 id)
+    {
+        if (m_direct)
+            return m_layout.encode(cells, id);
+        for (size_t i = 0; i < m_source.size(); ++i) {
+            CellView c = cells[m_source[i]];
+            const FieldDef &def = m_fields[qsizetype(i)];
+            if (def.type == FieldType::String && c.bytes.size() > def.size)
+                c.bytes = c.bytes.first(def.size);
+            m_cells[i] = c;
+        }
+        return m_layout.encode(m_cells.data(), id);
+    }
+
+private:
+    bool cutsString(size_t i, const std::vector<Column> &columns) const
+    {
+        const FieldDef &def = m_fields[qsizetype(i)];
+        return def.type == FieldType::String && def.size < columns[i].def.size;
+    }
+
+    const RowLayout &m_layout;
+    const QList<FieldDef> &m_fields;
+    std::span<const int> m_source;
+    std::vector<CellView> m_cells;
+    bool m_direct = false;
+};
+
 } // namespace
 
-Packet::Packet(Packet &&other) noexcept
-    : fields(std::move(other.fields)), layout(std::move(other.layout)), rows(std::move(other.rows)),
-      autoIncValue(other.autoIncValue)
+struct PacketReader::Impl
 {
-    other.rows.clear();
-}
+    explicit Impl(QByteArrayView data) : in(data) {}
 
-Packet &Packet::operator=(Packet &&other) noexcept
-{
-    if (this != &other) {
-        for (Row *r : rows)
-            Row::release(r);
-        fields = std::move(other.fields);
-        layout = std::move(other.layout);
-        rows = std::move(other.rows);
-        other.rows.clear();
-        autoIncValue = other.autoIncValue;
-    }
-    return *this;
-}
+    Reader in;
+    Header header;
+    std::vector<Column> columns;
+    QList<FieldDef> fields;
+    QList<PacketParam> params; // the table's, without the change log
+    std::optional<qint32> autoIncValue;
+    std::vector<quint32> changeLog; // (record, original record, kind) triples
 
-Packet::~Packet()
-{
-    for (Row *r : rows)
-        Row::release(r);
-}
+    void readHeader();
+    void readColumns();
+    void readTableParams();
+    void readChangeLog(const Param &p);
+    void findRows();
+    std::vector<RowPtr> readPlainRows(RowEncoder &encoder, quint64 nextId);
+    std::vector<RowPtr> readLoggedRows(RowEncoder &encoder, quint64 nextId);
+};
 
-std::vector<Row *> Packet::takeRows()
+void PacketReader::Impl::readHeader()
 {
-    std::vector<Row *> out;
-    out.swap(rows);
-    return out;
-}
-
-qint32 dayNumber(QDate date)
-{
-    return qint32(date.toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1);
-}
-
-QDate dateOfDayNumber(qint64 day)
-{
-    return QDate::fromJulianDay(QDate(1, 1, 1).toJulianDay() + day - 1);
-}
-
-Packet readPacket(QByteArrayView data, quint64 firstRowId)
-{
-    Reader in(data);
-    if (data.size() < 4 || in.u32() != Magic)
+    const qsizetype size = in.size();
+    if (size < 4 || in.u32() != Magic)
         damaged(QStringLiteral("not a data packet"));
-    if (data.size() < HeaderSize)
+    if (size < HeaderSize)
         damaged(QStringLiteral("too short"));
     const quint16 major = in.u16();
     in.u16(); // minor
     if (major == 0 || major > 3)
         damaged(QStringLiteral("version %1 is not supported").arg(major));
     const quint32 headerSize = in.u32();
-    const quint16 columnCount = in.u16();
-    const quint32 rowCount = in.u32();
-    const quint32 properties = in.u32();
-    const quint16 dataOffset = in.u16();
-    if (headerSize < HeaderSize || headerSize > quint32(data.size()))
+    header.columnCount = in.u16();
+    header.rowCount = in.u32();
+    header.properties = in.u32();
+    header.dataOffset = in.u16();
+    if (headerSize < HeaderSize || headerSize > quint32(size))
         damaged(QStringLiteral("bad header size"));
     in.seek(headerSize);
+}
 
-    std::vector<Column> columns;
-    columns.reserve(std::min<size_t>(columnCount, size_t(in.remaining() / 10)));
-    Packet packet;
-    for (int i = 0; i < columnCount; ++i) {
+void PacketReader::Impl::readColumns()
+{
+    const size_t likely = std::min<size_t>(header.columnCount, size_t(in.remaining() / 10));
+    columns.reserve(likely);
+    QSet<QString> names;
+    names.reserve(qsizetype(likely));
+    for (int i = 0; i < header.columnCount; ++i) {
         columns.push_back(readColumn(in));
-        for (const Column &other : columns)
-            if (&other != &columns.back() &&
-                other.def.name.compare(columns.back().def.name, Qt::CaseInsensitive) == 0)
-                damaged(QStringLiteral("field '%1' occurs twice").arg(other.def.name));
-        packet.fields.append(columns.back().def);
+        const QString &name = columns.back().def.name;
+        const QString key = name.toCaseFolded();
+        if (names.contains(key))
+            damaged(QStringLiteral("field '%1' occurs twice").arg(name));
+        names.insert(key);
+        fields.append(columns.back().def);
     }
+}
 
-    std::vector<quint32> changeLog;
+void PacketReader::Impl::readTableParams()
+{
     const quint16 paramCount = in.u16();
     for (int i = 0; i < paramCount; ++i) {
         const Param p = readParam(in);
-        if (p.name == "AUTOINCVALUE" && !(p.type & (ArrayFlag | VarFlag)) && p.value.size() == 4)
-            packet.autoIncValue = qint32(paramUInt(p));
-        else if (p.name == "DATASET_DELTA")
+        if (p.name == "CHANGE_LOG") {
+            // Applied to the rows (one of another form is no change log of ours): a merged
+            // packet has none.
+            if ((p.type & ArrayFlag) && !(p.type & VarFlag) && (p.type & 0xFFFF) == 4)
+                readChangeLog(p);
+            continue;
+        }
+        PacketParam kept = p.kept();
+        if (marksDelta(kept))
             damaged(QStringLiteral("a delta packet is not a table"));
-        else if (p.name == "CHANGE_LOG" && (p.type & ArrayFlag) && !(p.type & VarFlag) &&
-                 (p.type & 0xFFFF) == 4) {
-            if (p.arrayCount % 3 != 0)
-                damaged(QStringLiteral("bad change log"));
-            changeLog.resize(p.arrayCount);
-            for (quint32 k = 0; k < p.arrayCount; ++k) {
-                quint32 v;
-                std::memcpy(&v, p.value.data() + 4 * k, 4);
-                changeLog[k] = qFromLittleEndian(v);
-            }
-        }
+        if (isAutoIncParam(kept))
+            autoIncValue = qint32(paramNumber(p.value));
+        params.append(std::move(kept));
     }
-    if ((properties & 2) && dataOffset != 0) {
-        if (dataOffset < in.pos())
+}
+
+void PacketReader::Impl::readChangeLog(const Param &p)
+{
+    if (p.arrayCount % 3 != 0)
+        damaged(QStringLiteral("bad change log"));
+    changeLog.resize(p.arrayCount);
+    for (quint32 k = 0; k < p.arrayCount; ++k) {
+        quint32 v;
+        std::memcpy(&v, p.value.data() + 4 * k, 4);
+        changeLog[k] = qFromLittleEndian(v);
+    }
+}
+
+// Moves to the first row; a row count that cannot fit in the rest of the packet is refused
+// before anything is allocated for it.
+void PacketReader::Impl::findRows()
+{
+    if ((header.properties & 2) && header.dataOffset != 0) {
+        if (header.dataOffset < in.pos())
             damaged(QStringLiteral("rows overlap the field descriptions"));
-        in.seek(dataOffset);
+        in.seek(header.dataOffset);
     }
-
-    packet.layout = RowLayout(packet.fields);
-    const int n = int(columns.size());
-    const qsizetype minRow = 1 + (n + 3) / 4;
-    if (qsizetype(rowCount) > in.remaining() / minRow)
+    const qsizetype minRow = 1 + (qsizetype(columns.size()) + 3) / 4;
+    if (qsizetype(header.rowCount) > in.remaining() / minRow)
         damaged(QStringLiteral("row count exceeds the data"));
+}
 
-    std::vector<CellView> cells(static_cast<size_t>(n));
-    quint64 nextId = firstRowId;
-    if (changeLog.empty()) {
-        packet.rows.reserve(rowCount);
-        for (quint32 r = 0; r < rowCount; ++r) {
-            const quint8 status = in.u8();
-            readRowValues(in, columns, cells.data(), nullptr);
-            if (status & Deleted)
-                continue;
-            packet.rows.push_back(packet.layout.encode(cells.data(), nextId++));
-        }
-        return packet;
+// A merged packet: every row but the deleted ones, as stored.
+std::vector<RowPtr> PacketReader::Impl::readPlainRows(RowEncoder &encoder, quint64 nextId)
+{
+    std::vector<CellView> cells(columns.size());
+    std::vector<RowPtr> rows;
+    rows.reserve(header.rowCount);
+    for (quint32 r = 0; r < header.rowCount; ++r) {
+        const quint8 status = in.u8();
+        readRowValues(in, columns, cells.data(), nullptr);
+        if (status & Deleted)
+            continue;
+        rows.push_back(encoder.encode(cells.data(), nextId++));
     }
+    return rows;
+}
 
-    // A packet with pending changes: find every row, then apply the log.
+// A packet with pending changes: find every row, then apply the log.
+std::vector<RowPtr> PacketReader::Impl::readLoggedRows(RowEncoder &encoder, quint64 nextId)
+{
+    const quint32 rowCount = header.rowCount;
+    const size_t n = columns.size();
+    std::vector<CellView> cells(n);
     std::vector<RowRef> refs(rowCount);
     for (quint32 r = 0; r < rowCount; ++r) {
         refs[r].status = in.u8();
@@ -531,8 +513,10 @@ Packet readPacket(QByteArrayView data, quint64 firstRowId)
             replacedBy[orig - 1] = rec - 1;
         }
     }
-    std::vector<bool> notChanged(static_cast<size_t>(n));
-    std::vector<CellView> merged(static_cast<size_t>(n));
+    std::vector<RowPtr> rows;
+    std::vector<bool> notChanged(n);
+    std::vector<CellView> merged(n);
+    std::vector<bool> done(n);
     for (quint32 r = 0; r < rowCount; ++r) {
         if ((refs[r].status & Deleted) || dropped.count(r) || originalOf.count(r))
             continue;
@@ -549,20 +533,19 @@ Packet readPacket(QByteArrayView data, quint64 firstRowId)
         if ((refs[latest].status & Deleted) || dropped.count(latest))
             continue;
         // Each field from the newest version that changed it.
-        for (int f = 0; f < n; ++f)
-            merged[size_t(f)] = CellView();
-        std::vector<bool> done(size_t(n), false);
+        std::fill(merged.begin(), merged.end(), CellView());
+        std::fill(done.begin(), done.end(), false);
         quint32 version = latest;
         for (quint32 steps = 0; steps <= rowCount; ++steps) {
             in.seek(refs[version].offset);
             readRowValues(in, columns, cells.data(), &notChanged);
             bool pending = false;
-            for (int f = 0; f < n; ++f) {
-                if (done[size_t(f)])
+            for (size_t f = 0; f < n; ++f) {
+                if (done[f])
                     continue;
-                if (!notChanged[size_t(f)]) {
-                    merged[size_t(f)] = cells[size_t(f)];
-                    done[size_t(f)] = true;
+                if (!notChanged[f]) {
+                    merged[f] = cells[f];
+                    done[f] = true;
                 } else {
                     pending = true;
                 }
@@ -572,186 +555,237 @@ Packet readPacket(QByteArrayView data, quint64 firstRowId)
                 break;
             version = it->second;
         }
-        packet.rows.push_back(packet.layout.encode(merged.data(), nextId++));
+        rows.push_back(encoder.encode(merged.data(), nextId++));
     }
-    return packet;
+    return rows;
+}
+
+PacketReader::PacketReader(QByteArrayView data)
+{
+    withinMemory([&] {
+        d = std::make_unique<Impl>(data);
+        d->readHeader();
+        d->readColumns();
+        d->readTableParams();
+        d->findRows();
+    });
+}
+
+PacketReader::~PacketReader() = default;
+
+const QList<FieldDef> &PacketReader::fields() const
+{
+    return d->fields;
+}
+
+const QList<PacketParam> &PacketReader::params() const
+{
+    return d->params;
+}
+
+std::optional<qint32> PacketReader::autoIncValue() const
+{
+    return d->autoIncValue;
+}
+
+std::vector<RowPtr> PacketReader::readRows(const RowLayout &layout, const QList<FieldDef> &fields,
+                                           std::span<const int> source, quint64 firstRowId)
+{
+    if (!rowsFitInMemory(d->header.rowCount, layout, d->in.size()))
+        damaged(QStringLiteral("too many rows to hold in memory"));
+    return withinMemory([&] {
+        RowEncoder encoder(layout, fields, source, d->columns);
+        return d->changeLog.empty() ? d->readPlainRows(encoder, firstRowId)
+                                    : d->readLoggedRows(encoder, firstRowId);
+    });
+}
+
+qint32 dayNumber(QDate date)
+{
+    return qint32(date.toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1);
+}
+
+QDate dateOfDayNumber(qint64 day)
+{
+    return QDate::fromJulianDay(QDate(1, 1, 1).toJulianDay() + day - 1);
 }
 
 namespace {
 
+Packet readWhole(PacketReader &reader, quint64 firstRowId)
+{
+    Packet packet;
+    packet.fields = reader.fields();
+    packet.params = reader.params();
+    packet.autoIncValue = reader.autoIncValue();
+    packet.layout = RowLayout(packet.fields);
+    std::vector<int> source(size_t(packet.fields.size()));
+    std::iota(source.begin(), source.end(), 0);
+    packet.rows = reader.readRows(packet.layout, packet.fields, source, firstRowId);
+    return packet;
+}
+
+} // namespace
+
+Packet readPacket(QByteArrayView data, quint64 firstRowId)
+{
+    PacketReader reader(data);
+    return withinMemory([&] { return readWhole(reader, firstRowId); });
+}
+
+namespace {
+
+// Appends to a buffer that grows by doubling; each write is a bounds check and a copy.
 class Writer
 {
 public:
-    explicit Writer(qsizetype reserve) { m_out.reserve(reserve); }
-    void u8(quint8 v) { m_out.append(char(v)); }
+    explicit Writer(qsizetype reserve) { grow(std::max<qsizetype>(reserve, 64)); }
+    void u8(quint8 v) { put(&v, 1); }
     void u16(quint16 v)
     {
         const char b[2] = {char(v), char(v >> 8)};
-        m_out.append(b, 2);
+        put(b, 2);
     }
     void u32(quint32 v)
     {
         const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-        m_out.append(b, 4);
+        put(b, 4);
     }
     void u64(quint64 v)
     {
         u32(quint32(v));
         u32(quint32(v >> 32));
     }
-    void bytes(QByteArrayView v) { m_out.append(v.data(), v.size()); }
+    void bytes(QByteArrayView v) { put(v.data(), v.size()); }
+    void zeros(qsizetype n)
+    {
+        room(n);
+        std::memset(m_data + m_size, 0, size_t(n));
+        m_size += n;
+    }
     void patch16(qsizetype at, quint16 v)
     {
-        m_out[at] = char(v);
-        m_out[at + 1] = char(v >> 8);
+        m_data[at] = char(v);
+        m_data[at + 1] = char(v >> 8);
     }
-    qsizetype size() const { return m_out.size(); }
-    QByteArray &data() { return m_out; }
+    void patch8(qsizetype at, quint8 v) { m_data[at] = char(v); }
+    qsizetype size() const { return m_size; }
+    QByteArray take()
+    {
+        m_out.resize(m_size);
+        return std::move(m_out);
+    }
 
 private:
+    void room(qsizetype n)
+    {
+        if (m_out.size() - m_size < n)
+            grow(std::max(m_out.size() * 2, m_size + n));
+    }
+    void put(const void *p, qsizetype n)
+    {
+        room(n);
+        std::memcpy(m_data + m_size, p, size_t(n));
+        m_size += n;
+    }
+    void grow(qsizetype capacity)
+    {
+        m_out.resize(capacity); // the new bytes are written before they are read
+        m_data = m_out.data();
+    }
+
     QByteArray m_out;
+    char *m_data = nullptr;
+    qsizetype m_size = 0;
 };
 
 struct WriteColumn
 {
     quint32 type;
     quint16 attributes;
-    QByteArray subType;
-    int width = 0;    // WIDTH parameter; 0 none
-    int decimals = 0; // DECIMALS parameter; 0 none
-};
-
-// The type words of the fixed-size types: type code and value size.
-struct FixedType
-{
-    FieldType type;
-    quint32 code;
-    quint32 size;
-};
-
-constexpr FixedType fixedTypes[] = {
-    {FieldType::AutoInc, TInt, 4},  {FieldType::Integer, TInt, 4},
-    {FieldType::SmallInt, TInt, 2}, {FieldType::LargeInt, TInt, 8},
-    {FieldType::Word, TUInt, 2},    {FieldType::Boolean, TBool, 2},
-    {FieldType::Float, TFloat, 8},  {FieldType::Date, TDate, 4},
-    {FieldType::Time, TTime, 4},    {FieldType::DateTime, TTimeStamp, 8},
 };
 
 WriteColumn writeColumnOf(const FieldDef &def)
 {
     WriteColumn c{};
-    c.attributes = quint16((def.hidden ? 1 : 0) | (def.readOnly ? 2 : 0) | (def.required ? 4 : 0));
-    for (const FixedType &f : fixedTypes)
-        if (f.type == def.type)
-            c.type = (f.code << 16) | f.size;
-    switch (def.type) {
-    case FieldType::AutoInc:
-        c.subType = "Autoinc";
-        c.attributes |= 2;
-        break;
-    case FieldType::Bcd:
-        c.type = (TBcd << 16) | quint32(def.size);
-        c.decimals = def.decimals;
-        break;
-    case FieldType::String:
-        c.type = VarFlag | (TZString << 16) | (def.size + 1 < 255 ? 1 : 2);
-        c.width = def.size;
-        break;
-    case FieldType::Bytes:
-        c.type = (TBytes << 16) | quint32(def.size);
-        break;
-    case FieldType::VarBytes:
-        c.type = VarFlag | (TBytes << 16) | (def.size < 255 ? 1 : 2);
-        c.width = def.size;
-        break;
-    case FieldType::Memo:
-    case FieldType::FormattedMemo:
-    case FieldType::Blob:
-        c.type = VarFlag | (TBytes << 16) | 4;
-        c.subType = def.type == FieldType::Memo            ? QByteArray("Text")
-                    : def.type == FieldType::FormattedMemo ? QByteArray("Formatted")
-                                                           : def.subType.toLatin1();
-        break;
-    default:
-        break;
-    }
+    c.attributes = quint16((def.hidden ? 1 : 0) | (def.readOnly ? 2 : 0) | (def.required ? 4 : 0) |
+                           (def.type == FieldType::AutoInc ? 2 : 0) | def.otherAttributes);
+    c.type = typeWordOf(def);
     return c;
 }
 
-void writeParamName(Writer &out, const char *name)
+void writeParams(Writer &out, const QList<PacketParam> &params)
 {
-    const auto n = quint8(std::strlen(name));
-    out.u8(n);
-    out.bytes(QByteArrayView(name, n));
+    out.u16(quint16(params.size()));
+    for (const PacketParam &p : params) {
+        out.u8(quint8(p.name.size()));
+        out.bytes(p.name);
+        out.u32(p.type);
+        out.bytes(p.value);
+    }
 }
 
-} // namespace
-
-QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
-                       const std::vector<Row *> &rows, std::optional<qint32> autoIncValue)
+// The header with the row count; the data offset is filled in once the metadata is written.
+void writeHeader(Writer &out, int columnCount, size_t rowCount)
 {
-    qsizetype estimate = 1024;
-    for (const Row *r : rows)
-        estimate += qsizetype(r->size);
-    Writer out(estimate);
-    const int n = int(fields.size());
-    std::vector<WriteColumn> columns;
-    columns.reserve(size_t(n));
     out.u32(Magic);
     out.u16(1);
     out.u16(0);
     out.u32(HeaderSize);
-    out.u16(quint16(n));
-    out.u32(quint32(rows.size()));
-    const qsizetype propertiesAt = out.size();
+    out.u16(quint16(columnCount));
+    out.u32(quint32(rowCount));
     out.u32(3);
-    const qsizetype offsetAt = out.size();
     out.u16(0);
+}
+
+std::vector<WriteColumn> writeColumns(Writer &out, const QList<FieldDef> &fields)
+{
+    std::vector<WriteColumn> columns;
+    columns.reserve(size_t(fields.size()));
     for (const FieldDef &def : fields) {
         const QByteArray name = codepage::fromUnicode(def.name);
         if (name.isEmpty() || name.size() > 255)
             throw DatabaseError(QStringLiteral("Invalid field name '%1'").arg(def.name));
         columns.push_back(writeColumnOf(def));
-        const WriteColumn &c = columns.back();
         out.u8(quint8(name.size()));
         out.bytes(name);
-        out.u32(c.type);
-        out.u16(c.attributes);
-        out.u16(quint16((c.subType.isEmpty() ? 0 : 1) + (c.decimals ? 1 : 0) + (c.width ? 1 : 0)));
-        if (!c.subType.isEmpty()) {
-            writeParamName(out, "SUBTYPE");
-            out.u32(VarFlag | (TZString << 16) | 2);
-            out.u16(quint16(c.subType.size() + 1));
-            out.bytes(c.subType);
-            out.u8(0);
-        }
-        if (c.decimals) {
-            writeParamName(out, "DECIMALS");
-            out.u32((TUInt << 16) | 2);
-            out.u16(quint16(c.decimals));
-        }
-        if (c.width) {
-            writeParamName(out, "WIDTH");
-            out.u32((TUInt << 16) | 2);
-            out.u16(quint16(c.width));
-        }
+        out.u32(columns.back().type);
+        out.u16(columns.back().attributes);
+        writeParams(out, fieldParamsOf(def));
     }
-    out.u16(autoIncValue ? 1 : 0);
-    if (autoIncValue) {
-        writeParamName(out, "AUTOINCVALUE");
-        out.u32((TInt << 16) | 4);
-        out.u32(quint32(*autoIncValue));
-    }
-    if (out.size() <= 0xFFFF) {
-        out.patch16(offsetAt, quint16(out.size()));
-    } else {
-        QByteArray &d = out.data();
-        d[propertiesAt] = 1;
-    }
+    return columns;
+}
+
+// Where the rows start; in the header only when the offset fits its 16 bits.
+void writeDataOffset(Writer &out)
+{
+    constexpr qsizetype PropertiesAt = 18, OffsetAt = 22;
+    if (out.size() <= 0xFFFF)
+        out.patch16(OffsetAt, quint16(out.size()));
+    else
+        out.patch8(PropertiesAt, 1);
+}
+
+} // namespace
+
+QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
+                       std::span<const RowPtr> rows, std::optional<qint32> autoIncValue,
+                       const QList<PacketParam> &params)
+{
+    qsizetype estimate = 1024;
+    for (const RowPtr &r : rows)
+        estimate += qsizetype(r->size);
+    Writer out(estimate);
+    const int n = int(fields.size());
+    writeHeader(out, n, rows.size());
+    const std::vector<WriteColumn> columns = writeColumns(out, fields);
+    writeParams(out, tableParamsOf(params, autoIncValue));
+    writeDataOffset(out);
 
     const int flagBytes = (n + 3) / 4;
     QByteArray flags(flagBytes, '\0');
-    for (const Row *row : rows) {
+    for (const RowPtr &owned : rows) {
+        const Row *row = owned.get();
         out.u8(0);
         flags.fill('\0');
         for (int k = 0; k < n; ++k) {
@@ -822,9 +856,10 @@ QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
             }
             case FieldType::Bcd:
             case FieldType::Bytes: {
-                QByteArray v = layout.bytes(row, k).toByteArray();
-                v.resize(def.size, '\0');
+                const QByteArrayView v = layout.bytes(row, k).first(
+                    std::min<qsizetype>(layout.bytes(row, k).size(), def.size));
                 out.bytes(v);
+                out.zeros(def.size - v.size());
                 break;
             }
             case FieldType::Memo:
@@ -838,7 +873,7 @@ QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
             }
         }
     }
-    return std::move(out.data());
+    return out.take();
 }
 
 } // namespace platform::data

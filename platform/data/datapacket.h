@@ -1,14 +1,16 @@
 #pragma once
 
-// The binary data packet of a table file: reading (bounds-checked; change logs applied,
-// unknown parameters skipped) and writing (a merged packet with AUTOINCVALUE).
+// The binary data packet of a table file: reading (bounds-checked; change logs applied; every
+// field and table parameter kept) and writing (a merged packet with AUTOINCVALUE).
 
 #include "platform/data/rowstore.h"
 
 #include <QByteArray>
 #include <QList>
 
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace platform::data {
@@ -17,24 +19,52 @@ struct Packet
 {
     QList<FieldDef> fields;
     RowLayout layout;
-    std::vector<Row *> rows; // stored order, owned
+    std::vector<RowPtr> rows; // stored order
     std::optional<qint32> autoIncValue;
-
-    Packet() = default;
-    Packet(const Packet &) = delete;
-    Packet &operator=(const Packet &) = delete;
-    Packet(Packet &&other) noexcept;
-    Packet &operator=(Packet &&other) noexcept;
-    ~Packet();
-    // Gives up ownership of the rows.
-    std::vector<Row *> takeRows();
+    // The table parameters in stored order (AUTOINCVALUE, LCID, ... and unknown ones), kept so
+    // that they are written back in their place; the change log is not among them.
+    QList<PacketParam> params;
 };
 
-// Row ids are assigned from firstRowId on. Throws DatabaseError with a clear text.
+// Reads a packet in steps: the header, the field descriptions and the table parameters when it
+// is made, so that a caller can check the fields before any row is read; then the rows.
+// Every step throws DatabaseError with a clear text for a damaged packet.
+class PacketReader
+{
+public:
+    explicit PacketReader(QByteArrayView data);
+    ~PacketReader();
+    PacketReader(const PacketReader &) = delete;
+    PacketReader &operator=(const PacketReader &) = delete;
+
+    const QList<FieldDef> &fields() const;
+    const QList<PacketParam> &params() const;
+    std::optional<qint32> autoIncValue() const;
+
+    // The rows in stored order, the change log applied, each laid out by `layout`: its field i
+    // takes the packet's field source[i], and a string is cut to the width in fields[i]. Row
+    // ids are assigned from firstRowId on.
+    std::vector<RowPtr> readRows(const RowLayout &layout, const QList<FieldDef> &fields,
+                                 std::span<const int> source, quint64 firstRowId);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The whole packet in its own fields. Row ids are assigned from firstRowId on.
 Packet readPacket(QByteArrayView data, quint64 firstRowId = 1);
 
+// A merged packet. Fields and table parameters read from a packet are written as they were
+// read; AUTOINCVALUE holds autoIncValue when it is given.
 QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
-                       const std::vector<Row *> &rows, std::optional<qint32> autoIncValue);
+                       std::span<const RowPtr> rows, std::optional<qint32> autoIncValue,
+                       const QList<PacketParam> &params = {});
+inline QByteArray writePacket(const Packet &packet)
+{
+    return writePacket(packet.fields, packet.layout, packet.rows, packet.autoIncValue,
+                       packet.params);
+}
 
 // Day numbers of date fields: 0001-01-01 is 1.
 qint32 dayNumber(QDate date);

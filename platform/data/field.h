@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -50,13 +51,22 @@ enum class FieldType
     Blob,     // other blobs (graphics, binary, ...)
 };
 
+// A parameter of a field or of a table as a data packet stores it: its name, its type word and
+// its encoded value (an array's count and elements, a length prefix and bytes, or the fixed-size
+// bytes). Kept from packets written elsewhere, so they are written back as they were.
+struct PacketParam
+{
+    QByteArray name;
+    quint32 type = 0;
+    QByteArray value;
+    friend bool operator==(const PacketParam &, const PacketParam &) = default;
+};
+
 struct FieldDef
 {
     FieldDef() = default;
-    FieldDef(const QString &name, FieldType type, int size = 0)
-        : name(name), type(type), size(size)
-    {
-    }
+    FieldDef(const QString &name, FieldType type, int size = 0) : name(name), type(type), size(size)
+    {}
 
     QString name;
     FieldType type = FieldType::Integer;
@@ -66,6 +76,10 @@ struct FieldDef
     bool readOnly = false;
     bool required = false;
     bool hidden = false;
+    // From a packet: every field parameter in stored order (SUBTYPE, WIDTH and DECIMALS among
+    // them), and the attribute bits not modelled here. Empty for fields defined in code.
+    QList<PacketParam> params;
+    quint16 otherAttributes = 0;
 };
 
 struct IndexDef

@@ -1,14 +1,24 @@
 #include "platform/data/packetxml.h"
 
 #include "platform/data/fieldvalue.h"
+#include "platform/data/packetformat.h"
+#include "platform/os/codepage.h"
 
 #include <QDateTime>
 #include <QXmlStreamReader>
+#include <QtEndian>
+
+#include <QHash>
+#include <QSet>
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace platform::data {
+
+using namespace packetformat;
 
 namespace {
 
@@ -42,60 +52,51 @@ void appendEscaped(QByteArray &out, QByteArrayView bytes)
     }
 }
 
-struct XmlType
+[[noreturn]] void bad(const QString &why)
 {
-    const char *name;
-    FieldType type;
-};
-
-const XmlType xmlTypes[] = {
-    {"i4", FieldType::Integer}, {"i2", FieldType::SmallInt},       {"i8", FieldType::LargeInt},
-    {"ui2", FieldType::Word},   {"string", FieldType::String},     {"date", FieldType::Date},
-    {"time", FieldType::Time},  {"boolean", FieldType::Boolean},   {"r8", FieldType::Float},
-    {"fixed", FieldType::Bcd},  {"dateTime", FieldType::DateTime},
-};
-
-QByteArray typeName(const FieldDef &def)
-{
-    if (def.type == FieldType::AutoInc)
-        return "i4";
-    for (const XmlType &t : xmlTypes)
-        if (t.type == def.type)
-            return t.name;
-    return "bin.hex";
+    throw DatabaseError(QStringLiteral("Invalid XML data packet: %1").arg(why));
 }
 
-QByteArray subTypeOf(const FieldDef &def)
-{
-    switch (def.type) {
-    case FieldType::AutoInc:
-        return "Autoinc";
-    case FieldType::Memo:
-        return "Text";
-    case FieldType::FormattedMemo:
-        return "Formatted";
-    case FieldType::VarBytes:
-        return "VarBytes";
-    case FieldType::Blob:
-        return def.subType.toLatin1();
-    default:
-        return {};
-    }
-}
+constexpr qint64 MsecsPerDay = 86400000;
+// Date-times are milliseconds in a double: the XML form holds those a double keeps exactly.
+constexpr double MaxExactMsecs = 9007199254740992.0; // 2^53
 
-QByteArray two(int v, int width = 2)
+QByteArray two(qint64 v, int width = 2)
 {
     return QByteArray::number(v).rightJustified(width, '0');
 }
 
-QByteArray dateText(QDate d)
+// YYYYMMDD; years before 1000 with leading zeros, after 9999 with more digits, before year 1
+// with a minus sign. The reader takes exactly this form back.
+QByteArray dateText(qint64 dayNumber)
 {
-    return two(d.year(), 4) + two(d.month()) + two(d.day());
+    const QDate d = dateOfDayNumber(dayNumber);
+    const qint64 year = d.year();
+    return (year < 0 ? "-" : "") + two(std::abs(year), 4) + two(d.month()) + two(d.day());
 }
 
 QByteArray timeText(QTime t)
 {
     return two(t.hour()) + ':' + two(t.minute()) + ':' + two(t.second()) + two(t.msec(), 3);
+}
+
+// A date-time as its date, with "T" and the time unless it is midnight.
+QByteArray dateTimeText(const FieldDef &def, double msecs)
+{
+    if (!std::isfinite(msecs) || std::fabs(msecs) > MaxExactMsecs)
+        throw DatabaseError(
+            QStringLiteral("Field '%1' holds a date-time the XML form cannot hold").arg(def.name));
+    const auto ms = qint64(std::llround(msecs));
+    qint64 day = ms / MsecsPerDay;
+    qint64 rest = ms % MsecsPerDay;
+    if (rest < 0) {
+        rest += MsecsPerDay;
+        --day;
+    }
+    QByteArray text = dateText(day); // milliseconds count from day number 0
+    if (rest != 0)
+        text += 'T' + timeText(QTime::fromMSecsSinceStartOfDay(int(rest)));
+    return text;
 }
 
 QByteArray valueText(const FieldDef &def, const CellView &c)
@@ -108,13 +109,11 @@ QByteArray valueText(const FieldDef &def, const CellView &c)
         return out;
     }
     case FieldType::Date:
-        return dateText(dateOfDayNumber(c.integer));
+        return dateText(c.integer);
     case FieldType::Time:
         return timeText(QTime::fromMSecsSinceStartOfDay(int(c.integer)));
-    case FieldType::DateTime: {
-        const QDateTime dt = dateTimeOfTimeStamp(c.real);
-        return dateText(dt.date()) + 'T' + timeText(dt.time());
-    }
+    case FieldType::DateTime:
+        return dateTimeText(def, c.real);
     case FieldType::Boolean:
         return c.integer ? "TRUE" : "FALSE";
     case FieldType::Float:
@@ -128,11 +127,6 @@ QByteArray valueText(const FieldDef &def, const CellView &c)
     default:
         return QByteArray::number(c.integer);
     }
-}
-
-[[noreturn]] void bad(const QString &why)
-{
-    throw DatabaseError(QStringLiteral("Invalid XML data packet: %1").arg(why));
 }
 
 int number(const QString &text, int from, int length, bool *ok)
@@ -158,6 +152,27 @@ QTime timeFrom(const QString &t, bool *ok)
     return time;
 }
 
+// The day number of a date as dateText writes it; nothing for any other text.
+std::optional<qint64> dayFrom(QStringView text)
+{
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QStringView digits = negative ? text.sliced(1) : text;
+    // At least four digits of year; more only without a leading zero. Seven cover every day
+    // number a table holds.
+    if (digits.size() < 8 || digits.size() > 11 || (digits.size() > 8 && digits[0] == u'0'))
+        return std::nullopt;
+    for (QChar c : digits)
+        if (!c.isDigit() || c.unicode() > '9')
+            return std::nullopt;
+    const qsizetype yearDigits = digits.size() - 4;
+    const int year = digits.first(yearDigits).toInt() * (negative ? -1 : 1);
+    const QDate d(year, digits.sliced(yearDigits, 2).toInt(),
+                  digits.sliced(yearDigits + 2).toInt());
+    if (year == 0 || !d.isValid())
+        return std::nullopt;
+    return d.toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1;
+}
+
 Cell cellFromXml(const FieldDef &def, const QString &text)
 {
     Cell c;
@@ -171,19 +186,22 @@ Cell cellFromXml(const FieldDef &def, const QString &text)
             c.bytes.truncate(def.size);
         break;
     case FieldType::Date: {
-        const QDate d(number(text, 0, 4, &ok), number(text, 4, 2, &ok), number(text, 6, 2, &ok));
-        ok = ok && d.isValid() && text.size() == 8;
-        c.integer = ok ? dayNumber(d) : 0;
+        const std::optional<qint64> day = dayFrom(text);
+        ok = day && *day >= std::numeric_limits<qint32>::min() &&
+             *day <= std::numeric_limits<qint32>::max();
+        c.integer = ok ? *day : 0;
         break;
     }
     case FieldType::Time:
         c.integer = timeFrom(text, &ok).msecsSinceStartOfDay();
         break;
     case FieldType::DateTime: {
-        const QDate d(number(text, 0, 4, &ok), number(text, 4, 2, &ok), number(text, 6, 2, &ok));
-        const QTime t = text.size() > 9 ? timeFrom(text.mid(9), &ok) : QTime(0, 0);
-        ok = ok && d.isValid();
-        c.real = ok ? timeStampOf(QDateTime(d, t)) : 0;
+        const qsizetype t = text.indexOf(QLatin1Char('T'));
+        const std::optional<qint64> day = dayFrom(QStringView(text).first(t < 0 ? text.size() : t));
+        const QTime time = t < 0 ? QTime(0, 0) : timeFrom(text.mid(t + 1), &ok);
+        const double ms = day ? double(*day * MsecsPerDay + time.msecsSinceStartOfDay()) : 0;
+        ok = ok && day && std::fabs(ms) <= MaxExactMsecs;
+        c.real = ok ? ms : 0;
         break;
     }
     case FieldType::Boolean:
@@ -216,156 +234,326 @@ Cell cellFromXml(const FieldDef &def, const QString &text)
 
 } // namespace
 
+namespace {
+
+// One element's attributes; a name given twice would make the document ill-formed and is
+// refused.
+class XmlElement
+{
+public:
+    XmlElement(QByteArray &out, const char *tag) : m_out(out)
+    {
+        m_out += '<';
+        m_out += tag;
+    }
+    bool has(const QByteArray &name) const { return m_values.contains(name); }
+    QByteArray value(const QByteArray &name) const { return m_values.value(name); }
+    void add(const QByteArray &name, const QByteArray &value)
+    {
+        if (has(name) || name == "xmlns")
+            throw DatabaseError(
+                QStringLiteral("The XML form cannot hold two attributes named '%1' in one element")
+                    .arg(QString::fromLatin1(name)));
+        m_values.insert(name, value);
+        m_out += ' ' + name + "=\"";
+        appendEscaped(m_out, value);
+        m_out += '"';
+    }
+    void close() { m_out += "/>"; }
+
+private:
+    QByteArray &m_out;
+    QHash<QByteArray, QByteArray> m_values;
+};
+
+// A parameter's name in the XML form; one that would read back as something else is refused:
+// the field's own attributes, or a table parameter of meaning whose name it only became.
+QByteArray fieldParamName(const PacketParam &p)
+{
+    const QByteArray name = xmlName(p.name);
+    for (const char *own : {"attrname", "fieldtype", "readonly", "required", "hidden"})
+        if (name == own)
+            throw DatabaseError(QStringLiteral("The XML form cannot hold a parameter named '%1'")
+                                    .arg(QString::fromLatin1(p.name)));
+    return name;
+}
+
+QByteArray tableParamName(const PacketParam &p)
+{
+    const QByteArray name = xmlName(p.name);
+    if (name != p.name && (name == "CHANGE_LOG" || name == "DATASET_DELTA"))
+        throw DatabaseError(QStringLiteral("The XML form cannot hold a parameter named '%1'")
+                                .arg(QString::fromLatin1(p.name)));
+    return name;
+}
+
+// Writes the XML form in the order it reads: the fields, the table parameters, the rows.
+class XmlPacketWriter
+{
+public:
+    explicit XmlPacketWriter(const Packet &packet) : m_packet(packet) {}
+
+    QByteArray write()
+    {
+        m_out = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\">"
+                "<METADATA><FIELDS>";
+        writeFields();
+        m_out += "</FIELDS>";
+        writeParams();
+        m_out += "</METADATA><ROWDATA>";
+        writeRows();
+        m_out += "</ROWDATA></DATAPACKET>";
+        return std::move(m_out);
+    }
+
+private:
+    void writeFields()
+    {
+        QHash<QString, int> taken; // the reader tells fields apart case-insensitively
+        m_names.reserve(m_packet.fields.size());
+        for (const FieldDef &def : m_packet.fields) {
+            const QByteArray name = xmlName(codepage::fromUnicode(def.name));
+            const QString key = QString::fromLatin1(name).toCaseFolded();
+            // A row names its fields beside its RowState; an xmlns attribute is no attribute.
+            if (taken.contains(key) || name == "RowState" || name == "xmlns")
+                throw DatabaseError(
+                    QStringLiteral("The XML form cannot tell field '%1' from another one: both "
+                                   "are written '%2'")
+                        .arg(def.name, QString::fromLatin1(name)));
+            taken.insert(key, 0);
+            m_names.append(name);
+            writeField(def, name);
+        }
+    }
+
+    void writeField(const FieldDef &def, const QByteArray &name)
+    {
+        XmlElement field(m_out, "FIELD");
+        field.add("attrname", name);
+        field.add("fieldtype", QByteArray(packetTypeOf(def.type).xmlName));
+        if (def.readOnly || def.type == FieldType::AutoInc)
+            field.add("readonly", QByteArrayLiteral("true"));
+        if (def.required)
+            field.add("required", QByteArrayLiteral("true"));
+        if (def.hidden)
+            field.add("hidden", QByteArrayLiteral("true"));
+        // The parameters in their place; where the XML form tells the type by SUBTYPE and
+        // WIDTH, which the binary form's type word tells, they hold the field's own values.
+        const QByteArray subType = xmlSubTypeOf(def);
+        const bool bcd = def.type == FieldType::Bcd;
+        for (const PacketParam &p : fieldParamsOf(def)) {
+            QByteArray value = paramXmlText(p);
+            if (p.name == "SUBTYPE" && !subType.isEmpty())
+                value = subType;
+            else if (p.name == "WIDTH" && hasXmlWidth(def.type))
+                value = QByteArray::number(def.size);
+            else if (p.name == "DECIMALS" && bcd)
+                value = QByteArray::number(def.decimals);
+            field.add(fieldParamName(p), value);
+        }
+        if (!subType.isEmpty() && !field.has("SUBTYPE"))
+            field.add("SUBTYPE", subType);
+        if (bcd && def.decimals && !field.has("DECIMALS"))
+            field.add("DECIMALS", QByteArray::number(def.decimals));
+        if (hasXmlWidth(def.type) && !field.has("WIDTH"))
+            field.add("WIDTH", QByteArray::number(def.size));
+        // Read back, the field must be of its own type again.
+        const PacketType *read = packetTypeOfXml(QLatin1String(packetTypeOf(def.type).xmlName),
+                                                 QString::fromLatin1(field.value("SUBTYPE")),
+                                                 field.value("WIDTH").toInt());
+        if (!read || read->type != def.type)
+            throw DatabaseError(
+                QStringLiteral("The XML form cannot tell the type of field '%1'").arg(def.name));
+        field.close();
+    }
+
+    void writeParams()
+    {
+        XmlElement params(m_out, "PARAMS");
+        for (const PacketParam &p : tableParamsOf(m_packet.params, m_packet.autoIncValue))
+            params.add(tableParamName(p), paramXmlText(p));
+        params.close();
+    }
+
+    void writeRows()
+    {
+        const QList<FieldDef> &fields = m_packet.fields;
+        for (const RowPtr &row : m_packet.rows) {
+            m_out += "<ROW";
+            for (int k = 0; k < fields.size(); ++k) {
+                const CellView c = m_packet.layout.cell(row.get(), k);
+                if (c.null || (isBlobType(fields[k].type) && c.bytes.isEmpty()))
+                    continue;
+                m_out += ' ' + m_names[k] + "=\"" + valueText(fields[k], c) + '"';
+            }
+            m_out += "/>";
+        }
+    }
+
+    const Packet &m_packet;
+    QByteArray m_out;
+    QList<QByteArray> m_names; // each field's name in the XML form
+};
+
+} // namespace
+
 QByteArray packetToXml(const Packet &packet)
 {
-    QByteArray out = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\">"
-                     "<METADATA><FIELDS>";
-    for (const FieldDef &def : packet.fields) {
-        out += "<FIELD attrname=\"";
-        appendEscaped(out, def.name.toLatin1());
-        out += "\" fieldtype=\"" + typeName(def) + '"';
-        if (def.readOnly || def.type == FieldType::AutoInc)
-            out += " readonly=\"true\"";
-        if (def.required)
-            out += " required=\"true\"";
-        if (def.hidden)
-            out += " hidden=\"true\"";
-        const QByteArray subType = subTypeOf(def);
-        if (!subType.isEmpty())
-            out += " SUBTYPE=\"" + subType + '"';
-        if (def.type == FieldType::Bcd && def.decimals)
-            out += " DECIMALS=\"" + QByteArray::number(def.decimals) + '"';
-        if (def.type == FieldType::String || def.type == FieldType::Bytes ||
-            def.type == FieldType::VarBytes || def.type == FieldType::Bcd)
-            out += " WIDTH=\"" + QByteArray::number(def.size) + '"';
-        out += "/>";
-    }
-    out += "</FIELDS><PARAMS";
-    if (packet.autoIncValue)
-        out += " AUTOINCVALUE=\"" + QByteArray::number(*packet.autoIncValue) + '"';
-    out += "/></METADATA><ROWDATA>";
-    for (const Row *row : packet.rows) {
-        out += "<ROW";
-        for (int k = 0; k < packet.fields.size(); ++k) {
-            const CellView c = packet.layout.cell(row, k);
-            if (c.null || (isBlobType(packet.fields[k].type) && c.bytes.isEmpty()))
-                continue;
-            out += ' ';
-            appendEscaped(out, packet.fields[k].name.toLatin1());
-            out += "=\"" + valueText(packet.fields[k], c) + '"';
-        }
-        out += "/>";
-    }
-    out += "</ROWDATA></DATAPACKET>";
-    return out;
+    return XmlPacketWriter(packet).write();
 }
+
+namespace {
+
+// Reads the XML form element by element, each kind of element by its own step.
+class XmlPacketReader
+{
+public:
+    // Each byte stands for itself, so 8-bit text keeps its code page's bytes.
+    explicit XmlPacketReader(QByteArrayView xml)
+        : m_reader(QString::fromLatin1(xml)), m_size(xml.size())
+    {}
+
+    Packet read()
+    {
+        while (!m_reader.atEnd()) {
+            m_reader.readNext();
+            if (m_reader.isStartElement())
+                readElement();
+        }
+        if (m_reader.hasError())
+            bad(m_reader.errorString());
+        if (!m_sawPacket)
+            bad(QStringLiteral("no DATAPACKET element"));
+        if (m_packet.layout.fieldCount() != m_packet.fields.size())
+            m_packet.layout = RowLayout(m_packet.fields);
+        return std::move(m_packet);
+    }
+
+private:
+    void readElement()
+    {
+        const QStringView name = m_reader.name();
+        const QXmlStreamAttributes attrs = m_reader.attributes();
+        if (name == QLatin1String("DATAPACKET"))
+            m_sawPacket = true;
+        else if (name == QLatin1String("FIELD"))
+            readField(attrs);
+        else if (name == QLatin1String("PARAMS"))
+            readParams(attrs);
+        else if (name == QLatin1String("ROWDATA"))
+            m_packet.layout = RowLayout(m_packet.fields);
+        else if (name == QLatin1String("ROW"))
+            readRow(attrs);
+    }
+
+    void readField(const QXmlStreamAttributes &attrs)
+    {
+        // The rows read so far are laid out without it.
+        if (!m_packet.rows.empty())
+            bad(QStringLiteral("a field after the rows"));
+        const QString xmlName = attrs.value(QLatin1String("attrname")).toString();
+        FieldDef def;
+        def.name = codepage::toUnicode(xmlName.toLatin1());
+        if (def.name.isEmpty())
+            bad(QStringLiteral("a field without a name"));
+        if (m_fieldOf.contains(xmlName.toCaseFolded()))
+            bad(QStringLiteral("field '%1' occurs twice").arg(def.name));
+        QString type, subType;
+        for (const QXmlStreamAttribute &a : attrs) {
+            const QStringView name = a.name();
+            if (name == QLatin1String("attrname"))
+                continue;
+            if (name == QLatin1String("fieldtype"))
+                type = a.value().toString();
+            else if (name == QLatin1String("readonly"))
+                def.readOnly = a.value() == QLatin1String("true");
+            else if (name == QLatin1String("required"))
+                def.required = a.value() == QLatin1String("true");
+            else if (name == QLatin1String("hidden"))
+                def.hidden = a.value() == QLatin1String("true");
+            else
+                def.params.append(paramFromXml(name.toLatin1(), a.value().toString()));
+            if (name == QLatin1String("SUBTYPE"))
+                subType = a.value().toString();
+            else if (name == QLatin1String("WIDTH"))
+                def.size = a.value().toInt();
+            else if (name == QLatin1String("DECIMALS"))
+                def.decimals = a.value().toInt();
+        }
+        const PacketType *t = packetTypeOfXml(type, subType, def.size);
+        if (!t)
+            bad(QStringLiteral("field '%1' has the unknown type '%2'").arg(def.name, type));
+        def.type = t->type;
+        if (def.type == FieldType::Blob)
+            def.subType = subType;
+        if (hasXmlWidth(def.type) && (def.size <= 0 || def.size > 65535))
+            bad(QStringLiteral("field '%1' has no valid WIDTH").arg(def.name));
+        m_fieldOf.insert(xmlName.toCaseFolded(), int(m_packet.fields.size()));
+        m_xmlNames.append(xmlName);
+        m_packet.fields.append(def);
+    }
+
+    // Every table parameter is kept; the change log is not, as the rows are taken as they are.
+    void readParams(const QXmlStreamAttributes &attrs)
+    {
+        for (const QXmlStreamAttribute &a : attrs) {
+            const QByteArray name = a.name().toLatin1();
+            if (name == "CHANGE_LOG")
+                continue;
+            const PacketParam p = paramFromXml(name, a.value().toString());
+            if (marksDelta(p))
+                bad(QStringLiteral("a delta packet is not a table"));
+            if (isAutoIncParam(p))
+                m_packet.autoIncValue = qFromLittleEndian<qint32>(p.value.constData());
+            m_packet.params.append(p);
+        }
+    }
+
+    void readRow(const QXmlStreamAttributes &attrs)
+    {
+        const QList<FieldDef> &fields = m_packet.fields;
+        if (m_packet.layout.fieldCount() != fields.size())
+            bad(QStringLiteral("a row outside ROWDATA"));
+        if (attrs.value(QLatin1String("RowState")).toInt() & 2)
+            return; // a deleted row
+        m_cells.assign(size_t(fields.size()), Cell());
+        for (const QXmlStreamAttribute &a : attrs) {
+            if (a.name() == QLatin1String("RowState"))
+                continue;
+            // Row attributes name their fields exactly as attrname does.
+            const int k = m_fieldOf.value(a.name().toString().toCaseFolded(), -1);
+            if (k < 0 || m_xmlNames[k] != a.name())
+                bad(QStringLiteral("unknown field '%1' in a row").arg(a.name()));
+            m_cells[size_t(k)] = cellFromXml(fields[k], a.value().toString());
+        }
+        if (!rowsFitInMemory(qint64(m_packet.rows.size()) + 1, m_packet.layout, m_size))
+            bad(QStringLiteral("too many rows to hold in memory"));
+        m_views.resize(m_cells.size());
+        for (size_t i = 0; i < m_cells.size(); ++i)
+            m_views[i] = m_cells[i].view();
+        m_packet.rows.push_back(m_packet.layout.encode(m_views.data(), m_nextId++));
+    }
+
+    QXmlStreamReader m_reader;
+    qint64 m_size;
+    Packet m_packet;
+    QHash<QString, int> m_fieldOf; // a field's XML name, case-folded -> its index
+    QStringList m_xmlNames;
+    std::vector<Cell> m_cells;
+    std::vector<CellView> m_views;
+    quint64 m_nextId = 1;
+    bool m_sawPacket = false;
+};
+
+} // namespace
 
 Packet packetFromXml(QByteArrayView xml)
 {
-    // Each byte stands for itself, so 8-bit text keeps its code page's bytes.
-    QXmlStreamReader reader(QString::fromLatin1(xml));
-    Packet packet;
-    std::vector<Cell> cells;
-    std::vector<CellView> views;
-    quint64 nextId = 1;
-    bool sawPacket = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        const QStringView name = reader.name();
-        const QXmlStreamAttributes attrs = reader.attributes();
-        if (name == QLatin1String("DATAPACKET")) {
-            sawPacket = true;
-        } else if (name == QLatin1String("FIELD")) {
-            // The rows read so far are laid out without it.
-            if (!packet.rows.empty())
-                bad(QStringLiteral("a field after the rows"));
-            FieldDef def;
-            def.name = attrs.value(QLatin1String("attrname")).toString();
-            if (def.name.isEmpty())
-                bad(QStringLiteral("a field without a name"));
-            for (const FieldDef &other : packet.fields)
-                if (other.name.compare(def.name, Qt::CaseInsensitive) == 0)
-                    bad(QStringLiteral("field '%1' occurs twice").arg(def.name));
-            const QString type = attrs.value(QLatin1String("fieldtype")).toString();
-            const QString subType = attrs.value(QLatin1String("SUBTYPE")).toString();
-            def.size = attrs.value(QLatin1String("WIDTH")).toInt();
-            def.decimals = attrs.value(QLatin1String("DECIMALS")).toInt();
-            def.readOnly = attrs.value(QLatin1String("readonly")) == QLatin1String("true");
-            def.required = attrs.value(QLatin1String("required")) == QLatin1String("true");
-            def.hidden = attrs.value(QLatin1String("hidden")) == QLatin1String("true");
-            bool known = false;
-            for (const XmlType &t : xmlTypes) {
-                if (type == QLatin1String(t.name)) {
-                    def.type = t.type;
-                    known = true;
-                }
-            }
-            if (type == QLatin1String("bin.hex")) {
-                known = true;
-                if (subType == QLatin1String("Text"))
-                    def.type = FieldType::Memo;
-                else if (subType == QLatin1String("Formatted"))
-                    def.type = FieldType::FormattedMemo;
-                else if (subType == QLatin1String("VarBytes"))
-                    def.type = FieldType::VarBytes;
-                else if (def.size > 0)
-                    def.type = FieldType::Bytes;
-                else {
-                    def.type = FieldType::Blob;
-                    def.subType = subType;
-                }
-            }
-            if (!known)
-                bad(QStringLiteral("field '%1' has the unknown type '%2'").arg(def.name, type));
-            if (def.type == FieldType::Integer && subType == QLatin1String("Autoinc"))
-                def.type = FieldType::AutoInc;
-            if ((def.type == FieldType::String || def.type == FieldType::Bytes ||
-                 def.type == FieldType::VarBytes || def.type == FieldType::Bcd) &&
-                (def.size <= 0 || def.size > 65535))
-                bad(QStringLiteral("field '%1' has no valid WIDTH").arg(def.name));
-            packet.fields.append(def);
-        } else if (name == QLatin1String("PARAMS")) {
-            if (attrs.hasAttribute(QLatin1String("AUTOINCVALUE"))) {
-                bool ok = false;
-                const int v = attrs.value(QLatin1String("AUTOINCVALUE")).toInt(&ok);
-                if (!ok)
-                    bad(QStringLiteral("AUTOINCVALUE is no number"));
-                packet.autoIncValue = v;
-            }
-        } else if (name == QLatin1String("ROWDATA")) {
-            packet.layout = RowLayout(packet.fields);
-        } else if (name == QLatin1String("ROW")) {
-            if (packet.layout.fieldCount() != packet.fields.size())
-                bad(QStringLiteral("a row outside ROWDATA"));
-            if (attrs.value(QLatin1String("RowState")).toInt() & 2)
-                continue; // a deleted row
-            cells.assign(size_t(packet.fields.size()), Cell());
-            for (const QXmlStreamAttribute &a : attrs) {
-                if (a.name() == QLatin1String("RowState"))
-                    continue;
-                int k = -1;
-                for (int i = 0; i < packet.fields.size(); ++i)
-                    if (packet.fields[i].name == a.name())
-                        k = i;
-                if (k < 0)
-                    bad(QStringLiteral("unknown field '%1' in a row").arg(a.name()));
-                cells[size_t(k)] = cellFromXml(packet.fields[k], a.value().toString());
-            }
-            views.resize(cells.size());
-            for (size_t i = 0; i < cells.size(); ++i)
-                views[i] = cells[i].view();
-            packet.rows.push_back(packet.layout.encode(views.data(), nextId++));
-        }
+    try {
+        return XmlPacketReader(xml).read();
+    } catch (const std::bad_alloc &) {
+        bad(QStringLiteral("too large to hold in memory"));
     }
-    if (reader.hasError())
-        bad(reader.errorString());
-    if (!sawPacket)
-        bad(QStringLiteral("no DATAPACKET element"));
-    if (packet.layout.fieldCount() != packet.fields.size())
-        packet.layout = RowLayout(packet.fields);
-    return packet;
 }
 
 } // namespace platform::data

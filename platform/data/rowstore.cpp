@@ -6,7 +6,7 @@
 
 namespace platform::data {
 
-Row *Row::allocate(quint32 size, quint64 id)
+RowPtr Row::allocate(quint32 size, quint64 id)
 {
     void *memory = std::malloc(sizeof(Row) + size);
     if (!memory)
@@ -14,10 +14,10 @@ Row *Row::allocate(quint32 size, quint64 id)
     Row *row = static_cast<Row *>(memory);
     row->id = id;
     row->size = size;
-    return row;
+    return RowPtr(row);
 }
 
-void Row::release(Row *row)
+void RowDeleter::operator()(Row *row) const
 {
     std::free(row);
 }
@@ -73,15 +73,15 @@ RowLayout::RowLayout(const QList<FieldDef> &fields)
     m_fixedEnd = offset;
 }
 
-Row *RowLayout::encode(const CellView *cells, quint64 id) const
+RowPtr RowLayout::encode(const CellView *cells, quint64 id) const
 {
     const int n = fieldCount();
     quint32 varBytes = 0;
     for (int i = 0; i < n; ++i)
         if (m_slots[i].storage == Storage::Bytes && !cells[i].null)
             varBytes += quint32(cells[i].bytes.size());
-    const quint32 varStart = m_fixedEnd + 4 * m_varCount;
-    Row *row = Row::allocate(varStart + varBytes, id);
+    const quint32 varStart = fixedSize();
+    RowPtr row = Row::allocate(varStart + varBytes, id);
     unsigned char *d = row->data();
     std::memset(d, 0, varStart);
     quint32 pos = varStart;
@@ -157,21 +157,6 @@ double RowLayout::real(const Row *row, int field) const
         return v;
     }
     return double(integer(row, field));
-}
-
-QByteArrayView RowLayout::bytes(const Row *row, int field) const
-{
-    const Slot &slot = m_slots[field];
-    if (slot.storage != Storage::Bytes)
-        return {};
-    const unsigned char *d = row->data();
-    const quint32 varStart = m_fixedEnd + 4 * m_varCount;
-    quint32 begin = varStart;
-    if (slot.offset > 0)
-        std::memcpy(&begin, d + m_fixedEnd + 4 * (slot.offset - 1), 4);
-    quint32 end;
-    std::memcpy(&end, d + m_fixedEnd + 4 * slot.offset, 4);
-    return QByteArrayView(reinterpret_cast<const char *>(d + begin), qsizetype(end - begin));
 }
 
 CellView RowLayout::cell(const Row *row, int field) const

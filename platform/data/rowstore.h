@@ -11,9 +11,21 @@
 #include <QList>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace platform::data {
+
+struct Row;
+
+// Frees a row. Every row has one owner: a RowPtr in the table's (or the packet's) stored-order
+// vector; orders and filtered views hold plain pointers into it.
+struct RowDeleter
+{
+    void operator()(Row *row) const;
+};
+using RowPtr = std::unique_ptr<Row, RowDeleter>;
 
 struct Row
 {
@@ -22,8 +34,7 @@ struct Row
     unsigned char *data() { return reinterpret_cast<unsigned char *>(this + 1); }
     const unsigned char *data() const { return reinterpret_cast<const unsigned char *>(this + 1); }
 
-    static Row *allocate(quint32 size, quint64 id);
-    static void release(Row *row);
+    static RowPtr allocate(quint32 size, quint64 id);
 };
 
 // One value to store: a number (integers, booleans, dates as day numbers, times as
@@ -63,9 +74,11 @@ public:
     explicit RowLayout(const QList<FieldDef> &fields);
 
     int fieldCount() const { return int(m_slots.size()); }
+    // The bytes a row takes before its variable-length values.
+    quint32 fixedSize() const { return m_fixedEnd + 4 * m_varCount; }
     Storage storage(int field) const { return m_slots[field].storage; }
 
-    Row *encode(const CellView *cells, quint64 id) const;
+    RowPtr encode(const CellView *cells, quint64 id) const;
     void decode(const Row *row, std::vector<Cell> &cells) const;
 
     bool isNull(const Row *row, int field) const
@@ -74,7 +87,19 @@ public:
     }
     qint64 integer(const Row *row, int field) const;
     double real(const Row *row, int field) const;
-    QByteArrayView bytes(const Row *row, int field) const;
+    QByteArrayView bytes(const Row *row, int field) const
+    {
+        const Slot &slot = m_slots[field];
+        if (slot.storage != Storage::Bytes)
+            return {};
+        const unsigned char *d = row->data();
+        quint32 begin = fixedSize();
+        if (slot.offset > 0)
+            std::memcpy(&begin, d + m_fixedEnd + 4 * (slot.offset - 1), 4);
+        quint32 end;
+        std::memcpy(&end, d + m_fixedEnd + 4 * slot.offset, 4);
+        return QByteArrayView(reinterpret_cast<const char *>(d + begin), qsizetype(end - begin));
+    }
     CellView cell(const Row *row, int field) const;
 
 private:
@@ -87,12 +112,6 @@ private:
     quint32 m_nullBytes = 0;
     quint32 m_fixedEnd = 0; // end of the fixed slots = start of the end offsets
     quint32 m_varCount = 0;
-};
-
-// Owns rows and frees them.
-struct RowDeleter
-{
-    void operator()(Row *row) const { Row::release(row); }
 };
 
 } // namespace platform::data

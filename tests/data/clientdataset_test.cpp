@@ -1,5 +1,6 @@
 #include "platform/data/clientdataset.h"
 
+#include "platform/data/collation.h"
 #include "platform/data/formatsettings.h"
 #include "platform/os/codepage.h"
 
@@ -233,6 +234,48 @@ TEST_F(DataSetTest, IndexesCollateCaseSensitivelyNullsFirstTiesInStoredOrder)
     EXPECT_EQ(names(*t).first(), QLatin1String("bob"));
 }
 
+TEST_F(DataSetTest, LargeTablesSortInPartsToTheSameOrder)
+{
+    // Enough rows for the sort to be cut into parts that are merged: the order must be the one
+    // a single sort gives, collated, nulls first, ties in stored order.
+    const QStringList stems = {"anna", "Anna", "bob", "Bob", QString::fromUtf8("Ёжик"), "zed", ""};
+    t->disableControls();
+    for (int i = 0; i < 60000; ++i) {
+        t->append();
+        const int k = int((quint64(i) * 7919) % 1009);
+        if (k % 97 != 0)
+            t->fieldByName(QStringLiteral("NAME"))
+                ->setAsString(stems[k % stems.size()] + QString::number(k % 13));
+        t->post();
+    }
+    t->enableControls();
+    Collation collation;
+    for (const bool descending : {false, true}) {
+        t->setIndexName(descending ? QStringLiteral("INDEX_NAMEDESC")
+                                   : QStringLiteral("INDEX_NAME"));
+        Field *name = t->fieldByName(QStringLiteral("NAME"));
+        Field *id = t->fieldByName(QStringLiteral("ID"));
+        t->first();
+        bool previousNull = name->isNull();
+        QString previous = name->asString();
+        int previousId = id->asInteger();
+        int rows = 1, wrong = 0;
+        for (t->next(); !t->eof(); t->next(), ++rows) {
+            int c = previousNull == name->isNull() ? collation.compare(previous, name->asString())
+                                                   : (previousNull ? -1 : 1);
+            if (descending)
+                c = -c;
+            if (c > 0 || (c == 0 && previousId > id->asInteger()))
+                ++wrong;
+            previousNull = name->isNull();
+            previous = name->asString();
+            previousId = id->asInteger();
+        }
+        EXPECT_EQ(rows, 60000);
+        EXPECT_EQ(wrong, 0) << (descending ? "descending" : "ascending");
+    }
+}
+
 TEST_F(DataSetTest, ChangingTheIndexKeepsTheCurrentRow)
 {
     for (const char *n : {"c", "a", "b"})
@@ -262,17 +305,42 @@ TEST_F(DataSetTest, UnknownIndexNameIsRefusedWithTheComponentName)
 
 TEST_F(DataSetTest, PostedRowsTakeTheirPlaceInTheIndexAndTheCursorFollows)
 {
-    t->setIndexName(QStringLiteral("INDEX_NAME"));
-    for (const char *n : {"m", "c", "x"})
-        add(*t, QLatin1String(n));
-    EXPECT_EQ(names(*t), QStringList({"c", "m", "x"}));
-    EXPECT_EQ(current(*t), QLatin1String("x"));
-    t->first();
-    t->edit();
-    t->fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("z"));
-    t->post();
-    EXPECT_EQ(current(*t), QLatin1String("z"));
-    EXPECT_EQ(t->recNo(), 3);
+    // Rows "m", "c", "x" in folders 2, 1, 3; then the first row in the index becomes "z" in
+    // folder 9, and a new "a" in folder 0 comes.
+    struct Case
+    {
+        const char *index;
+        QStringList afterAdding, afterEdit, afterInsert;
+        int editedAt, insertedAt;
+    };
+    const Case cases[] = {
+        {"INDEX_NAME", {"c", "m", "x"}, {"m", "x", "z"}, {"a", "m", "x", "z"}, 3, 1},
+        {"INDEX_NAMEDESC", {"x", "m", "c"}, {"z", "m", "c"}, {"z", "m", "c", "a"}, 1, 4},
+        {"INDEX_FOLDER", {"c", "m", "x"}, {"m", "x", "z"}, {"a", "m", "x", "z"}, 3, 1},
+        {"INDEX_FOLDERDESC", {"x", "m", "c"}, {"z", "m", "c"}, {"z", "m", "c", "a"}, 1, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        t->emptyDataSet();
+        t->setIndexName(QLatin1String(c.index));
+        add(*t, QStringLiteral("m"), 2);
+        add(*t, QStringLiteral("c"), 1);
+        add(*t, QStringLiteral("x"), 3);
+        EXPECT_EQ(names(*t), c.afterAdding);
+        EXPECT_EQ(current(*t), QLatin1String("x"));
+        t->first();
+        t->edit();
+        t->fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("z"));
+        t->fieldByName(QStringLiteral("FOLDER"))->setAsInteger(9);
+        t->post();
+        EXPECT_EQ(names(*t), c.afterEdit);
+        EXPECT_EQ(current(*t), QLatin1String("z"));
+        EXPECT_EQ(t->recNo(), c.editedAt);
+        add(*t, QStringLiteral("a"), -1);
+        EXPECT_EQ(names(*t), c.afterInsert);
+        EXPECT_EQ(current(*t), QLatin1String("a"));
+        EXPECT_EQ(t->recNo(), c.insertedAt);
+    }
 }
 
 struct FilterCase
@@ -297,6 +365,9 @@ TEST_F(DataSetTest, FilterTextsOfTheSystem)
         {"Name='c' OR FOLDER=1", {"O'Brien", "c"}},
         {"FOLDER=3 AND NOT NAME='a'", {"c"}},
         {"BIRTHDAY IS NULL", {"c"}},
+        {"FOLDER<=1", {"O'Brien"}},
+        {"BIRTHDAY<='05.01.2000'", {"a"}},
+        {"NAME<='O''Brien'", {"O'Brien"}},
         {"", {"a", "O'Brien", "c"}},
     };
     for (const FilterCase &c : cases) {

@@ -1,15 +1,25 @@
 #include "platform/data/datapacket.h"
 
+#include "platform/data/clientdataset.h"
 #include "platform/data/fieldvalue.h"
+#include "platform/data/packetxml.h"
 #include "platform/os/codepage.h"
 #include "tests/data/packetbytes.h"
 #include "tests/support/files.h"
 
 #include <QDate>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#ifndef __has_feature
+#define __has_feature(x) 0
+#endif
 
 using namespace platform::data;
 using namespace packetbytes;
@@ -33,12 +43,12 @@ int fieldIndex(const Packet &p, const char *name)
 QVariant value(const Packet &p, int row, const char *name)
 {
     const int f = fieldIndex(p, name);
-    return variantOf(p.fields[f], p.layout.cell(p.rows[size_t(row)], f));
+    return variantOf(p.fields[f], p.layout.cell(p.rows[size_t(row)].get(), f));
 }
 
 QByteArray rewrite(const Packet &p)
 {
-    return writePacket(p.fields, p.layout, p.rows, p.autoIncValue);
+    return writePacket(p);
 }
 
 } // namespace
@@ -312,3 +322,105 @@ TEST(DataPacket, HostileCountsAndLengthsAreRefused)
     for (const Case &c : cases)
         EXPECT_THROW(readPacket(c.bytes), DatabaseError) << c.what;
 }
+
+TEST(DataPacket, DeletedRowsOfAPacketWithoutAChangeLogStayDeleted)
+{
+    // Status 2 in a packet without a change log: a deletion not merged away.
+    const Bytes rows = Bytes().u8(0).u8(0).u32(1).u8(2).u8(0).u32(2).u8(0).u8(0).u32(3);
+    const Packet p = readPacket(packet({field("ID", 0x00010004)}, {}, 3, rows));
+    ASSERT_EQ(p.rows.size(), 2u);
+    EXPECT_EQ(value(p, 0, "ID").toInt(), 1);
+    EXPECT_EQ(value(p, 1, "ID").toInt(), 3);
+}
+
+TEST(DataPacket, WidePacketsReadInLinearTime)
+{
+    // 65,535 fields, the most a packet holds: read, loaded and shown as XML without a pass over
+    // the fields for each field.
+    Bytes wide;
+    wide.raw("\x96\x19\xE0\xBD").u16(1).u16(0).u32(24).u16(0xFFFF).u32(1);
+    wide.u32(1).u16(0); // the rows follow the metadata; no offset in 16 bits
+    for (int i = 0; i < 65535; ++i)
+        wide.add(field(QByteArray("F") + QByteArray::number(i), 0x00010002));
+    wide.u16(0);                                                // no table parameters
+    wide.u8(0).raw(QByteArray(65536 / 4 - 1, '\x55')).u8(0x15); // one row, all null
+    const Packet p = readPacket(wide.b);
+    EXPECT_EQ(p.fields.size(), 65535);
+    EXPECT_EQ(p.rows.size(), 1u);
+    EXPECT_EQ(writePacket(p), wide.b);
+    ClientDataSet table;
+    table.loadFromPacket(wide.b);
+    EXPECT_EQ(table.fieldCount(), 65535);
+    EXPECT_EQ(packetFromXml(packetToXml(p)).fields.size(), 65535);
+
+    // The last name repeats an earlier one but for its case.
+    QByteArray twice = wide.b;
+    twice.replace(QByteArray("\x06"
+                             "F65534"),
+                  QByteArray("\x06"
+                             "f10000"));
+    EXPECT_THROW(readPacket(twice), DatabaseError);
+}
+
+TEST(DataPacket, RowsThatHoldNextToNothingAreBoundedAndCheckedAfterTheFields)
+{
+    // Six million rows of one null field: 12 MB that would take hundreds of megabytes held.
+    const int rowCount = 6500000;
+    QByteArray rows;
+    rows.reserve(2 * rowCount);
+    for (int i = 0; i < rowCount; ++i)
+        rows.append("\x00\x01", 2);
+    const QByteArray many = packet({field("X", 0x00010004)}, {}, rowCount, Bytes().raw(rows));
+    try {
+        readPacket(many);
+        ADD_FAILURE();
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.message(),
+                  QLatin1String("Invalid data packet: too many rows to hold in memory"));
+    }
+    // A table of other fields refuses it for its fields, before a row is read.
+    ClientDataSet table(QStringLiteral("NotesTable"));
+    table.addField(QStringLiteral("SUBJECT"), FieldType::String, 255);
+    try {
+        table.loadFromPacket(many);
+        ADD_FAILURE();
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.message(), QLatin1String("NotesTable: Field 'SUBJECT' not found"));
+    }
+    // A tenth of it reads.
+    const QByteArray fewer =
+        packet({field("X", 0x00010004)}, {}, rowCount / 10, Bytes().raw(rows.first(rowCount / 5)));
+    EXPECT_EQ(readPacket(fewer).rows.size(), size_t(rowCount / 10));
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !__has_feature(address_sanitizer)
+TEST(DataPacketDeathTest, RunningOutOfMemoryIsTheReadersErrorNotAnAbort)
+{
+    // 40 MB of rows of a 4,000-byte memo, read with 16 MB of address space to spare.
+    const QByteArray memo(4000, 'm');
+    QByteArray rows;
+    for (int i = 0; i < 10000; ++i)
+        rows += Bytes().u8(0).u8(0).u32(4000).raw(memo).b;
+    const QByteArray big =
+        packet({field("M", 0x004B0004, 0, {subtype("Text")})}, {}, 10000, Bytes().raw(rows));
+    const auto readWithLittleMemory = [&big] {
+        long pages = 0;
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (statm.open(QIODevice::ReadOnly))
+            pages = statm.readAll().split(' ').value(0).toLong();
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(16) << 20);
+        rlimit space;
+        space.rlim_cur = space.rlim_max = limit;
+        setrlimit(RLIMIT_AS, &space);
+        try {
+            readPacket(big);
+        } catch (const DatabaseError &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            std::_Exit(0);
+        }
+        std::_Exit(1);
+    };
+    EXPECT_EXIT(readWithLittleMemory(), ::testing::ExitedWithCode(0),
+                "Invalid data packet: too large to hold in memory");
+}
+#endif

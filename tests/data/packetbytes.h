@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <cstring>
+
 #include <initializer_list>
 
 namespace packetbytes {
@@ -19,6 +21,13 @@ struct Bytes
     }
     Bytes &u16(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
     Bytes &u32(quint32 v) { return u16(v & 0xFFFF).u16(v >> 16); }
+    Bytes &u64(quint64 v) { return u32(quint32(v)).u32(quint32(v >> 32)); }
+    Bytes &real(double v)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &v, 8);
+        return u64(bits);
+    }
     Bytes &raw(QByteArrayView v)
     {
         b.append(v.data(), v.size());
@@ -56,6 +65,13 @@ inline Bytes int32Param(QByteArrayView name, quint32 value)
 {
     Bytes p;
     return p.name(name).u32(0x00010004).u32(value);
+}
+
+// A string parameter as the class library writes one: a u16 length that counts the NUL.
+inline Bytes textParam(QByteArrayView name, QByteArrayView text)
+{
+    Bytes p;
+    return p.name(name).u32(0x00490002).u16(unsigned(text.size() + 1)).raw(text).u8(0);
 }
 
 // The whole packet: header, descriptors, table parameters, rows.

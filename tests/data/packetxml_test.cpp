@@ -2,14 +2,17 @@
 
 #include "platform/data/clientdataset.h"
 #include "platform/os/codepage.h"
+#include "tests/data/packetbytes.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 using namespace platform::data;
+using namespace packetbytes;
 using testsupport::readFile;
 using testsupport::ToolRun;
 using testsupport::writeFile;
@@ -23,7 +26,123 @@ ToolRun mrlpacket(const QStringList &args)
     return testsupport::runTool(QStringLiteral("mrlpacket"), args);
 }
 
+// The document as the XML reader takes it (each byte one character), read to its end.
+QString xmlError(const QByteArray &xml)
+{
+    QXmlStreamReader reader(QString::fromLatin1(xml));
+    while (!reader.atEnd())
+        reader.readNext();
+    return reader.hasError() ? reader.errorString() : QString();
+}
+
+struct ForeignPacket
+{
+    const char *what;
+    QByteArray bytes;
+    QList<QByteArray> inXml; // parts the XML form must hold
+};
+
+// Packets as other programs write them, byte by byte from the table file layout: names XML
+// cannot hold, parameters this system does not use, dates outside the years 1 to 9999.
+QList<ForeignPacket> foreignPackets()
+{
+    const Bytes names = Bytes()
+                            .u8(0)
+                            .u8(0x40) // "Ref #" null
+                            .name("Quebec")
+                            .real(12.5)
+                            .u32(3)
+                            .u8(0)
+                            .u8(0x04) // "Amount (net)" null
+                            .name("Ontario")
+                            .u32(8)
+                            .u32(42);
+    Bytes origin;
+    origin.name("ORIGIN").u32(0x00490002).u16(4).raw("crm").u8(0);
+    Bytes width32;
+    width32.name("WIDTH").u32(0x00010004).u32(30);
+    Bytes order;
+    order.name("DEFAULT_ORDER").u32(0x00820002).u32(2).u16(2).u16(0x8001);
+    Bytes flag;
+    flag.name("MD_READONLY").u32(0x00030001).u8(1);
+    Bytes ratio;
+    ratio.name("RATIO").u32(0x00040008).real(0.25);
+    const Bytes params =
+        Bytes().u8(0).u16(0).u32(1).name("abc").u32(5).raw("hello").u32(3).raw("GIF").real(99.95);
+    const qint32 days[] = {1, 0, -1, 3652059, 3652060, 2147483647, -2147483647 - 1};
+    Bytes dates;
+    for (qint32 day : days) {
+        // A date-time keeps its milliseconds exact up to about the year 285,000.
+        if (std::abs(qint64(day)) < 100000000)
+            dates.u8(0).u8(0x00).u32(quint32(day)).real(double(day) * 86400000.0 + 3723004.0);
+        else
+            dates.u8(0).u8(0x04).u32(quint32(day));
+    }
+    dates.u8(0).u8(0x00).u32(728825).real(728825.0 * 86400000.0); // a date-time at midnight
+    dates.u8(0).u8(0x00).u32(5).real(-86400000.0 * 3 - 1000.0);
+
+    return {
+        {"field names XML cannot hold",
+         packet({field("State/Prov", 0x00490001, 0, {width16(20)}),
+                 field("Amount (net)", 0x00040008, 0, {subtype("Money")}), field("a:b", 0x00010004),
+                 field("Ref #", 0x00010004)},
+                {int32Param("LCID", 1033)}, 2, names),
+         {"attrname=\"State_Prov\"", "attrname=\"Amount__net_\" fieldtype=\"r8\" SUBTYPE=\"Money\"",
+          "attrname=\"a_b\"", "<ROW State_Prov=\"Quebec\" Amount__net_=\"12.5\" a_b=\"3\"/>",
+          "<ROW State_Prov=\"Ontario\" a_b=\"8\" Ref__=\"42\"/>", "<PARAMS LCID=\"1033\"/>"}},
+        {"field and table parameters of every kind",
+         packet({field("ID", 0x00010004, 2 | 8, {subtype("Autoinc")}),
+                 field("S", 0x00490001, 0, {origin, width32}),
+                 field("M", 0x004B0004, 0, {subtype("Text"), width16(10)}),
+                 field("G", 0x004B0004, 0, {width16(0), subtype("Graphics")}),
+                 field("PRICE", 0x00040008, 4, {subtype("Money")})},
+                {int32Param("LCID", 1049), order, int32Param("AUTOINCVALUE", 2), flag, ratio,
+                 textParam("COMMENT", "from <elsewhere> & back"), int32Param("DATASET_DELTA", 0)},
+                1, params),
+         {"attrname=\"S\" fieldtype=\"string\" ORIGIN=\"crm\" WIDTH=\"30\"",
+          "attrname=\"M\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\" WIDTH=\"10\"",
+          "<PARAMS LCID=\"1049\" DEFAULT_ORDER=\"2 32769\" AUTOINCVALUE=\"2\" "
+          "MD_READONLY=\"TRUE\" RATIO=\"0.25\" COMMENT=\"from &lt;elsewhere&gt; &amp; back\" "
+          "DATASET_DELTA=\"0\"/>"}},
+        {"dates outside the years 1 to 9999",
+         packet({field("D", 0x00060004), field("TS", 0x00080008)}, {}, 9, dates),
+         {"D=\"00010101\" TS=\"00010101T01:02:03004\"", "D=\"-00011231\"", "D=\"-00011230\"",
+          "D=\"99991231\"", "D=\"100000101\"", "D=\"58796110711\"", "TS=\"19960615\"/>",
+          "TS=\"-00011227T23:59:59000\""}},
+    };
+}
+
 } // namespace
+
+TEST(PacketXml, ForeignPacketsComeBackAsTheyWereInBothForms)
+{
+    for (const ForeignPacket &c : foreignPackets()) {
+        SCOPED_TRACE(c.what);
+        const Packet read = readPacket(c.bytes);
+        EXPECT_EQ(writePacket(read), c.bytes);
+        // The library keeps them too: a table loaded without a definition saves the same bytes.
+        ClientDataSet table;
+        table.loadFromPacket(c.bytes);
+        EXPECT_EQ(table.saveToPacket(), c.bytes);
+
+        const QByteArray xml = packetToXml(read);
+        EXPECT_EQ(xmlError(xml), QString()) << xml.constData();
+        for (const QByteArray &part : c.inXml)
+            EXPECT_TRUE(xml.contains(part)) << part.constData() << "\n" << xml.constData();
+        const QByteArray binary = writePacket(packetFromXml(xml));
+        EXPECT_EQ(packetToXml(readPacket(binary)), xml);
+    }
+}
+
+TEST(PacketXml, NamesTheXmlFormWouldMakeAlikeAreRefusedNotWrittenIllFormed)
+{
+    for (const auto &[first, second] : {std::pair{"State/Prov", "State Prov"},
+                                        std::pair{"a(1)", "A_1_"}, std::pair{"x", "RowState"}}) {
+        const Packet p = readPacket(
+            packet({field(first, 0x00010004), field(second, 0x00010004)}, {}, 0, Bytes()));
+        EXPECT_THROW(packetToXml(p), DatabaseError) << first << " " << second;
+    }
+}
 
 TEST(PacketXml, SampleMatchesItsXmlFormBothWays)
 {
@@ -31,8 +150,7 @@ TEST(PacketXml, SampleMatchesItsXmlFormBothWays)
     const QByteArray binary = readFile(Tables + QStringLiteral("sample-contacts.dat"));
     EXPECT_EQ(packetToXml(readPacket(binary)), xml);
     const Packet fromXml = packetFromXml(xml);
-    EXPECT_EQ(writePacket(fromXml.fields, fromXml.layout, fromXml.rows, fromXml.autoIncValue),
-              binary);
+    EXPECT_EQ(writePacket(fromXml), binary);
 }
 
 TEST(PacketXml, MarkupAndEightBitTextSurviveTheRoundTrip)
@@ -57,7 +175,7 @@ TEST(PacketXml, MarkupAndEightBitTextSurviveTheRoundTrip)
     const QByteArray xml = packetToXml(readPacket(binary));
     EXPECT_TRUE(xml.contains("D=\"20010309\" T=\"10:00:00005\" B=\"FALSE\"")) << xml.constData();
     const Packet back = packetFromXml(xml);
-    EXPECT_EQ(writePacket(back.fields, back.layout, back.rows, back.autoIncValue), binary);
+    EXPECT_EQ(writePacket(back), binary);
 }
 
 TEST(PacketXml, DocumentsThatAreNoPacketAreRefused)
@@ -71,6 +189,7 @@ TEST(PacketXml, DocumentsThatAreNoPacketAreRefused)
           "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"S\" fieldtype=\"string\"/></FIELDS>"
           "</METADATA></DATAPACKET>",
           "<DATAPACKET><ROWDATA><ROW Y=\"1\"/></ROWDATA></DATAPACKET>",
+          "<DATAPACKET><METADATA><PARAMS DATASET_DELTA=\"1\"/></METADATA></DATAPACKET>",
           // Two fields of one name: the binary form would be refused when read.
           "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"X\" fieldtype=\"i4\"/>"
           "<FIELD attrname=\"x\" fieldtype=\"i2\"/></FIELDS></METADATA></DATAPACKET>",

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <unistd.h>
+
 using namespace platform::data;
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -90,6 +94,44 @@ TEST(TableFile, TargetsThatCannotBeWrittenAreRefusedAndTheOldFileStaysWhole)
         EXPECT_EQ(messageOf([&] { writeTableFile(target, "new"); }),
                   QStringLiteral("Cannot create file ") + target);
     EXPECT_EQ(readFile(readOnly), QByteArray("old contents"));
+}
+
+TEST(TableFileDeathTest, AFolderWithoutRoomForTheTemporaryFileRefusesTheSaveAndKeepsTheOldFile)
+{
+    // Writing the file in place instead would leave it cut short by a crash in between. The
+    // folder takes no new file from the writer while the file itself is the writer's to write:
+    // as the superuser, the writer is a child process that gives up the superuser's rights.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Data"));
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/notes.dat");
+    writeFile(path, "old contents");
+    constexpr uid_t Nobody = 65534;
+    const bool superuser = ::geteuid() == 0;
+    constexpr auto everyoneReads = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                   QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                   QFile::ExeOther;
+    if (superuser) {
+        QFile::setPermissions(dir.path(), everyoneReads);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), Nobody, Nobody), 0);
+    } else {
+        QFile::setPermissions(folder, everyoneReads & ~QFile::WriteOwner);
+    }
+    const auto save = [&] {
+        if (superuser && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            std::_Exit(3);
+        try {
+            writeTableFile(path, "new contents, longer than the old");
+        } catch (const DatabaseError &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            std::_Exit(0);
+        }
+        std::_Exit(1);
+    };
+    EXPECT_EXIT(save(), ::testing::ExitedWithCode(0), ("Cannot create file " + path).toStdString());
+    QFile::setPermissions(folder, everyoneReads);
+    EXPECT_EQ(readFile(path), QByteArray("old contents"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"notes.dat"}));
 }
 
 TEST(TableFile, DataSetSaveAndLoadUseTheseTexts)

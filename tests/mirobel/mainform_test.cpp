@@ -190,7 +190,7 @@ TEST_F(MainFormTest, CalendarRowsAreStampedWithTheSelectedDayUnlessKeepDate)
 {
     start();
     const QDate day(2026, 3, 14), own(2020, 1, 2);
-    CalendarForm->SelectedDate = day;
+    CalendarForm->SelectorCalendar->setSelectedDate(day);
     for (ClientDataSet *table : {MainForm->CalendarToDoTable, MainForm->CalendarScheduleTable}) {
         SCOPED_TRACE(table->objectName().toStdString());
         auto add = [&](const char *subject) {
@@ -204,6 +204,7 @@ TEST_F(MainFormTest, CalendarRowsAreStampedWithTheSelectedDayUnlessKeepDate)
         add("kept");
         CalendarForm->KeepDate = false;
         EXPECT_EQ(rowField(table, "SUBJECT", "stamped", "DATE")->asDate(), day);
+        table->setFiltered(false); // the kept row lies on another day
         EXPECT_EQ(rowField(table, "SUBJECT", "kept", "DATE")->asDate(), own);
     }
 }
@@ -257,7 +258,6 @@ TEST_F(MainFormTest, ScrollingToARecurringRowDisablesRecurring)
 {
     start();
     ClientDataSet *schedule = MainForm->CalendarScheduleTable;
-    CalendarForm->KeepDate = true;
     appendRow(schedule, [](ClientDataSet *t) { t->fieldByName("REP")->setAsBoolean(true); });
     appendRow(schedule, [](ClientDataSet *) {}); // REP empty
     appendRow(schedule, [](ClientDataSet *t) { t->fieldByName("REP")->setAsBoolean(false); });
@@ -330,6 +330,7 @@ TEST_F(MainFormTest, CloseWritesTablesFolderFilesBroadcastAndSettings)
     MainForm->ContactsTable->remove();
     MainForm->NotesTable->append(); // a pending insert is posted by the close
     MainForm->NotesTable->fieldByName("SUBJECT")->setAsString("pending");
+    MainForm->CallsTable->append(); // so is one where nothing was typed yet
     ContactsForm->ContTree->topLevelItem(0)->addChild(new QTreeWidgetItem({"New folder"}));
     MainForm->SSIndex = "INDEX_DATEDESC";
 
@@ -353,6 +354,10 @@ TEST_F(MainFormTest, CloseWritesTablesFolderFilesBroadcastAndSettings)
     notes.loadFromFile(data("notes.dat"));
     ASSERT_EQ(notes.recordCount(), 1);
     EXPECT_EQ(notes.fieldByName("SUBJECT")->asString(), "pending");
+    ClientDataSet calls;
+    tables::defineCalls(calls);
+    calls.loadFromFile(data("calls.dat"));
+    EXPECT_EQ(calls.recordCount(), 1);
 }
 
 TEST_F(MainFormTest, ATableThatCannotBeWrittenStopsNoOtherSaveAndShowsOneBox)
@@ -392,6 +397,12 @@ TEST_F(MainFormTest, StartUpFailuresEndWithTheLibraryTextAndWriteNothing)
     const Case cases[] = {
         {"missing mail table", [&] { QFile::remove(data("mail.dat")); },
          "Cannot open file " + data("mail.dat")},
+        {"missing mail and to-do tables: the first in the loading order is named",
+         [&] {
+             QFile::remove(data("mail.dat"));
+             QFile::remove(data("ctodo.dat"));
+         },
+         "Cannot open file " + data("ctodo.dat")},
         {"unknown index",
          [&] { writeSettings([](platform::Registry &r) { r.writeString("CSIndex", "INDEX_X"); }); },
          "ContactsTable: Index 'INDEX_X' not found"},

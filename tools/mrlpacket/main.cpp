@@ -42,8 +42,7 @@ int main(int argc, char *argv[])
         }
         if (args.size() == 3 && args[0] == QLatin1String("binary")) {
             const Packet packet = packetFromXml(readTableFile(args[1]));
-            writeTableFile(args[2], writePacket(packet.fields, packet.layout, packet.rows,
-                                                packet.autoIncValue));
+            writeTableFile(args[2], writePacket(packet));
             return 0;
         }
     } catch (const DatabaseError &e) {

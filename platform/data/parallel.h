@@ -1,0 +1,15 @@
+#pragma once
+
+// Work spread over the global thread pool, for the data layer's own use.
+
+#include <cstddef>
+#include <functional>
+
+namespace platform::data {
+
+// Runs job(0) to job(count - 1) at once and returns when all are done. Job 0 runs on this
+// thread, and so does every other job not yet started by the time it is free: a job may itself
+// run jobs this way without waiting on a pool that has no thread left. A job must not throw.
+void runAtOnce(size_t count, const std::function<void(size_t)> &job);
+
+} // namespace platform::data
