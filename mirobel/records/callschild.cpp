@@ -41,7 +41,6 @@ TCallsForm *CallsForm = nullptr;
 
 using namespace records;
 using namespace platform::os;
-using platform::data::Bookmark;
 using platform::data::ClientDataSet;
 using platform::data::Field;
 using platform::ui::GridColumn;
@@ -685,20 +684,7 @@ void TCallsForm::CallsDeleteButtonClick()
                                  platform::ui::MB_YESNO | platform::ui::MB_ICONQUESTION) !=
         platform::ui::IDYES)
         return;
-    CallsDBGrid->refreshSelectedRows();
-    // A copy: deleting a row takes it out of the grid's list.
-    const QList<Bookmark> rows = CallsDBGrid->selectedRows();
-    if (rows.size() < 2) {
-        if (!table->isEmpty())
-            table->remove();
-    } else {
-        for (const Bookmark &row : rows) {
-            if (!table->bookmarkValid(row))
-                continue;
-            table->gotoBookmark(row);
-            table->remove();
-        }
-    }
+    forEachRow(table, commandRows(CallsDBGrid), [table] { table->remove(); });
     updateCommandState();
     writeStatus();
 }
