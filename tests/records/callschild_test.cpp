@@ -13,7 +13,7 @@
 #include "platform/os/telephony.h"
 #include "platform/richtext/richedit.h"
 #include "platform/ui/application.h"
-#include "tests/records/recordsfixture.h"
+#include "tests/records/callsfixture.h"
 #include "tests/support/fakemodem.h"
 #include "tests/support/fakesystemclock.h"
 #include "tests/support/files.h"
@@ -43,7 +43,7 @@ using testsupport::FakeModem;
 
 namespace {
 
-const QDate Today(2001, 3, 9);
+const QDate Today = CallsToday;
 
 struct Call
 {
@@ -68,42 +68,23 @@ Call callAtCursor(const ClientDataSet *t)
             t->fieldByName("TYPE")->asString(), t->fieldByName("LENGTH")->asTime()};
 }
 
-class CallsTest : public RecordsFixture
+class CallsTest : public CallsFixture
 {
 protected:
     void SetUp() override
     {
-        RecordsFixture::SetUp();
-        platform::ui::Application().Title = QStringLiteral("Mirobel");
-        platform::data::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        clock.setLocalNow(Today, QTime(12, 0));
         timeoutBefore = platform::os::setCallTimeout(300ms);
-        start();
+        CallsFixture::SetUp();
         // Tone dialling unless a test says otherwise.
         MainForm->PulseDial = false;
-        activate(form());
     }
     void TearDown() override
     {
-        RecordsFixture::TearDown();
+        CallsFixture::TearDown();
         platform::os::setCallTimeout(timeoutBefore);
-        platform::data::setShortDateFormat(QString());
-        platform::ui::Application().Title = QCoreApplication::applicationName();
     }
 
     static TCallsForm *form() { return CallsForm; }
-    static ClientDataSet *calls() { return MainForm->CallsTable; }
-
-    static void addCall(QDate day, QTime time, const QString &party, const QString &number = {})
-    {
-        calls()->append();
-        calls()->fieldByName("DATE")->setAsDate(day);
-        calls()->fieldByName("TIME")->setAsTime(time);
-        calls()->fieldByName("AB")->setAsString(party);
-        calls()->fieldByName("NUMBER")->setAsString(number);
-        calls()->fieldByName("TYPE")->setAsString("Outcoming");
-        calls()->post();
-    }
     static void selectDay(QDate day) { form()->CallsSelector->setSelectedDate(day); }
 
     // The parties the view shows, in its order.
@@ -163,7 +144,6 @@ protected:
         boxes.clear();
     }
 
-    testsupport::FakeSystemClock clock;
     std::chrono::milliseconds timeoutBefore{};
 };
 

@@ -7,12 +7,9 @@
 #include "mirobel/records/callschild.h"
 #include "mirobel/statusbar.h"
 #include "platform/data/datefilter.h"
-#include "platform/data/formatsettings.h"
 #include "platform/os/help.h"
-#include "platform/ui/application.h"
 #include "platform/ui/dbgrid.h"
-#include "tests/records/recordsfixture.h"
-#include "tests/support/fakesystemclock.h"
+#include "tests/records/callsfixture.h"
 #include "tests/support/modalscripter.h"
 
 #include <QAction>
@@ -32,39 +29,17 @@ using platform::data::ClientDataSet;
 
 namespace {
 
-const QDate Today(2001, 3, 9);
+const QDate Today = CallsToday;
 
-class CallStatTest : public RecordsFixture
+class CallStatTest : public CallsFixture
 {
 protected:
-    void SetUp() override
-    {
-        RecordsFixture::SetUp();
-        platform::ui::Application().Title = QStringLiteral("Mirobel");
-        platform::data::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        clock.setLocalNow(Today, QTime(12, 0));
-        start();
-        activate(CallsForm);
-    }
     void TearDown() override
     {
         EXPECT_EQ(user.pending(), 0u) << "dialog steps left";
-        RecordsFixture::TearDown();
-        platform::data::setShortDateFormat(QString());
-        platform::ui::Application().Title = QCoreApplication::applicationName();
+        CallsFixture::TearDown();
     }
 
-    static ClientDataSet *calls() { return MainForm->CallsTable; }
-    static void addCall(QDate day, QTime time, const QString &party, const QString &number)
-    {
-        calls()->append();
-        calls()->fieldByName("DATE")->setAsDate(day);
-        calls()->fieldByName("TIME")->setAsTime(time);
-        calls()->fieldByName("AB")->setAsString(party);
-        calls()->fieldByName("NUMBER")->setAsString(number);
-        calls()->fieldByName("TYPE")->setAsString("Incoming");
-        calls()->post();
-    }
     static void goTo(const char *field, const QString &value)
     {
         ASSERT_TRUE(calls()->locate(QLatin1String(field), value)) << value.toStdString();
@@ -102,7 +77,6 @@ protected:
         EXPECT_TRUE(boxes.boxes().empty());
     }
 
-    testsupport::FakeSystemClock clock;
     testsupport::ModalScripter user;
 };
 
