@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSerialPort>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -148,6 +149,28 @@ protected:
 };
 
 // --- The day ---
+
+TEST_F(CallsTest, TheGridHeightComesFromTheSettingAndGoesBackAtClose)
+{
+    ASSERT_TRUE(MainForm->closeSequence());
+    freeWindows();
+    mirobeltest::writeSettings([](platform::Registry &r) {
+        r.writeInteger("ClWinState", 0);
+        r.writeInteger("ClWinW", 700);
+        r.writeInteger("ClWinH", 560);
+        r.writeInteger("CallsPos", 150);
+    });
+    start();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form()->CallsDBGrid->height(), 150);
+
+    // The splitter moved by the user is what the close keeps, and the next start shows.
+    form()->CallsSplitter->setSizes({200, 200});
+    restart();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MainForm->CallsPos, 200);
+    EXPECT_EQ(form()->CallsDBGrid->height(), 200);
+}
 
 TEST_F(CallsTest, TheMonthGridChoosesTheDayShownWithItsCaptionStatusAndCommands)
 {
