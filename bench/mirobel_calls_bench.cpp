@@ -100,8 +100,8 @@ struct Calls
         qputenv("XDG_CONFIG_HOME", base.toUtf8());
         qunsetenv("MIROBEL_MODEMS");
         TSettings defaults;
-        loadSettings(defaults, base);
-        platform::Registry key(registry);
+        readSettingsKey(defaults, base);
+        platform::registry::Registry key(registry);
         key.openKey(QLatin1String(SettingsKey), false);
         key.writeString("Path", base);
         key.writeString("CLIndex", "INDEX_TIME");

@@ -81,8 +81,8 @@ struct Folder
         qputenv("MIROBEL_REGISTRY", registry.toUtf8());
         qputenv("XDG_RUNTIME_DIR", base.toUtf8());
         TSettings defaults;
-        loadSettings(defaults, base);
-        platform::Registry key(registry);
+        readSettingsKey(defaults, base);
+        platform::registry::Registry key(registry);
         key.openKey(QLatin1String(SettingsKey), false);
         key.writeString("Path", base);
         key.writeBool("Splash", false);

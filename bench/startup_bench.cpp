@@ -66,15 +66,15 @@ struct DataFolder
 
     DataFolder()
     {
-        platform::codepage::setAnsiCodePage(1251);
+        platform::os::codepage::setAnsiCodePage(1251);
         const QString base = dir.path();
         QDir().mkpath(base + "/Data");
         QFile::copy(QStringLiteral(MIROBEL_PROGRAM_DIR "/mirobel"), base + "/mirobel");
         registry = base + "/registry.reg";
         TSettings defaults;
         qputenv("MIROBEL_REGISTRY", registry.toUtf8());
-        loadSettings(defaults, base); // the key as the first start makes it
-        platform::Registry key(registry);
+        readSettingsKey(defaults, base); // the key as the first start makes it
+        platform::registry::Registry key(registry);
         key.openKey(QLatin1String(SettingsKey), false);
         key.writeString("Path", base);
         const QDate day(2026, 1, 1);
@@ -272,7 +272,7 @@ void BM_ProcessStartToMainWindow(benchmark::State &state)
         timer.start();
         process.start(data.dir.path() + "/mirobel");
         waitForEventLoop(process); // right after the main window was shown
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.PauseTiming();
         ::kill(pid_t(process.processId()), SIGTERM);
         process.waitForFinished(60000);
@@ -296,7 +296,7 @@ void BM_ProcessCloseSequence(benchmark::State &state)
         timer.start();
         ::kill(pid_t(process.processId()), SIGTERM);
         process.waitForFinished(60000);
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
 }
 BENCHMARK(BM_ProcessCloseSequence)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

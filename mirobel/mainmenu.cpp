@@ -594,7 +594,7 @@ void TMainForm::MMCalcItemClick()
 void TMainForm::launch(const char *program) const
 {
     // A missing program is not reported.
-    platform::shell::startProgram(Path + u'/' + QLatin1String(program));
+    platform::os::shell::startProgram(Path + u'/' + QLatin1String(program));
 }
 
 void TMainForm::MMRunREMClick()
@@ -619,7 +619,7 @@ void TMainForm::MMRunPenvoraClick()
 
 void TMainForm::MMContentsItemClick()
 {
-    platform::help::showContents();
+    platform::os::help::showContents();
 }
 
 void TMainForm::MMPrintersetupItemClick()

@@ -82,7 +82,7 @@ void TCallStatForm::FormCreate()
 
 void TCallStatForm::CStatHelpButtonClick()
 {
-    platform::help::showContext(HelpContext);
+    platform::os::help::showContext(HelpContext);
 }
 
 } // namespace mirobel

@@ -39,7 +39,7 @@ int positionIn(const QTreeWidgetItem *node, const QTreeWidgetItem *target, int &
 void writeNode(const QTreeWidgetItem *node, int depth, QByteArray &out)
 {
     out += QByteArray(depth, '\t');
-    out += platform::codepage::fromUnicode(node->text(0));
+    out += platform::os::codepage::fromUnicode(node->text(0));
     out += "\r\n";
     for (int i = 0; i < node->childCount(); ++i)
         writeNode(node->child(i), depth + 1, out);
@@ -67,7 +67,7 @@ void loadFolderFile(QTreeWidget *tree, const QString &path)
         int depth = 0;
         while (depth < line.size() && (line[depth] == '\t' || line[depth] == ' '))
             ++depth;
-        auto *node = new QTreeWidgetItem({platform::codepage::toUnicode(line.mid(depth))});
+        auto *node = new QTreeWidgetItem({platform::os::codepage::toUnicode(line.mid(depth))});
         if (!previous) {
             tree->addTopLevelItem(node); // the first line is a root-level node
             depth = 0;

@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-namespace platform::shell {
+namespace platform::os::shell {
 
 namespace {
 
@@ -61,4 +61,4 @@ bool openLocalFile(const QString &absolutePath)
     return xdgOpen(QUrl::fromLocalFile(absolutePath).toString(QUrl::FullyEncoded));
 }
 
-} // namespace platform::shell
+} // namespace platform::os::shell

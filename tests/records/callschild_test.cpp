@@ -154,7 +154,7 @@ TEST_F(CallsTest, TheGridHeightComesFromTheSettingAndGoesBackAtClose)
 {
     ASSERT_TRUE(MainForm->closeSequence());
     freeWindows();
-    mirobeltest::writeSettings([](platform::Registry &r) {
+    mirobeltest::writeSettings([](platform::registry::Registry &r) {
         r.writeInteger("ClWinState", 0);
         r.writeInteger("ClWinW", 700);
         r.writeInteger("ClWinH", 560);

@@ -171,7 +171,7 @@ TEST_F(CallStatTest, HelpOpensTheWindowsContextAndAnEmptyDayOpensNothing)
     addCall(Today, QTime(9, 0), "Smith", "1");
     user.then([](QDialog *) {
         CallStatForm->CStatHelpButton->click();
-        EXPECT_EQ(platform::help::lastContext(), 38);
+        EXPECT_EQ(platform::os::help::lastContext(), 38);
         // The Abonent column fills the grid beside a scroll bar.
         const platform::ui::DBGrid *grid = CallStatForm->CStatDBGrid;
         int widths = 0;

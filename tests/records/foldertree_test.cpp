@@ -113,7 +113,7 @@ TEST_F(FolderTreeTest, PositionsArePreOrderAndTheFileRoundTrips)
 
 TEST_F(FolderTreeTest, CaptionsAreBytesOfTheCodePage)
 {
-    platform::codepage::setAnsiCodePage(1251);
+    platform::os::codepage::setAnsiCodePage(1251);
     loadFolderFile(&tree, write("All\r\n\t\xC4\xF0\xF3\xE7\xFC\xFF\r\n"));
     EXPECT_EQ(tree.topLevelItem(0)->child(0)->text(0), QString::fromUtf8("Друзья"));
     saveFolderFile(&tree, dir.filePath("copy.fld"));

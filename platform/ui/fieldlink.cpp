@@ -1,8 +1,14 @@
-#include "platform/data/fieldlink.h"
+#include "platform/ui/fieldlink.h"
 
 #include <QRegularExpressionValidator>
 
-namespace platform::data {
+namespace platform::ui {
+
+using data::ClientDataSet;
+using data::DataSetState;
+using data::DataSource;
+using data::Field;
+using data::FieldType;
 
 FieldDataLink::FieldDataLink(DataSource *source, const QString &fieldName, QObject *parent)
     : QObject(parent), m_source(source), m_fieldName(fieldName)
@@ -101,4 +107,4 @@ void MemoLink::showValue(Field *field)
     m_memo->document()->setModified(false);
 }
 
-} // namespace platform::data
+} // namespace platform::ui
