@@ -163,7 +163,7 @@ StatisticsTimes statistics(void (TCallsForm::*command)())
     QElapsedTimer timer;
     platform::ui::setModalScript([&](QDialog *dialog) {
         QCoreApplication::processEvents();
-        times.open = timer.nsecsElapsed() / 1e9;
+        times.open = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         times.listed = MainForm->CallsTable->recordCount();
         timer.restart();
         dialog->accept();
@@ -171,7 +171,7 @@ StatisticsTimes statistics(void (TCallsForm::*command)())
     timer.start();
     (CallsForm->*command)();
     QCoreApplication::processEvents();
-    times.close = timer.nsecsElapsed() / 1e9;
+    times.close = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     platform::ui::setModalScript({});
     return times;
 }
