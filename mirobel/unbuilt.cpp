@@ -35,7 +35,6 @@ MIROBEL_UNBUILT(TContactsForm, ContDeleteFolderButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsNewContactButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsDeleteContactButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContMoveContButtonClick)
-MIROBEL_UNBUILT(TContactsForm, ContactsReportButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsCreateBookmarkButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsGotoBookmarkButtonClick)
 
@@ -46,9 +45,6 @@ MIROBEL_UNBUILT(TNotesForm, NotesDeleteNoteButtonClick)
 MIROBEL_UNBUILT(TNotesForm, NotesMoveNoteButtonClick)
 MIROBEL_UNBUILT(TNotesForm, NotesCreateBookmarkButtonClick)
 MIROBEL_UNBUILT(TNotesForm, NotesGotoBookmarkButtonClick)
-
-MIROBEL_UNBUILT(TCalendarForm, CalendarScheduleReportButtonClick)
-MIROBEL_UNBUILT(TCalendarForm, CalendarToDoReportButtonClick)
 
 MIROBEL_UNBUILT(TMailForm, MailNewButtonClick)
 MIROBEL_UNBUILT(TMailForm, MailDeleteButtonClick)

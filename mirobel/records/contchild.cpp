@@ -2,10 +2,12 @@
 
 #include "mirobel/component.h"
 #include "mirobel/main.h"
+#include "mirobel/records/contreport.h"
 #include "mirobel/records/recordgrid.h"
 #include "mirobel/records/recordwindow.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/report.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -158,6 +160,11 @@ void TContactsForm::ContactsDBGridKeyDown(int &key, Qt::KeyboardModifiers shift)
     listGridKeys(key, shift, ContactsDeleteContactButton,
                  MIROBEL_HANDLER(this, ContactsDeleteContactButtonClick),
                  MIROBEL_HANDLER(this, ContactsNewContactButtonClick));
+}
+
+void TContactsForm::ContactsReportButtonClick()
+{
+    ReportForm->ContactsQRep->Print();
 }
 
 MIROBEL_PANE_HANDLER_DEFINITIONS(TContactsForm, ContactsNotesPane, ContactsNotes,
