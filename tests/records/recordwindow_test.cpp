@@ -448,6 +448,7 @@ TEST_F(RecordWindowTest, AWindowFreedWhileItHoldsTheFocusRunsNoHandlerOfIt)
 {
     for (const WindowCase &window : Windows) {
         start();
+        addCalls(1); // the Calls window's tool buttons work on a day with calls
         QApplication::setActiveWindow(MainForm);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
         QWidget *form = window.form();
