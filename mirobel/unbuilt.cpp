@@ -4,7 +4,6 @@
 // handler in its window's unit.
 #include "mirobel/main.h"
 #include "mirobel/records/calendarchild.h"
-#include "mirobel/records/callschild.h"
 #include "mirobel/records/contchild.h"
 #include "mirobel/records/noteschild.h"
 
@@ -45,19 +44,6 @@ MIROBEL_UNBUILT(TNotesForm, NotesDeleteNoteButtonClick)
 MIROBEL_UNBUILT(TNotesForm, NotesMoveNoteButtonClick)
 MIROBEL_UNBUILT(TNotesForm, NotesCreateBookmarkButtonClick)
 MIROBEL_UNBUILT(TNotesForm, NotesGotoBookmarkButtonClick)
-
-MIROBEL_UNBUILT(TCallsForm, CallsDialerGoButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsDialerOuterButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsDialerSaveButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsDialerClearButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsDeleteButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsStatAbonentItemClick)
-MIROBEL_UNBUILT(TCallsForm, CallsStatNumberItemClick)
-MIROBEL_UNBUILT(TCallsForm, CallsSelectorTodayButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsSelectorPrevYButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsSelectorPrevMButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsSelectorNextMButtonClick)
-MIROBEL_UNBUILT(TCallsForm, CallsSelectorNextYButtonClick)
 
 #undef MIROBEL_UNBUILT
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace platform::data;
 
 namespace {
@@ -429,6 +431,32 @@ TEST_F(DataSetTest, TypedEqualityFilter)
     EXPECT_EQ(names(*t), QStringList({"b"}));
     t->clearEqualityFilter();
     EXPECT_EQ(t->recordCount(), 2);
+}
+
+// Controls told that the view changed read the current row at once: it is a row of the new view
+// however the view shrank, before the cursor moves to its first row.
+TEST_F(DataSetTest, TheCurrentRowIsInTheViewWhenControlsHearOfANewOne)
+{
+    for (const char *n : {"a", "b", "c", "d"})
+        add(*t, QLatin1String(n), n == QLatin1String("b") ? 2 : 1);
+    t->setFiltered(true);
+    QStringList seen;
+    QObject::connect(t.get(), &ClientDataSet::dataSetChanged,
+                     [&] { seen << (t->isEmpty() ? QStringLiteral("<none>") : current(*t)); });
+    const std::function<void()> shrinks[] = {
+        [&] { t->setFilter(QStringLiteral("FOLDER=2")); },
+        [&] { t->setFilter(QStringLiteral("FOLDER=9")); },
+        [&] { t->setEqualityFilter(QStringLiteral("NAME"), QStringLiteral("b")); },
+    };
+    for (const auto &shrink : shrinks) {
+        t->setFilter(QString());
+        t->clearEqualityFilter();
+        t->last();
+        seen.clear();
+        shrink();
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_TRUE(seen.first() == "b" || seen.first() == "<none>") << seen.first().toStdString();
+    }
 }
 
 TEST_F(DataSetTest, FindNearestOnTheCurrentIndex)

@@ -288,7 +288,10 @@ TEST_F(MainFormTest, ADayWithoutCallsLocksTheNoteEditor)
 {
     start();
     ClientDataSet *calls = MainForm->CallsTable;
-    appendRow(calls, [](ClientDataSet *t) { t->fieldByName("NUMBER")->setAsString("123"); });
+    appendRow(calls, [](ClientDataSet *t) {
+        t->fieldByName("DATE")->setAsDate(CallsForm->CallsSelector->selectedDate());
+        t->fieldByName("NUMBER")->setAsString("123");
+    });
     calls->first();
     EXPECT_FALSE(CallsForm->CallsDialerNoteMemo->isReadOnly());
     EXPECT_FALSE(CallsForm->CallsToolBar->isHidden());

@@ -806,12 +806,12 @@ TEST_F(MainMenuTest, HelpContentsOpensTheContentsPageFromItemAndButton)
     const QString page = QUrl::fromLocalFile(dir.filePath("index.html")).toString();
     EXPECT_EQ(desktop.opened(2), QStringList({page, page}));
 
-    // F1 opens the main window's context, also from inside a record window without its own.
+    // F1 opens the record window's context, or the main window's from a window without one.
+    press(CallsForm->CallsDialerNoteMemo, Qt::Key_F1, Qt::NoModifier);
+    EXPECT_EQ(platform::os::help::lastContext(), 38);
+    platform::ui::setHelpContext(CallsForm, 0);
     press(CallsForm->CallsDialerNoteMemo, Qt::Key_F1, Qt::NoModifier);
     EXPECT_EQ(platform::os::help::lastContext(), 42);
-    platform::ui::setHelpContext(CallsForm, 7);
-    press(CallsForm->CallsDialerNoteMemo, Qt::Key_F1, Qt::NoModifier);
-    EXPECT_EQ(platform::os::help::lastContext(), 7);
     EXPECT_EQ(CallsForm->CallsDialerNoteMemo->toPlainText(), "");
     platform::os::help::setHelpFolder(QString());
 }

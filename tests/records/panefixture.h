@@ -14,6 +14,7 @@
 #include "tests/records/recordsfixture.h"
 #include "tests/support/modalscripter.h"
 
+#include <QCalendarWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -53,6 +54,8 @@ inline QByteArray rtf(const QByteArray &body)
 inline void addNote(ClientDataSet *table, const char *field, const QByteArray &content)
 {
     table->append();
+    if (table == mirobel::MainForm->CallsTable) // a call of the day the Calls window shows
+        table->fieldByName("DATE")->setAsDate(mirobel::CallsForm->CallsSelector->selectedDate());
     table->fieldByName(QLatin1String(field))->setAsBytes(content);
     table->post();
 }

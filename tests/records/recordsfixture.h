@@ -6,12 +6,14 @@
 
 #include "mirobel/createform.h"
 #include "mirobel/main.h"
+#include "mirobel/records/callschild.h"
 #include "mirobel/startup.h"
 #include "platform/data/clientdataset.h"
 #include "tests/mirobel/mirobelfixture.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempfolders.h"
 
+#include <QCalendarWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -61,6 +63,22 @@ protected:
             if (field)
                 table->fieldByName(QLatin1String(field))->setAsString(text + QString::number(n));
             table->post();
+        }
+    }
+
+    // Appends `count` calls of the day the Calls window shows (today unless moved), the
+    // `field` of each "<text> <n>", and posts each.
+    static void addCalls(int count, const char *field = nullptr,
+                         const QString &text = QStringLiteral("Call"))
+    {
+        platform::data::ClientDataSet *calls = mirobel::MainForm->CallsTable;
+        for (int n = 1; n <= count; ++n) {
+            calls->append();
+            calls->fieldByName("DATE")->setAsDate(
+                mirobel::CallsForm->CallsSelector->selectedDate());
+            if (field)
+                calls->fieldByName(QLatin1String(field))->setAsString(text + QString::number(n));
+            calls->post();
         }
     }
 

@@ -198,7 +198,7 @@ TEST_F(RecordWindowTest, ActivationHandsTheMenusButtonsAndStatusLineToTheWindow)
     EXPECT_EQ(MainForm->MainStatusBar->panelText(0), "Contacts: 0 rec.");
 
     addRows(MainForm->NotesTable, 2, "SUBJECT");
-    addRows(MainForm->CallsTable, 3);
+    addCalls(3);
     MailForm->MailStatusText = QStringLiteral("Mail: connected");
     const QString day = CalendarForm->SelectedDate.toString(QStringLiteral("dd.MM.yyyy"));
     const std::pair<const char *, QString> expected[] = {
@@ -254,7 +254,7 @@ TEST_F(RecordWindowTest, AnEmptyTableDisablesTheWindowsRecordCommandsAtConstruct
 
     // With rows the commands keep their designed state.
     addRows(MainForm->NotesTable, 1, "SUBJECT");
-    addRows(MainForm->CallsTable, 1);
+    addCalls(1);
     restart();
     EXPECT_TRUE(NotesForm->NotesDeleteNoteButton->isEnabled());
     EXPECT_TRUE(NotesForm->NotesCreateBookmarkButton->isEnabled());
@@ -269,6 +269,8 @@ struct StateCase
     ClientDataSet *TMainForm::*table;
     QObject *(*control)();
     QAction *TMainForm::*item;
+    // Rows of the calls table need the day the window shows.
+    bool calls = false;
 };
 
 const StateCase StateCases[] = {
@@ -282,7 +284,7 @@ const StateCase StateCases[] = {
      [] { return (QObject *)CalendarForm->CalendarScheduleNotifyButton; },
      &TMainForm::MMNotifySchedule},
     {"calls", &TMainForm::CallsTable, [] { return (QObject *)CallsForm->CallsGridDeleteItem; },
-     &TMainForm::MMCallsDeleteItem},
+     &TMainForm::MMCallsDeleteItem, true},
     {"mail", &TMainForm::MailTable, [] { return (QObject *)MailForm->MailHeaderButton; },
      &TMainForm::MMHeaderItem},
 };
@@ -302,7 +304,10 @@ TEST_F(RecordWindowTest, TheRecordCommandsFollowTheirTableThroughInsertsPostsAnd
         table->append();
         EXPECT_TRUE(enabled()) << "a new row";
         table->cancel();
-        addRows(table, 2);
+        if (c.calls)
+            addCalls(2);
+        else
+            addRows(table, 2);
         (MainForm->*c.item)->setEnabled(false); // whatever set it, the next change decides
         table->edit();
         table->post();
@@ -443,6 +448,7 @@ TEST_F(RecordWindowTest, AWindowFreedWhileItHoldsTheFocusRunsNoHandlerOfIt)
 {
     for (const WindowCase &window : Windows) {
         start();
+        addCalls(1); // the Calls window's tool buttons work on a day with calls
         QApplication::setActiveWindow(MainForm);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
         QWidget *form = window.form();

@@ -1,6 +1,6 @@
 // Entry point of every test program: the harness's application object for the whole run, then
 // GoogleTest. Outside a FakeSystemClock, setting the clock fails the test and sets nothing; host
-// names are never looked up on the network.
+// names are never looked up on the network; no modem is dialled but a FakeModem.
 #include "platform/net/hostlookup.h"
 #include "platform/os/systemclock.h"
 #include "tests/support/testmain.h"
@@ -31,6 +31,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const auto app = testsupport::makeTestApplication(argc, argv);
+    qunsetenv("MIROBEL_MODEMS");
     GuardedClock guardedClock;
     platform::os::setSystemClock(&guardedClock);
     platform::net::setHostLookup(
