@@ -20,7 +20,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -220,29 +219,6 @@ QWidget *withButtons(QWidget *edit, std::initializer_list<QWidget *> buttons)
     }
     return row;
 }
-
-// Runs `resized` whenever the widget's height changes.
-class HeightWatch : public QObject
-{
-public:
-    HeightWatch(QWidget *widget, std::function<void()> resized)
-        : QObject(widget), m_widget(widget), m_resized(std::move(resized))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_widget && event->type() == QEvent::Resize)
-            platform::ui::guard(m_resized);
-        return false;
-    }
-
-private:
-    QWidget *m_widget;
-    std::function<void()> m_resized;
-};
 
 } // namespace
 
@@ -629,7 +605,7 @@ void TContactsForm::connectHandlers()
     ContactsIndexBar->OnIndexChange = [this](QObject *) {
         platform::ui::guard([this] { ContactsIndexBarIndexChange(); });
     };
-    new HeightWatch(ContactsIndexPanel, [this] { ContactsIndexPanelResize(); });
+    onResize(ContactsIndexPanel, [this] { ContactsIndexPanelResize(); });
     connectGuarded(ContTreePopupMenu, &QMenu::aboutToShow, this, &F::ContTreePopupMenuPopup);
     Folders->folderChanged = [this] { FolderChanged(); };
 }
@@ -782,17 +758,8 @@ void TContactsForm::ContactsCreateBookmarkButtonClick()
 
 void TContactsForm::ContactsGotoBookmarkButtonClick()
 {
-    ClientDataSet *table = contacts();
     try {
-        // Posted while the folder it was edited in is still the selected one.
-        if (table->editing())
-            table->post();
-        QTreeWidgetItem *folder = Folders->node(BookmarkFolder);
-        if (ContactBookmark.isNull() || !folder)
-            throw std::runtime_error("Bookmark not found");
-        Folders->showFolder(folder);
-        Folders->select(folder);
-        table->gotoBookmark(ContactBookmark);
+        Folders->goTo(ContactBookmark, BookmarkFolder);
     } catch (const std::exception &) {
         platform::ui::messageBox(QStringLiteral("Bookmark not found"), ProgramTitle,
                                  platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);

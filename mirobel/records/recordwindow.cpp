@@ -314,17 +314,42 @@ void keepFirstPane(QSplitter *splitter, int size)
     new FirstPaneKept(splitter, size);
 }
 
+namespace {
+
+class ResizeWatch : public QObject
+{
+public:
+    ResizeWatch(QWidget *widget, std::function<void()> resized)
+        : QObject(widget), m_widget(widget), m_resized(std::move(resized))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Resize)
+            platform::ui::guard(m_resized);
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    std::function<void()> m_resized;
+};
+
+} // namespace
+
+void onResize(QWidget *widget, std::function<void()> resized)
+{
+    new ResizeWatch(widget, std::move(resized));
+}
+
 void usePopupMenu(QWidget *widget, QMenu *menu)
 {
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(widget, &QWidget::customContextMenuRequested, menu,
                      [widget, menu](const QPoint &at) { menu->popup(widget->mapToGlobal(at)); });
-}
-
-void loadFolderTree(QTreeWidget *tree, const char *folderFile)
-{
-    loadFolderFile(tree, tables::dataFilePath(MainForm->Path, folderFile));
-    tree->setCurrentItem(tree->topLevelItem(0));
 }
 
 } // namespace mirobel::records

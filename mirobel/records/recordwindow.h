@@ -129,7 +129,7 @@ void keepFirstPane(QSplitter *splitter, int size);
 // The menu pops up where the widget is right-clicked (or its menu key pressed).
 void usePopupMenu(QWidget *widget, QMenu *menu);
 
-// Reads the tree from its folder file in the data folder and selects the root.
-void loadFolderTree(QTreeWidget *tree, const char *folderFile);
+// Runs `resized` (inside the error guard) after each resize of the widget.
+void onResize(QWidget *widget, std::function<void()> resized);
 
 } // namespace mirobel::records
