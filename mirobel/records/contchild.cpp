@@ -249,20 +249,13 @@ void TContactsForm::setupUi()
     setupToolBar();
 
     // The letter bar along the left edge.
-    ContactsIndexPanel = makeComponent<QWidget>("ContactsIndexPanel", this);
-    ContactsIndexPanel->setFixedWidth(27);
-    ContactsIndexBar = makeComponent<TVertIndexBar>("ContactsIndexBar", ContactsIndexPanel);
-    ContactsIndexBar->setBevelOuter(platform::ui::Bevel::None);
-    ContactsIndexBar->SetIndexes(QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789"));
-    ContactsIndexBar->SetSelectColor(Qt::red);
-    ContactsIndexBar->SetVSize(45);
+    const IndexPanel index = makeIndexPanel(this, "ContactsIndexPanel", "ContactsIndexBar",
+                                            QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789"));
+    ContactsIndexPanel = index.panel;
+    ContactsIndexBar = index.bar;
 
-    ContactsSplitter = makeComponent<QSplitter>("ContactsSplitter", Qt::Horizontal, this);
-    ContactsSplitter->setHandleWidth(3);
-    ContactsSplitter->setChildrenCollapsible(false);
-    ContactsSplitter->addWidget(setupLeftPanel());
-
-    ContactsPage = makeComponent<QTabWidget>("ContactsPage", ContactsSplitter);
+    QWidget *left = setupLeftPanel();
+    ContactsPage = makeComponent<QTabWidget>("ContactsPage", this);
     ContactsPage->setTabPosition(QTabWidget::South);
     ContactsPage->addTab(setupOverview(), "Overview");
     ContactsPage->addTab(setupContactPage(), "Contact");
@@ -273,16 +266,9 @@ void TContactsForm::setupUi()
     ContactsNotesPasteItem = ContactsNotesPane->pasteItem;
     ContactsPage->addTab(NotesSheet, "Notes");
     ContactsPage->setCurrentWidget(OverviewSheet);
-    ContactsSplitter->addWidget(ContactsPage);
-    ContactsSplitter->setStretchFactor(0, 0);
-    ContactsSplitter->setStretchFactor(1, 1);
-
-    auto *body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
-    body->addWidget(ContactsIndexPanel);
-    body->addWidget(ContactsSplitter, 1);
-    layout->addLayout(body, 1);
+    ContactsSplitter =
+        makePaneSplitter("ContactsSplitter", Qt::Horizontal, this, left, ContactsPage);
+    addIndexedRow(layout, ContactsIndexPanel, ContactsSplitter);
 
     Folders = new FolderTree(
         ContTree, {"contacts.fld", MainForm->ContactsTable, &MainForm->KeepContactsFolder,
@@ -332,15 +318,13 @@ void TContactsForm::setupToolBar()
 
 QWidget *TContactsForm::setupLeftPanel()
 {
-    const FolderPanel folders = makeFolderPanel(this, "ContLeftPanel", "ContTree");
+    const FolderPanel folders =
+        makeFolderPanel(this, "ContLeftPanel", "ContTree", "ContTreePopupMenu");
     ContLeftPanel = folders.panel;
     ContTree = folders.tree;
-    ContTreePopupMenu = makeComponent<QMenu>("ContTreePopupMenu", ContTree);
-    CreateFolderItem =
-        menuItem(ContTreePopupMenu, "CreateFolderItem", "&New", "Create new folder", 39);
-    DeleteFolderItem =
-        menuItem(ContTreePopupMenu, "DeleteFolderItem", "&Delete", "Delete selected folder", 40);
-    usePopupMenu(ContTree, ContTreePopupMenu);
+    ContTreePopupMenu = folders.menu;
+    CreateFolderItem = folders.createItem;
+    DeleteFolderItem = folders.deleteItem;
 
     ContactsDBGrid = new platform::ui::DBGrid(ContLeftPanel);
     setUpRecordGrid(ContactsDBGrid, "ContactsDBGrid", MainForm->ContactsSource, contactsColumns(),
@@ -354,13 +338,8 @@ QWidget *TContactsForm::setupLeftPanel()
 
     // The tree over the grid, with a splitter between them.
     folders.layout->removeWidget(ContTree);
-    ContTreeSplitter = makeComponent<QSplitter>("ContTreeSplitter", Qt::Vertical, ContLeftPanel);
-    ContTreeSplitter->setHandleWidth(3);
-    ContTreeSplitter->setChildrenCollapsible(false);
-    ContTreeSplitter->addWidget(ContTree);
-    ContTreeSplitter->addWidget(ContactsDBGrid);
-    ContTreeSplitter->setStretchFactor(0, 0);
-    ContTreeSplitter->setStretchFactor(1, 1);
+    ContTreeSplitter =
+        makePaneSplitter("ContTreeSplitter", Qt::Vertical, ContLeftPanel, ContTree, ContactsDBGrid);
     ContTreeSplitter->setSizes({100, 300});
     folders.layout->addWidget(ContTreeSplitter);
     return ContLeftPanel;
@@ -736,14 +715,8 @@ void TContactsForm::ContactsNewContactButtonClick()
 
 void TContactsForm::ContactsDeleteContactButtonClick()
 {
-    ClientDataSet *table = contacts();
-    if (table->isEmpty())
+    if (!deleteSelectedRows(ContactsDBGrid, contacts(), QStringLiteral("Delete selected contact?")))
         return;
-    if (platform::ui::messageBox(QStringLiteral("Delete selected contact?"), ProgramTitle,
-                                 platform::ui::MB_YESNO | platform::ui::MB_ICONQUESTION) !=
-        platform::ui::IDYES)
-        return;
-    actOnSelectedRows(ContactsDBGrid, table, [table] { table->remove(); });
     updateCommandState();
     writeStatus();
 }

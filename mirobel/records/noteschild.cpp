@@ -113,28 +113,13 @@ void TNotesForm::setupUi()
     setupToolBar();
 
     // The letter bar along the left edge.
-    NotesIndexPanel = makeComponent<QWidget>("NotesIndexPanel", this);
-    NotesIndexPanel->setFixedWidth(27);
-    NotesIndexBar = makeComponent<TVertIndexBar>("NotesIndexBar", NotesIndexPanel);
-    NotesIndexBar->setBevelOuter(platform::ui::Bevel::None);
-    NotesIndexBar->SetIndexes(QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
-    NotesIndexBar->SetSelectColor(Qt::red);
-    NotesIndexBar->SetVSize(45);
-
-    NotesSplitter = makeComponent<QSplitter>("NotesSplitter", Qt::Horizontal, this);
-    NotesSplitter->setHandleWidth(3);
-    NotesSplitter->setChildrenCollapsible(false);
-    NotesSplitter->addWidget(setupLeftPanel());
-    NotesSplitter->addWidget(setupNotePanel());
-    NotesSplitter->setStretchFactor(0, 0);
-    NotesSplitter->setStretchFactor(1, 1);
-
-    auto *body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
-    body->addWidget(NotesIndexPanel);
-    body->addWidget(NotesSplitter, 1);
-    layout->addLayout(body, 1);
+    const IndexPanel index = makeIndexPanel(this, "NotesIndexPanel", "NotesIndexBar",
+                                            QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+    NotesIndexPanel = index.panel;
+    NotesIndexBar = index.bar;
+    NotesSplitter =
+        makePaneSplitter("NotesSplitter", Qt::Horizontal, this, setupLeftPanel(), setupNotePanel());
+    addIndexedRow(layout, NotesIndexPanel, NotesSplitter);
 
     Folders = new FolderTree(NotesTree,
                              {"notes.fld", MainForm->NotesTable, &MainForm->KeepNotesFolder,
@@ -177,15 +162,13 @@ void TNotesForm::setupToolBar()
 
 QWidget *TNotesForm::setupLeftPanel()
 {
-    const FolderPanel folders = makeFolderPanel(this, "NotesLeftPanel", "NotesTree");
+    const FolderPanel folders =
+        makeFolderPanel(this, "NotesLeftPanel", "NotesTree", "NotesTreePopupMenu");
     NotesLeftPanel = folders.panel;
     NotesTree = folders.tree;
-    NotesTreePopupMenu = makeComponent<QMenu>("NotesTreePopupMenu", NotesTree);
-    CreateFolderItem =
-        menuItem(NotesTreePopupMenu, "CreateFolderItem", "&New", "Create new folder", 39);
-    DeleteFolderItem =
-        menuItem(NotesTreePopupMenu, "DeleteFolderItem", "&Delete", "Delete selected folder", 40);
-    usePopupMenu(NotesTree, NotesTreePopupMenu);
+    NotesTreePopupMenu = folders.menu;
+    CreateFolderItem = folders.createItem;
+    DeleteFolderItem = folders.deleteItem;
 
     NotesDBGrid = new platform::ui::DBGrid(NotesLeftPanel);
     setUpRecordGrid(NotesDBGrid, "NotesDBGrid", MainForm->NotesSource,
@@ -200,13 +183,8 @@ QWidget *TNotesForm::setupLeftPanel()
 
     // The tree over the grid, with a splitter between them.
     folders.layout->removeWidget(NotesTree);
-    TreeSplitter = makeComponent<QSplitter>("TreeSplitter", Qt::Vertical, NotesLeftPanel);
-    TreeSplitter->setHandleWidth(3);
-    TreeSplitter->setChildrenCollapsible(false);
-    TreeSplitter->addWidget(NotesTree);
-    TreeSplitter->addWidget(NotesDBGrid);
-    TreeSplitter->setStretchFactor(0, 0);
-    TreeSplitter->setStretchFactor(1, 1);
+    TreeSplitter =
+        makePaneSplitter("TreeSplitter", Qt::Vertical, NotesLeftPanel, NotesTree, NotesDBGrid);
     folders.layout->addWidget(TreeSplitter);
     return NotesLeftPanel;
 }
@@ -390,17 +368,8 @@ void TNotesForm::NotesNewNoteButtonClick()
 
 void TNotesForm::NotesDeleteNoteButtonClick()
 {
-    ClientDataSet *table = notes();
-    if (table->isEmpty())
+    if (!deleteSelectedRows(NotesDBGrid, notes(), QStringLiteral("Delete selected note?")))
         return;
-    if (platform::ui::messageBox(QStringLiteral("Delete selected note?"), ProgramTitle,
-                                 platform::ui::MB_YESNO | platform::ui::MB_ICONQUESTION) !=
-        platform::ui::IDYES)
-        return;
-    // The selected rows are taken once, after the refresh; each is deleted by its identity.
-    actOnSelectedRows(NotesDBGrid, table, [table] { table->remove(); });
-    if (table->editing())
-        table->post();
     updateCommandState();
     writeStatus();
 }

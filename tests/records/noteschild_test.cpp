@@ -45,12 +45,6 @@ protected:
                 MainForm->MMNCreateBookmarkItem, f->NotesMoveNoteButton,
                 MainForm->MMMoveNoteItem,        MainForm->MMNGotoBookmarkItem};
     }
-    static void expectEnabled(const std::vector<QObject *> &commands, bool enabled)
-    {
-        for (QObject *command : commands)
-            EXPECT_EQ(command->property("enabled").toBool(), enabled)
-                << command->objectName().toStdString();
-    }
     static void goTo() { NotesForm->NotesGotoBookmarkButtonClick(); }
     static void clickLetter(const QString &letter)
     {
