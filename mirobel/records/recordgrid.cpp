@@ -113,6 +113,17 @@ void setUpRecordGrid(DBGrid *grid, const char *name, platform::data::DataSource 
     grid->setColumns(columns);
 }
 
+QList<platform::data::Bookmark> commandRows(DBGrid *grid)
+{
+    grid->refreshSelectedRows();
+    platform::data::ClientDataSet *table = grid->dataSet();
+    if (!table || table->isEmpty())
+        return {};
+    if (grid->selectedRowCount() >= 2)
+        return grid->selectedRows();
+    return {table->bookmark()};
+}
+
 GridOptions listOptions()
 {
     return GridOptions(GridOption::Titles) | GridOption::ColumnLines | GridOption::RowLines |
@@ -157,20 +168,12 @@ void editableGridKeys(DBGrid *grid, int &key, Qt::KeyboardModifiers shift,
 void actOnSelectedRows(DBGrid *grid, platform::data::ClientDataSet *table,
                        const std::function<void()> &act)
 {
-    grid->refreshSelectedRows();
-    if (table->isEmpty())
+    const QList<platform::data::Bookmark> rows = commandRows(grid);
+    if (rows.isEmpty())
         return; // the pending new row was dropped, and nothing is left to act on
-    const QList<platform::data::Bookmark> rows = grid->selectedRows();
     table->disableControls();
     const auto enable = qScopeGuard([table] { table->enableControls(); });
-    if (rows.size() < 2) {
-        act();
-        return;
-    }
-    for (const platform::data::Bookmark &row : rows) {
-        table->gotoBookmark(row);
-        act();
-    }
+    forEachRow(table, rows, act);
 }
 
 bool deleteSelectedRows(DBGrid *grid, platform::data::ClientDataSet *table, const QString &question)

@@ -78,6 +78,26 @@ void bindGridHandlers(platform::ui::DBGrid *grid, Form *form,
     };
 }
 
+// The rows a record command works on: the grid's selected rows when two or more are selected,
+// else the current row. Refreshing the selection settles a pending edit first (a changed row is
+// posted, an untouched new one dropped); a list left without rows gives none.
+QList<platform::data::Bookmark> commandRows(platform::ui::DBGrid *grid);
+
+// Runs `work` on each of the rows with the table's cursor on it; a row gone meanwhile (another
+// row's work took it) is skipped. Moving to the next row posts the change made to the one
+// before.
+template <typename Work>
+void forEachRow(platform::data::ClientDataSet *table, const QList<platform::data::Bookmark> &rows,
+                Work &&work)
+{
+    for (const platform::data::Bookmark &row : rows) {
+        if (!table->bookmarkValid(row))
+            continue;
+        table->gotoBookmark(row);
+        work();
+    }
+}
+
 // The design options of the record windows' lists: titles, lines, whole rows, the selection
 // always shown, an untouched new row dropped on leaving.
 platform::ui::GridOptions listOptions();
@@ -106,11 +126,8 @@ void editableGridKeys(platform::ui::DBGrid *grid, int &key, Qt::KeyboardModifier
                       const QWidget *deleteButton, const GridCommand &deleteCommand,
                       const GridCommand &newCommand);
 
-// The rows a command that changes or deletes rows acts on: after the grid's list of selected
-// rows is refreshed (which posts a pending edit), each of them in the list's order when two or
-// more are selected, walked from a copy of the list; else the current row; nothing when the view
-// is then empty. `act` runs with the table on each row in turn; the table's controls follow
-// once, at the end.
+// forEachRow over the commandRows of the grid of `table`, with the table's controls following
+// once, at the end: for commands over many rows.
 void actOnSelectedRows(platform::ui::DBGrid *grid, platform::data::ClientDataSet *table,
                        const std::function<void()> &act);
 
