@@ -194,8 +194,8 @@ public:
     // Settings (the key's values <-> the fields).
     void LoadSettings();
     // With batch, the writes join that batch of the store (the close writes both in one).
-    void SaveOptions(platform::Registry *batch = nullptr);
-    void SaveLayout(platform::Registry *batch = nullptr);
+    void SaveOptions(platform::registry::Registry *batch = nullptr);
+    void SaveLayout(platform::registry::Registry *batch = nullptr);
 
     // Runs the close sequence unless it has run; returns false when it was refused (a pending
     // edit could not be posted). Every way of ending the program comes through here.
