@@ -9,6 +9,8 @@
 #include "mirobel/records/dayselector.h"
 #include "mirobel/records/recordgrid.h"
 #include "mirobel/records/recordwindow.h"
+#include "mirobel/records/schedreport.h"
+#include "mirobel/records/todoreport.h"
 #include "mirobel/statusbar.h"
 #include "mirobel/tables.h"
 #include "platform/data/clientdataset.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/helpkey.h"
 #include "platform/ui/imagelist.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/report.h"
 #include "platform/ui/spinedit.h"
 
 #include <QAction>
@@ -1052,6 +1055,8 @@ void TCalendarForm::deleteGroup(const List &list)
 void TCalendarForm::deleteFinished(const List &list)
 {
     using namespace platform::ui;
+    // A subject being typed belongs to the table the command writes.
+    list.grid->commitEditor();
     if (messageBox(QStringLiteral("Delete all finished events?"), Title,
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
@@ -1116,6 +1121,18 @@ void TCalendarForm::CalendarToDoMoveButtonClick()
 void TCalendarForm::CalendarScheduleMoveButtonClick()
 {
     move(schedule());
+}
+
+// --- Printing ---
+
+void TCalendarForm::CalendarToDoReportButtonClick()
+{
+    cToDoreportForm->CToDoQuickRep->Print();
+}
+
+void TCalendarForm::CalendarScheduleReportButtonClick()
+{
+    CSchedreportForm->CScheduleQuickRep->Print();
 }
 
 } // namespace mirobel
