@@ -3,9 +3,7 @@
 // windows' command tables. Building a command means deleting its line here and writing the
 // handler in its window's unit.
 #include "mirobel/main.h"
-#include "mirobel/records/calendarchild.h"
 #include "mirobel/records/contchild.h"
-#include "mirobel/records/noteschild.h"
 
 #include <QtGlobal>
 
@@ -36,14 +34,6 @@ MIROBEL_UNBUILT(TContactsForm, ContactsCPhone2DialButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsPPhoneDialButtonClick)
 MIROBEL_UNBUILT(TContactsForm, EMailToMailWindow)
 MIROBEL_UNBUILT(TContactsForm, PEMailToMailWindow)
-
-MIROBEL_UNBUILT(TNotesForm, NoteNewFolderButtonClick)
-MIROBEL_UNBUILT(TNotesForm, NoteDeleteFolderButtonClick)
-MIROBEL_UNBUILT(TNotesForm, NotesNewNoteButtonClick)
-MIROBEL_UNBUILT(TNotesForm, NotesDeleteNoteButtonClick)
-MIROBEL_UNBUILT(TNotesForm, NotesMoveNoteButtonClick)
-MIROBEL_UNBUILT(TNotesForm, NotesCreateBookmarkButtonClick)
-MIROBEL_UNBUILT(TNotesForm, NotesGotoBookmarkButtonClick)
 
 #undef MIROBEL_UNBUILT
 
