@@ -109,6 +109,10 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         Path = QCoreApplication::applicationDirPath();
     tables::removeStaleTemporaries(Path);
     loadTables();
+    ViewGridOptions = GridOptions(GridOption::Titles) | GridOption::ColumnLines |
+                      GridOption::RowLines | GridOption::AlwaysShowSelection;
+    // Editing in place, and the Insert key starts a new row.
+    EditGridOptions = ViewGridOptions | GridOption::Editing | GridOption::Inserting;
     createBitmaps();
 
     DigitChars = QLatin1String(tables::DigitChars);

@@ -5,6 +5,7 @@
 // fixed order; its close handler writes everything back.
 
 #include "mirobel/settings.h"
+#include "platform/ui/gridoptions.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -119,6 +120,8 @@ public:
     // --- Fields ---
     QString DigitChars, PhoneChars;
     QPixmap DoneBitmap, RepBitmap, NotifyBitmap, LowPriorityBitmap, HighPriorityBitmap;
+    // The calendar grids' options while browsing and while a cell is edited in place.
+    platform::ui::GridOptions ViewGridOptions, EditGridOptions;
     int ScrollBarWidth = 0;
     unsigned UpdateMessage = 0;
     bool KeepContactsFolder = false, KeepNotesFolder = false;

@@ -1,8 +1,9 @@
 #pragma once
 
-// The Calendar window: the record-window frame with its to-do and schedule grids, and the
-// members the main window's table events and close use. The to-do and schedule tables'
-// before-post events stamp rows with SelectedDate unless KeepDate is set.
+// The Calendar window: a month grid picks the day, and the to-do and schedule grids show that
+// day's entries of the main window's two calendar tables (through the day filter). Entries are
+// added, marked done, flagged, prioritised, made recurring, moved and deleted here. The
+// tables' before-post events stamp rows with SelectedDate unless KeepDate is set.
 
 #include "mirobel/commands.h"
 #include "mirobel/records/recordgrid.h"
@@ -14,7 +15,16 @@
 #include <span>
 
 class QAction;
+class QCalendarWidget;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
 class QToolButton;
+
+namespace platform::ui {
+class BevelPanel;
+}
 
 namespace mirobel {
 
@@ -25,15 +35,38 @@ public:
     explicit TCalendarForm(QWidget *parent = nullptr);
 
     // --- Components ---
-    QWidget *CalendarLeftPanel;
-    platform::ui::DBGrid *CalendarToDoDBGrid, *CalendarScheduleDBGrid;
-    QToolButton *CalendarToDoPriorButton, *CalendarToDoReportButton, *CalendarToDoDeleteButton,
-        *CalendarToDoMarkButton, *CalendarToDoMoveButton, *CalendarToDoRepButton;
-    QAction *CalendarToDoGridDeleteItem;
-    QToolButton *CalendarSchedulePriorButton, *CalendarScheduleReportButton,
-        *CalendarScheduleDeleteButton, *CalendarScheduleMarkButton, *CalendarScheduleMoveButton,
-        *CalendarScheduleNotifyButton, *CalendarScheduleRepButton;
-    QAction *CalendarScheduleGridDeleteItem;
+    platform::ui::BevelPanel *CalendarToolPanel;
+    QToolButton *SelectorPrevYButton, *SelectorPrevMButton, *SelectorNextMButton,
+        *SelectorNextYButton, *SelectorTodayButton;
+    QLabel *SelectorShowPanel;
+    QSplitter *CalendarSplitter;
+    QWidget *CalendarLeftPanel, *SelectorPanel;
+    QCalendarWidget *SelectorCalendar;
+    QLabel *CapToDoPanel;
+    QToolBar *CalendarToDoButtonsToolBar;
+    QToolButton *CalendarToDoNewButton, *CalendarToDoDeleteButton, *CalendarToDoReportButton,
+        *CalendarToDoMarkButton, *CalendarToDoDelDoneButton, *CalendarToDoPriorButton,
+        *CalendarToDoRepButton, *CalendarToDoMoveButton;
+    QMenu *CToDoPriorPopupMenu;
+    QAction *CToDoPriorLowItem, *CToDoPriorNormItem, *CToDoPriorHiItem;
+    QWidget *CalendarToDoPanel;
+    platform::ui::DBGrid *CalendarToDoDBGrid;
+    QMenu *CalendarToDoGridPopupMenu;
+    QAction *CalendarToDoGridNewItem, *CalendarToDoGridDeleteItem;
+
+    QWidget *CalenarSchedulePanel;
+    QLabel *CapSchedulePanel;
+    QToolBar *CalendarScheduleButtonsToolBar;
+    QToolButton *CalendarScheduleNewButton, *CalendarScheduleDeleteButton,
+        *CalendarScheduleReportButton, *CalendarScheduleMarkButton, *CalendarScheduleDelDoneButton,
+        *CalendarSchedulePriorButton, *CalendarScheduleRepButton, *CalendarScheduleNotifyButton,
+        *CalendarScheduleMoveButton;
+    QMenu *CSchedulePriorPopupMenu;
+    QAction *CSchedulePriorLowItem, *CSchedulePriorNormItem, *CSchedulePriorHiItem;
+    QSplitter *CalendarScheduleSplitteruleHorzSplitter;
+    platform::ui::DBGrid *CalendarScheduleDBGrid;
+    QMenu *CalendarScheduleGridPopupMenu;
+    QAction *CalendarScheduleGridNewItem, *CalendarScheduleGridDeleteItem;
     // The notes of the entry in the rich-text pane, on the schedule until a grid takes the focus
     // (RichPane::setDataSource); its Paste button and item follow the clipboard in the command
     // state.
@@ -48,17 +81,27 @@ public:
     // The day chosen in the month selector.
     QDate SelectedDate;
 
-    // --- Frame handlers ---
+    // --- Frame and grid handlers ---
     void FormActivate();
+    // Runs whenever the month grid's date changes, by a click, a key or the buttons.
+    void SelectorCalendarChange();
     platform::ui::SortMark CalendarToDoDBGridGetBtnParams(platform::data::Field *field);
     void CalendarToDoDBGridTitleBtnClick(int column, platform::data::Field *field);
     void CalendarToDoDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
+    void CalendarToDoDBGridCellClick(int column, platform::data::Field *field);
+    void CalendarToDoDBGridColEnter();
+    void CalendarToDoDBGridEnter();
+    void CalendarToDoDBGridDrawColumnCell(const platform::ui::GridCell &cell);
     platform::ui::SortMark CalendarScheduleDBGridGetBtnParams(platform::data::Field *field);
     void CalendarScheduleDBGridTitleBtnClick(int column, platform::data::Field *field);
     void CalendarScheduleDBGridKeyDown(int &key, Qt::KeyboardModifiers shift);
+    void CalendarScheduleDBGridCellClick(int column, platform::data::Field *field);
+    void CalendarScheduleDBGridColEnter();
+    void CalendarScheduleDBGridEnter();
+    void CalendarScheduleDBGridDrawColumnCell(const platform::ui::GridCell &cell);
 
-    // Each table's row commands need a row of the day; its recurring command a current row
-    // that is not recurring yet; paste follows the clipboard.
+    // Each list's row commands need a row of the day; its recurring command a current row that
+    // is not recurring yet; paste follows the clipboard.
     void updateCommandState();
 
     // --- Commands (those not built yet stand in mirobel/unbuilt.cpp) ---
@@ -94,9 +137,38 @@ public:
     // The window's buttons and items and the handlers they run.
     static std::span<const Command<TCalendarForm>> commands();
 
+    // One of the two lists: its table, grid, file and the controls that differ.
+    struct List;
+
 private:
     void setupUi();
+    void setupToolPanel();
+    QWidget *setupToDoSide();
+    QWidget *setupScheduleSide();
     void connectHandlers();
+
+    List toDo() const;
+    List schedule() const;
+    void UpdateSelectorCaption();
+    QString statusText() const;
+    // Moves the month grid (a button's date change), posting pending edits first.
+    void moveSelector(int months);
+    void toggleSelected(const List &list, const char *field);
+    void setPriority(const List &list, int priority);
+    void cellClick(const List &list, platform::data::Field *field);
+    void followColumn(const List &list);
+    void gridEnter(const List &list);
+    void drawMarks(const List &list, const platform::ui::GridCell &cell);
+    void recurrence(const List &list);
+    void deleteEvent(const List &list);
+    void deleteGroup(const List &list);
+    void deleteFinished(const List &list);
+    void move(const List &list);
+    // The generators: the current row joins a group of its own, with copies every `interval`
+    // days after the selected day up to `till`.
+    void MakeToDoRecurrence(int interval, QDate till);
+    void MakeScheduleRecurrence(int interval, QDate till);
+    void makeRecurrence(const List &list, int interval, QDate till);
 
     // The recurring marks of the current to-do and schedule rows.
     platform::data::Field *m_toDoRep, *m_scheduleRep;

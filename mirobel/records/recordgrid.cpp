@@ -112,6 +112,17 @@ void setUpRecordGrid(DBGrid *grid, const char *name, platform::data::DataSource 
     grid->setColumns(columns);
 }
 
+QList<platform::data::Bookmark> commandRows(DBGrid *grid)
+{
+    grid->refreshSelectedRows();
+    platform::data::ClientDataSet *table = grid->dataSet();
+    if (!table || table->isEmpty())
+        return {};
+    if (grid->selectedRowCount() >= 2)
+        return grid->selectedRows();
+    return {table->bookmark()};
+}
+
 GridOptions listOptions()
 {
     return GridOptions(GridOption::Titles) | GridOption::ColumnLines | GridOption::RowLines |

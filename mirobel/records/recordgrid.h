@@ -78,6 +78,26 @@ void bindGridHandlers(platform::ui::DBGrid *grid, Form *form,
     };
 }
 
+// The rows a record command works on: the grid's selected rows when two or more are selected,
+// else the current row. Refreshing the selection settles a pending edit first (a changed row is
+// posted, an untouched new one dropped); a list left without rows gives none.
+QList<platform::data::Bookmark> commandRows(platform::ui::DBGrid *grid);
+
+// Runs `work` on each of the rows with the table's cursor on it; a row gone meanwhile (another
+// row's work took it) is skipped. Moving to the next row posts the change made to the one
+// before.
+template <typename Work>
+void forEachRow(platform::data::ClientDataSet *table, const QList<platform::data::Bookmark> &rows,
+                Work &&work)
+{
+    for (const platform::data::Bookmark &row : rows) {
+        if (!table->bookmarkValid(row))
+            continue;
+        table->gotoBookmark(row);
+        work();
+    }
+}
+
 // The design options of the record windows' lists: titles, lines, whole rows, the selection
 // always shown, an untouched new row dropped on leaving.
 platform::ui::GridOptions listOptions();

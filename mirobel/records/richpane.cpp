@@ -268,6 +268,9 @@ void RichPane::setDataSource(platform::data::DataSource *source)
     if (source == dataSource())
         return;
     m_link->writePending();
+    // The old link goes first: it would take the new row's loading for a change of the user
+    // and put its own table in edit.
+    m_link.reset();
     m_link = std::make_unique<RichEditLink>(editor, source, QLatin1String(m_row.field));
 }
 

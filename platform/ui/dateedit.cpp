@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace platform::ui {
@@ -172,6 +174,17 @@ void DateEdit::popUp()
     for (qsizetype i = 0; i < m_hints.size() && i < qsizetype(popup->buttons.size()); ++i)
         popup->buttons[size_t(i)]->setToolTip(m_hints[i]);
     popup->setDate(date().isValid() ? date() : QDate::currentDate());
+    // Under the edit, as a drop-down, inside the screen.
+    popup->adjustSize();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen *screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(
+            std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - popup->width())));
+        if (at.y() + popup->height() > room.bottom())
+            at.setY(std::max(room.top(), mapToGlobal(QPoint(0, 0)).y() - popup->height()));
+    }
+    popup->move(at);
     if (runModal(popup.get()) != QDialog::Accepted)
         return;
     QDate picked = popup->date();

@@ -685,6 +685,10 @@ bool DBGrid::eventFilter(QObject *watched, QEvent *event)
     // Whatever the editor receives next (the key's release, its hiding) ends that key's way up.
     if (event != m_hookedEditorKey)
         m_hookedEditorKey = nullptr;
+    // The focus already names the widget that takes it over from the editor.
+    if (event->type() == QEvent::FocusOut && watched->isWidgetType() &&
+        viewport()->isAncestorOf(static_cast<QWidget *>(watched)))
+        m_editorHandsFocusBack = QApplication::focusWidget() == this;
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         indexWidget(currentIndex()) == watched) {
         if (runKeyHook(static_cast<QKeyEvent *>(event)))
@@ -712,8 +716,18 @@ void DBGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     QTableView::mouseReleaseEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && index.isValid() && onCellClick)
+    if (event->button() == Qt::LeftButton && index.isValid() && onCellClick && m_model &&
+        m_model->currentRow() == index.row())
         guard([&] { onCellClick(index.column(), columnField(index.column())); });
+}
+
+void DBGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // The in-place editor handing the focus back is no entry into the grid.
+    if (std::exchange(m_editorHandsFocusBack, false) || !onEnter)
+        return;
+    guard([this] { onEnter(); });
 }
 
 void DBGrid::focusOutEvent(QFocusEvent *event)

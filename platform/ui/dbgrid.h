@@ -6,6 +6,7 @@
 // editing through the data set's states. The grid never inserts or deletes rows by itself.
 
 #include "platform/data/clientdataset.h"
+#include "platform/ui/gridoptions.h"
 
 #include <QColor>
 #include <QFlags>
@@ -36,26 +37,6 @@ enum class SortMark
     Down,
     Up
 };
-
-enum class GridOption
-{
-    Titles = 0x001,
-    ColumnResize = 0x002,
-    ColumnLines = 0x004,
-    RowLines = 0x008,
-    // The current row is shown whole, and cells are not edited in place.
-    RowSelect = 0x010,
-    // The current cell or row stays highlighted while the grid has no focus.
-    AlwaysShowSelection = 0x020,
-    // Cells are edited in place (unless RowSelect or read-only).
-    Editing = 0x040,
-    // Leaving the grid drops a new row in which nothing was entered.
-    CancelOnExit = 0x080,
-    // While editing: the Insert key alone starts a new row. Off unless a window asks for it.
-    Inserting = 0x100,
-};
-Q_DECLARE_FLAGS(GridOptions, GridOption)
-Q_DECLARE_OPERATORS_FOR_FLAGS(GridOptions)
 
 struct GridColumn
 {
@@ -157,15 +138,19 @@ public:
     std::function<SortMark(data::Field *field)> onGetBtnParams;
     // After each cell's own painting.
     std::function<void(const GridCell &cell)> onDrawColumnCell;
-    // A click on a data cell.
+    // A click on a data cell, once the cursor stands on its row (a pending edit that cannot be
+    // posted keeps the cursor, and the click is not reported).
     std::function<void(int column, data::Field *field)> onCellClick;
     // The current column changed.
     std::function<void()> onColEnter;
+    // The grid received the focus from outside (not from its own in-place editor).
+    std::function<void()> onEnter;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -206,6 +191,8 @@ private:
     int m_column = 0;
     // A key of the in-place editor that the hook has seen; it may reach the grid next.
     const QEvent *m_hookedEditorKey = nullptr;
+    // The in-place editor is giving the focus back to the grid.
+    bool m_editorHandsFocusBack = false;
 };
 
 } // namespace platform::ui

@@ -25,6 +25,7 @@
 #include "tests/support/tempfolders.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -196,7 +197,7 @@ TEST_F(MainFormTest, CalendarRowsAreStampedWithTheSelectedDayUnlessKeepDate)
 {
     start();
     const QDate day(2026, 3, 14), own(2020, 1, 2);
-    CalendarForm->SelectedDate = day;
+    CalendarForm->SelectorCalendar->setSelectedDate(day);
     for (ClientDataSet *table : {MainForm->CalendarToDoTable, MainForm->CalendarScheduleTable}) {
         SCOPED_TRACE(table->objectName().toStdString());
         auto add = [&](const char *subject) {
@@ -210,6 +211,7 @@ TEST_F(MainFormTest, CalendarRowsAreStampedWithTheSelectedDayUnlessKeepDate)
         add("kept");
         CalendarForm->KeepDate = false;
         EXPECT_EQ(rowField(table, "SUBJECT", "stamped", "DATE")->asDate(), day);
+        table->setFiltered(false); // the kept row lies on another day
         EXPECT_EQ(rowField(table, "SUBJECT", "kept", "DATE")->asDate(), own);
     }
 }
@@ -263,7 +265,6 @@ TEST_F(MainFormTest, ScrollingToARecurringRowDisablesRecurring)
 {
     start();
     ClientDataSet *schedule = MainForm->CalendarScheduleTable;
-    CalendarForm->KeepDate = true;
     appendRow(schedule, [](ClientDataSet *t) { t->fieldByName("REP")->setAsBoolean(true); });
     appendRow(schedule, [](ClientDataSet *) {}); // REP empty
     appendRow(schedule, [](ClientDataSet *t) { t->fieldByName("REP")->setAsBoolean(false); });

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 
 namespace testsupport {
 
@@ -69,6 +70,30 @@ PrivateBus::~PrivateBus()
 {
     m_daemon.terminate();
     m_daemon.waitForFinished(5000);
+}
+
+namespace {
+
+class PrivateSessionBus : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_bus = std::make_unique<PrivateBus>();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus->address().toUtf8());
+    }
+    void TearDown() override { m_bus.reset(); }
+
+private:
+    std::unique_ptr<PrivateBus> m_bus;
+};
+
+} // namespace
+
+bool usePrivateSessionBus()
+{
+    ::testing::AddGlobalTestEnvironment(new PrivateSessionBus);
+    return true;
 }
 
 QProcessEnvironment sessionEnvironment(const ProcessSandbox &sandbox, const QString &busAddress)

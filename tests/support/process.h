@@ -59,6 +59,12 @@ private:
     QString m_address;
 };
 
+// Makes a private bus the session bus of this whole test program, for its tests that post or
+// count broadcasts in this process: they reach only it and the programs it starts. The bus is
+// made before the first test and ends after the last; call it at namespace scope
+// (`const bool privateBus = usePrivateSessionBus();`).
+bool usePrivateSessionBus();
+
 // The sandbox's environment for a program of a desktop session on the given bus, with its home
 // and data folder in the sandbox too (the secret service client looks there).
 QProcessEnvironment sessionEnvironment(const ProcessSandbox &sandbox, const QString &busAddress);

@@ -731,3 +731,41 @@ TEST(DBGrid, OutlivesItsDataSource)
     f.key(Qt::Key_Down);
     f.grid.refreshSelectedRows();
 }
+
+TEST(DBGrid, EntryAndClicksAreReportedOnlyWhenTheUserReachedThem)
+{
+    GridFixture f;
+    QLineEdit other(&f.grid);
+    other.show();
+    int entries = 0;
+    QStringList clicks;
+    f.grid.onEnter = [&] { ++entries; };
+    f.grid.onCellClick = [&](int, Field *) {
+        clicks << f.table.fieldByName("SUBJECT")->asString();
+    };
+
+    other.setFocus(Qt::TabFocusReason);
+    f.grid.setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(entries, 1);
+    // The in-place editor giving the focus back is no entry.
+    f.grid.edit(f.index(0, 0));
+    ASSERT_TRUE(f.editing());
+    f.enter();
+    EXPECT_FALSE(f.editing());
+    EXPECT_TRUE(f.grid.hasFocus());
+    EXPECT_EQ(entries, 1);
+
+    // A pending edit that cannot be posted keeps the cursor: the click reached no row.
+    testsupport::MessageBoxRecorder boxes;
+    f.click(1);
+    EXPECT_EQ(clicks, QStringList({"Apple"}));
+    f.table.beforePost = [](ClientDataSet *) {
+        throw platform::data::DatabaseError("Key violation");
+    };
+    f.table.edit();
+    f.table.fieldByName("SUBJECT")->setAsString("Apricot");
+    f.click(2);
+    EXPECT_EQ(clicks, QStringList({"Apple"}));
+    EXPECT_EQ(boxes.single().text, "Key violation");
+    f.table.cancel();
+}

@@ -41,20 +41,7 @@ using platform::ui::DBGrid;
 namespace {
 
 // Broadcasts of the tests here reach only this process and the programs it starts.
-class BusEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        bus = std::make_unique<testsupport::PrivateBus>();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toUtf8());
-    }
-    void TearDown() override { bus.reset(); }
-    std::unique_ptr<testsupport::PrivateBus> bus;
-};
-
-[[maybe_unused]] const auto *busEnvironment =
-    ::testing::AddGlobalTestEnvironment(new BusEnvironment);
+[[maybe_unused]] const bool privateBus = testsupport::usePrivateSessionBus();
 
 const QDate Today(2025, 6, 15);
 

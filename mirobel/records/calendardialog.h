@@ -1,0 +1,23 @@
+#pragma once
+
+// What the Calendar window's three dialogs share: a dialog border with only the close box,
+// a bold heading over a bevel line, and the day chosen in the Calendar window, which their
+// dates start from or are checked against.
+
+#include <QDate>
+#include <QString>
+
+class QDialog;
+class QLabel;
+class QVBoxLayout;
+
+namespace mirobel::records {
+
+// Sets the dialog's border and caption and gives it its layout, which starts with the heading.
+QVBoxLayout *setUpCalendarDialog(QDialog *dialog, const char *name, const QString &caption,
+                                 const QString &heading);
+
+// The date of the Calendar window's month selector.
+QDate selectedDay();
+
+} // namespace mirobel::records
