@@ -4,6 +4,7 @@
 // renumbers every contact after it, and moving 1,000 selected contacts through the dialog.
 
 #include "bench/benchmain.h"
+#include "bench/programdata.h"
 #include "mirobel/main.h"
 #include "mirobel/records/contchild.h"
 #include "mirobel/records/contmovefrm.h"
@@ -47,10 +48,7 @@ QByteArray folderFile()
     return file;
 }
 
-void set(ClientDataSet &t, const char *field, const QVariant &value)
-{
-    t.fieldByName(QLatin1String(field))->setValue(value);
-}
+using benchdata::set;
 
 // The program's data folder with the contacts and their folders, and the main program in this
 // process over it; made once.
@@ -63,31 +61,16 @@ struct Program
     {
         platform::codepage::setAnsiCodePage(1251);
         const QString base = dir.path();
-        QDir().mkpath(base + "/Data");
-        const QString registry = base + "/registry.reg";
-        qputenv("MIROBEL_REGISTRY", registry.toUtf8());
-        TSettings defaults;
-        loadSettings(defaults, base);
-        platform::Registry key(registry);
-        key.openKey(QLatin1String(SettingsKey), false);
-        key.writeString("Path", base);
-        for (size_t i = 0; i < tables::all().size(); ++i) {
-            ClientDataSet table;
-            tables::all()[i].define(table);
-            table.open();
-            table.disableControls();
-            for (int row = 0; i == 0 && row < Contacts; ++row) {
-                table.append();
-                set(table, "NAME", QStringLiteral("Contact %1").arg((row * 7919) % Contacts));
-                set(table, "COMPANY", QStringLiteral("Company %1").arg(row % 977));
-                set(table, "H_PHONE1", QStringLiteral("(495)%1").arg(1000000 + row));
-                set(table, "EMAIL", QStringLiteral("contact%1@example.org").arg(row));
-                set(table, "BIRTHDAY", QDate(1950, 1, 1).addDays(row % 20000));
-                set(table, "FOLDER", 1 + row % Folders);
-                table.post();
-            }
-            table.saveToFile(tables::dataFilePath(base, tables::all()[i].fileName));
-        }
+        benchdata::writeMainKey(base);
+        for (int i = 0; i < int(tables::all().size()); ++i)
+            benchdata::generate(base, i, i == 0 ? Contacts : 0, [](ClientDataSet &t, int row) {
+                set(t, "NAME", QStringLiteral("Contact %1").arg((row * 7919) % Contacts));
+                set(t, "COMPANY", QStringLiteral("Company %1").arg(row % 977));
+                set(t, "H_PHONE1", QStringLiteral("(495)%1").arg(1000000 + row));
+                set(t, "EMAIL", QStringLiteral("contact%1@example.org").arg(row));
+                set(t, "BIRTHDAY", QDate(1950, 1, 1).addDays(row % 20000));
+                set(t, "FOLDER", 1 + row % Folders);
+            });
         contactsFile = tables::dataFilePath(base, "contacts.dat");
         QFile fld(tables::dataFilePath(base, "contacts.fld"));
         fld.open(QIODevice::WriteOnly);

@@ -3,6 +3,7 @@
 // a keystroke in it, its post, Save as and Open of a 1 MB document.
 
 #include "bench/benchmain.h"
+#include "bench/programdata.h"
 #include "mirobel/main.h"
 #include "mirobel/records/noteschild.h"
 #include "mirobel/records/richpane.h"
@@ -77,14 +78,9 @@ struct Folder
         file.write(document(1 << 20));
         file.close();
 
-        const QString registry = base + "/registry.reg";
-        qputenv("MIROBEL_REGISTRY", registry.toUtf8());
         qputenv("XDG_RUNTIME_DIR", base.toUtf8());
-        TSettings defaults;
-        loadSettings(defaults, base);
-        platform::Registry key(registry);
+        platform::Registry key(benchdata::writeMainKey(base));
         key.openKey(QLatin1String(SettingsKey), false);
-        key.writeString("Path", base);
         key.writeBool("Splash", false);
         createWindows(false);
         ClientDataSet *table = MainForm->NotesTable;

@@ -5,6 +5,7 @@
 // same two steps in this process for a closer look.
 
 #include "bench/benchmain.h"
+#include "bench/programdata.h"
 #include "mirobel/main.h"
 #include "mirobel/settings.h"
 #include "mirobel/startup.h"
@@ -37,26 +38,8 @@ namespace {
 const QString Rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil MS Sans "
                                    "Serif;}}\\viewkind4\\uc1\\pard\\f0\\fs17 %1\\par}\r\n");
 
-void generate(const QString &base, int index, int rows,
-              const std::function<void(ClientDataSet &, int)> &fill)
-{
-    const tables::TableInfo &info = tables::all()[index];
-    ClientDataSet table;
-    info.define(table);
-    table.open();
-    table.disableControls();
-    for (int i = 0; i < rows; ++i) {
-        table.append();
-        fill(table, i);
-        table.post();
-    }
-    table.saveToFile(tables::dataFilePath(base, info.fileName));
-}
-
-void set(ClientDataSet &t, const char *field, const QVariant &value)
-{
-    t.fieldByName(QLatin1String(field))->setValue(value);
-}
+using benchdata::generate;
+using benchdata::set;
 
 // A base folder holding a copy of the program and the generated tables; made once.
 struct DataFolder
@@ -68,15 +51,8 @@ struct DataFolder
     {
         platform::codepage::setAnsiCodePage(1251);
         const QString base = dir.path();
-        QDir().mkpath(base + "/Data");
+        registry = benchdata::writeMainKey(base);
         QFile::copy(QStringLiteral(MIROBEL_PROGRAM_DIR "/mirobel"), base + "/mirobel");
-        registry = base + "/registry.reg";
-        TSettings defaults;
-        qputenv("MIROBEL_REGISTRY", registry.toUtf8());
-        loadSettings(defaults, base); // the key as the first start makes it
-        platform::Registry key(registry);
-        key.openKey(QLatin1String(SettingsKey), false);
-        key.writeString("Path", base);
         const QDate day(2026, 1, 1);
         // About 160 MB in all: every contact field filled, notes and mails of a real size.
         generate(base, 0, 100000, [](ClientDataSet &t, int i) {
