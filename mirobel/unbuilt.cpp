@@ -28,8 +28,6 @@ void unbuiltCommand(const char *form, const char *handler)
         unbuiltCommand(#Form, #handler);                                                           \
     }
 
-MIROBEL_UNBUILT(TMainForm, MMImportItemClick)
-MIROBEL_UNBUILT(TMainForm, MMClearItemClick)
 
 MIROBEL_UNBUILT(TContactsForm, ContactsReportButtonClick)
 MIROBEL_UNBUILT(TContactsForm, CreateMeetButtonClick)

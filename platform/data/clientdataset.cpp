@@ -558,6 +558,9 @@ void ClientDataSet::rebuildView()
     for (Row *r : d->order)
         if (d->passes(r, on))
             d->view.push_back(r);
+    // The controls told of the new view read the current row before the cursor moves to its
+    // place in it: it must be a row of this view.
+    d->current = std::min(d->current, int(d->view.size()) - 1);
 }
 
 // The table is open with its rows: order and filter them and tell the controls.

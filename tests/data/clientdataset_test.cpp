@@ -420,6 +420,24 @@ TEST_F(DataSetTest, RowsLeaveAndEnterTheFilteredViewAsTheyArePosted)
     EXPECT_EQ(t->recordCount(), 0);
 }
 
+// The controls told of a narrower view read the current row before the cursor has moved: it is
+// one of the new view, never a place past its end.
+TEST_F(DataSetTest, ControlsToldOfANarrowerViewReadARowOfIt)
+{
+    add(*t, QStringLiteral("a"), 3);
+    add(*t, QStringLiteral("b"), 4);
+    add(*t, QStringLiteral("c"), 3);
+    add(*t, QStringLiteral("d"), 3);
+    t->last();
+    QStringList read;
+    QObject::connect(t.get(), &ClientDataSet::dataSetChanged,
+                     [&] { read << (t->isEmpty() ? QStringLiteral("-") : current(*t)); });
+    t->setFilter(QStringLiteral("FOLDER=4"));
+    t->setFiltered(true);
+    t->setFilter(QStringLiteral("FOLDER=5"));
+    EXPECT_EQ(read, QStringList({"b", "-"}));
+}
+
 TEST_F(DataSetTest, TypedEqualityFilter)
 {
     add(*t, QStringLiteral("a"), 0, QDate(2000, 1, 5));

@@ -1,0 +1,168 @@
+#include "mirobel/ctform.h"
+
+#include "mirobel/component.h"
+#include "mirobel/main.h"
+#include "mirobel/modalform.h"
+#include "mirobel/records/calendarchild.h"
+#include "mirobel/records/callschild.h"
+#include "mirobel/records/contchild.h"
+#include "mirobel/records/mailchild.h"
+#include "mirobel/records/noteschild.h"
+#include "mirobel/records/recordwindow.h"
+#include "mirobel/tables.h"
+#include "platform/data/clientdataset.h"
+#include "platform/os/broadcast.h"
+#include "platform/os/help.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/helpkey.h"
+#include "platform/ui/screencentre.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace mirobel {
+
+TClearTablesForm *ClearTablesForm = nullptr;
+
+using platform::data::ClientDataSet;
+using platform::ui::connectGuarded;
+
+namespace {
+
+constexpr int HelpContext = 44;
+
+} // namespace
+
+TClearTablesForm::TClearTablesForm(QWidget *owner) : QDialog(owner)
+{
+    setupUi();
+}
+
+void TClearTablesForm::setupUi()
+{
+    setObjectName("ClearTablesForm");
+    setWindowTitle("Clear tables");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    platform::ui::setHelpContext(this, HelpContext);
+
+    m_tables = TableBoxes::make(
+        this, {"CTGroupBox",
+               {"CTContactsCheckBox", "CTNotesCheckBox", "CTToDoCheckBox", "CTScheduleCheckBox",
+                "CTCallsCheckBox", "CTMailCheckBox"},
+               {"&Contacts", "&Notes", "To-&do list", "&Schedule", "Ca&lls", "&Mail"},
+               "CTAllCheckBox",
+               "Clear &all"});
+    CTGroupBox = m_tables.group;
+    CTContactsCheckBox = m_tables.boxes[0];
+    CTNotesCheckBox = m_tables.boxes[1];
+    CTToDoCheckBox = m_tables.boxes[2];
+    CTScheduleCheckBox = m_tables.boxes[3];
+    CTCallsCheckBox = m_tables.boxes[4];
+    CTMailCheckBox = m_tables.boxes[5];
+    CTAllCheckBox = m_tables.all;
+
+    CTOKButton = makeComponent<QPushButton>("CTOKButton", "OK", this);
+    CTCancelButton = makeComponent<QPushButton>("CTCancelButton", "Cancel", this);
+    CTHelpButton = makeComponent<QPushButton>("CTHelpButton", "Help", this);
+    CTOKButton->setDefault(true);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(CTOKButton);
+    buttons->addWidget(CTCancelButton);
+    buttons->addWidget(CTHelpButton);
+    buttons->addStretch();
+    auto *choice = new QVBoxLayout;
+    choice->addWidget(CTGroupBox);
+    choice->addWidget(CTAllCheckBox);
+    choice->addStretch();
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(choice, 1);
+    layout->addLayout(buttons);
+    setFixedSize(219, 201); // a dialog border: not resizable
+    platform::ui::centreWhenShown(this);
+
+    connect(CTOKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CTCancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(CTAllCheckBox, &QCheckBox::clicked, this, &TClearTablesForm::CTAllCheckBoxClick);
+    connectGuarded(CTHelpButton, &QPushButton::clicked, this, &TClearTablesForm::CTHelpButtonClick);
+}
+
+void TClearTablesForm::CTAllCheckBoxClick()
+{
+    m_tables.allClicked();
+}
+
+void TClearTablesForm::CTHelpButtonClick()
+{
+    platform::help::showContext(HelpContext);
+}
+
+// --- The command ---
+
+namespace {
+
+// One table: its file, whether the schedule viewer is told, and its window's enabling by count.
+struct ClearTable
+{
+    ClientDataSet *TMainForm::*table;
+    const char *fileName;
+    bool announced;
+    QWidget *(*window)();
+    void (*enable)();
+};
+
+const ClearTable ClearTables[] = {
+    {&TMainForm::ContactsTable, "contacts.dat", false, []() -> QWidget * { return ContactsForm; },
+     [] { ContactsForm->updateCommandState(); }},
+    {&TMainForm::NotesTable, "notes.dat", false, []() -> QWidget * { return NotesForm; },
+     [] { NotesForm->updateCommandState(); }},
+    {&TMainForm::CalendarToDoTable, "ctodo.dat", true, []() -> QWidget * { return CalendarForm; },
+     [] { CalendarForm->updateCommandState(); }},
+    {&TMainForm::CalendarScheduleTable, "csched.dat", true,
+     []() -> QWidget * { return CalendarForm; }, [] { CalendarForm->updateCommandState(); }},
+    {&TMainForm::CallsTable, "calls.dat", false, []() -> QWidget * { return CallsForm; },
+     [] { CallsForm->updateCommandState(); }},
+    {&TMainForm::MailTable, "mail.dat", false, []() -> QWidget * { return MailForm; },
+     [] { MailForm->UpdateMailControls(); }},
+};
+
+// The emptied table's window disables what needs a row, and says the count when it is active.
+void refreshWindow(const ClearTable &table)
+{
+    QWidget *form = table.window();
+    if (!form)
+        return;
+    table.enable();
+    if (MainForm->MainMdiArea->activeSubWindow() == form->parentWidget())
+        records::activateRecordWindow(form);
+}
+
+} // namespace
+
+// "Clear tables...": each chosen table emptied and written at once; a write that fails ends
+// the command with its error, the tables after it untouched.
+void TMainForm::MMClearItemClick()
+{
+    showModalForm(ClearTablesForm, this, [this](const TClearTablesForm *form) {
+        for (size_t i = 0; i < std::size(ClearTables); ++i) {
+            if (!form->chosen(i))
+                continue;
+            const ClearTable &clear = ClearTables[i];
+            ClientDataSet *table = this->*clear.table;
+            table->emptyDataSet();
+            refreshWindow(clear);
+            table->mergeChangeLog();
+            table->saveToFile(tables::dataFilePath(Path, clear.fileName));
+            if (clear.announced)
+                platform::postBroadcastMessage(UpdateMessage);
+        }
+    });
+}
+
+} // namespace mirobel
