@@ -8,6 +8,7 @@
 #include "mirobel/main.h"
 #include "mirobel/records/calendarchild.h"
 #include "mirobel/records/contchild.h"
+#include "mirobel/records/crdform.h"
 #include "mirobel/records/foldertree.h"
 #include "platform/os/broadcast.h"
 #include "platform/os/codepage.h"
@@ -22,9 +23,11 @@
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -318,7 +321,276 @@ TEST_F(AddDataTest, TheCheckedBoxesOrAddAllChooseTheTables)
     for (ClientDataSet *twin : {MainForm->ImpContactsDS, MainForm->ImpNotesDS, MainForm->ImpToDoDS,
                                 MainForm->ImpSchedDS, MainForm->ImpCallsDS, MainForm->ImpMailDS})
         EXPECT_FALSE(twin->active());
-    EXPECT_EQ(updates->count(), 0) << "Add data announces nothing";
+    EXPECT_EQ(updatesHeard(*updates, MainForm->UpdateMessage, 0), 0) << "nothing announced";
+}
+
+// The live calendar tables' group: rows of IDs 1 to 3 and a group whose first row is 4.
+constexpr int LiveGroup = 4;
+
+void addLiveGroups()
+{
+    for (ClientDataSet *table : {MainForm->CalendarToDoTable, MainForm->CalendarScheduleTable}) {
+        CalendarForm->KeepDate = true;
+        for (int i = 0; i < 3; ++i)
+            addRow(*table, {{"DATE", Today}, {"SUBJECT", QByteArray("live single")}});
+        for (const char *subject : {"live g a", "live g b"})
+            addRow(*table, {{"DATE", Today.addDays(-10)},
+                            {"SUBJECT", QByteArray(subject)},
+                            {"REP", true},
+                            {"REPID", LiveGroup}});
+        CalendarForm->KeepDate = false;
+    }
+}
+
+// Column `field` of the rows replaced by `values`.
+Rows withColumn(Rows rows, const std::vector<const char *> &fields, const char *field,
+                const std::vector<QVariant> &values)
+{
+    const auto column = size_t(std::find_if(fields.begin(), fields.end(),
+                                            [&](const char *f) { return qstrcmp(f, field) == 0; }) -
+                               fields.begin());
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i][column] = values.at(i);
+    return rows;
+}
+
+TEST_F(AddDataTest, EveryValueArrivesAsStoredIntoANewFolderOrOnItsOwnDay)
+{
+    addLiveGroups();
+    writeSource(source.path(), LiveGroup);
+    std::map<QString, QByteArray> sourceFiles;
+    for (const QString &name : QDir(source.path()).entryList(QDir::Files))
+        sourceFiles[name] = testsupport::readFile(source.filePath(name));
+    const QByteArray liveContacts = testsupport::readFile(base.dataPath("contacts.dat"));
+    const int firstToDo = MainForm->CalendarToDoTable->autoIncValue();
+    const int firstSchedule = MainForm->CalendarScheduleTable->autoIncValue();
+    const int firstContact = MainForm->ContactsTable->autoIncValue();
+    CalendarForm->SelectorCalendar->setSelectedDate(Today.addMonths(1));
+
+    addAll(source.path());
+    EXPECT_EQ(messages(), QStringList({"Notes: unable to open data file"}));
+
+    auto from = [&](const char *file, Define define, const std::vector<const char *> &fields) {
+        return fileRows(source.filePath(file), define, fields);
+    };
+    // Contacts: in the new folder, the last child of the root, selected.
+    QTreeWidgetItem *folder = contactFolders()->selectedNode();
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->parent(), contactFolders()->root());
+    EXPECT_EQ(folder->text(0), platform::codepage::toUnicode(NewFolderBytes));
+    EXPECT_EQ(records::nodePosition(folder), 1);
+    std::vector<const char *> contactFields = ContactFields;
+    contactFields.push_back("FOLDER");
+    Rows contacts = from("contacts.dat", tables::defineContacts, contactFields);
+    contacts = withColumn(contacts, contactFields, "FOLDER", {1, 1, 1});
+    EXPECT_EQ(
+        appended(MainForm->ContactsTable, tables::defineContacts, contactFields, firstContact),
+        contacts);
+    EXPECT_EQ(MainForm->ContactsTable->recordCount(), 3) << "the view shows the new folder";
+
+    // Groups take the ID of their first row appended; empty values stay empty.
+    const Rows toDo =
+        withColumn(from("ctodo.dat", tables::defineToDo, ToDoFields), ToDoFields, "REPID",
+                   {firstToDo, firstToDo, QVariant(), firstToDo + 3, firstToDo + 3, QVariant()});
+    EXPECT_EQ(appended(MainForm->CalendarToDoTable, tables::defineToDo, ToDoFields, firstToDo),
+              toDo);
+    const Rows schedule = withColumn(
+        from("csched.dat", tables::defineSchedule, ScheduleFields), ScheduleFields, "REPID",
+        {firstSchedule, firstSchedule, firstSchedule + 2, firstSchedule + 2, QVariant()});
+    EXPECT_EQ(appended(MainForm->CalendarScheduleTable, tables::defineSchedule, ScheduleFields,
+                       firstSchedule),
+              schedule);
+    EXPECT_EQ(appended(MainForm->CallsTable, tables::defineCalls, CallFields, 1),
+              from("calls.dat", tables::defineCalls, CallFields));
+    // A mail row without a state is an outgoing one, as any row posted without one.
+    EXPECT_EQ(appended(MainForm->MailTable, tables::defineMail, MailFields, 1),
+              withColumn(from("mail.dat", tables::defineMail, MailFields), MailFields, "STATE",
+                         {0, 1, 2, 3, 1}));
+
+    // Deleting the live group leaves the imported group that had the same number.
+    CalendarForm->SelectorCalendar->setSelectedDate(Today.addDays(-10));
+    ClientDataSet *live = MainForm->CalendarScheduleTable;
+    ASSERT_TRUE(live->locate("SUBJECT", "live g a"));
+    boxes.answer({platform::ui::IDYES});
+    user.then([](QDialog *) {
+        CalendarRepDelForm->CRDFAllRadioButton->setChecked(true);
+        CalendarRepDelForm->CRDFOKButton->click();
+    });
+    CalendarForm->CalendarScheduleDeleteButton->click();
+    boxes.clear();
+    const Rows left = rowsOf(*live, {"SUBJECT"});
+    EXPECT_EQ(std::count(left.begin(), left.end(), std::vector<QVariant>{QByteArray("g2 a")}), 1);
+    EXPECT_EQ(std::count(left.begin(), left.end(), std::vector<QVariant>{QByteArray("live g a")}),
+              0);
+
+    // Nothing of the source changed, nothing of the live folder written, nothing announced.
+    for (const auto &[name, bytes] : sourceFiles)
+        EXPECT_EQ(testsupport::readFile(source.filePath(name)), bytes) << name.toStdString();
+    EXPECT_EQ(testsupport::readFile(base.dataPath("contacts.dat")), liveContacts);
+    EXPECT_EQ(updatesHeard(*updates, MainForm->UpdateMessage, 1), 1) << "only the deletion's";
+}
+
+// A definition of the program's table with its fields changed by `change` (no indexes).
+std::function<void(ClientDataSet &)>
+foreign(Define define, const std::function<void(QList<platform::data::FieldDef> &)> &change)
+{
+    return [define, change](ClientDataSet &table) {
+        ClientDataSet ours;
+        define(ours);
+        QList<platform::data::FieldDef> defs = ours.fieldDefs();
+        change(defs);
+        table.addFields(defs);
+    };
+}
+
+qsizetype indexOf(const QList<platform::data::FieldDef> &defs, const char *name)
+{
+    for (qsizetype i = 0; i < defs.size(); ++i)
+        if (defs[i].name == QLatin1String(name))
+            return i;
+    return -1;
+}
+
+// Sources of other definitions and damaged ones: a table whose fields do not fit, or whose file
+// is no table, says its message and appends nothing; a wider string is cut, an extra field
+// dropped. The messages come in the tables' order, one each, and the command goes on.
+TEST_F(AddDataTest, ForeignAndDamagedSourcesSayTheirTablesMessageAndTheOthersArrive)
+{
+    using platform::data::FieldType;
+    auto path = [&](const char *name) { return source.filePath(name); };
+    writeTable(
+        path("contacts.dat"),
+        foreign(tables::defineContacts, [](auto &defs) { defs.removeAt(indexOf(defs, "URL")); }),
+        [](ClientDataSet &t) {
+            addRow(t, {{"NAME", QByteArray("no url")}});
+        });
+    writeTable(path("notes.dat"),
+               foreign(tables::defineNotes,
+                       [](auto &defs) {
+                           std::reverse(defs.begin(), defs.end());
+                           defs.insert(1, platform::data::FieldDef("EXTRA", FieldType::Integer));
+                       }),
+               [](ClientDataSet &t) {
+                   addRow(t, {{"SUBJECT", QByteArray("extra")}, {"EXTRA", 5}});
+               });
+    const QByteArray wide = QByteArray(300, 'w') + QByteArray(300, 'x');
+    writeTable(
+        path("ctodo.dat"),
+        foreign(tables::defineToDo, [](auto &defs) { defs[indexOf(defs, "SUBJECT")].size = 1000; }),
+        [&](ClientDataSet &t) {
+            addRow(t, {{"DATE", Today}, {"SUBJECT", wide}});
+        });
+    writeTable(path("csched.dat"),
+               foreign(tables::defineSchedule,
+                       [](auto &defs) {
+                           defs[indexOf(defs, "TIME")].type = FieldType::String;
+                           defs[indexOf(defs, "TIME")].size = 8;
+                       }),
+               [](ClientDataSet &t) {
+                   addRow(t, {{"TIME", QByteArray("09:30")}});
+               });
+    writeTable(path("calls.dat"), tables::defineCalls, [](ClientDataSet &t) {
+        for (int i = 0; i < 20; ++i)
+            addRow(t, {{"AB", QByteArray("caller")}, {"DATE", Today}});
+    });
+    QByteArray calls = testsupport::readFile(path("calls.dat"));
+    testsupport::writeFile(path("calls.dat"), calls.left(calls.size() * 2 / 3));
+    testsupport::writeFile(path("mail.dat"), "This is a letter, not a table.\n");
+
+    addAll(source.path());
+    EXPECT_EQ(messages(),
+              QStringList({"Contacts: unable to open data file", "Notes: unable to open data file",
+                           "Schedule: unable to open data file", "Calls: unable to open data file",
+                           "Mail: unable to open data file"}));
+    // The new contacts folder stays, empty and selected.
+    EXPECT_EQ(records::nodePosition(contactFolders()->selectedNode()), 1);
+    EXPECT_TRUE(MainForm->ContactsTable->isEmpty());
+    EXPECT_EQ(rowsOf(*MainForm->CalendarToDoTable, {"SUBJECT"}), Rows({{wide.left(255)}}));
+    for (ClientDataSet *table : {MainForm->ContactsTable, MainForm->CalendarScheduleTable,
+                                 MainForm->CallsTable, MainForm->MailTable})
+        EXPECT_EQ(table->totalRowCount(), 0) << table->objectName().toStdString();
+}
+
+// A row that fails between its append and its post is not left pending: the user's next post
+// would store it half filled.
+TEST_F(AddDataTest, ARowThatCannotBePostedIsDroppedAndTheRowsBeforeItStay)
+{
+    writeTable(source.filePath("contacts.dat"), tables::defineContacts, [](ClientDataSet &t) {
+        for (int i = 1; i <= 5; ++i)
+            addRow(t, {{"NAME", QByteArray::number(i)}});
+    });
+    ClientDataSet *contacts = MainForm->ContactsTable;
+    const auto ownEvent = contacts->beforePost;
+    int posts = 0;
+    contacts->beforePost = [&](ClientDataSet *table) {
+        ownEvent(table);
+        if (++posts == 3)
+            throw platform::data::DatabaseError("refused");
+    };
+    addData(source.path(), {&TImportForm::ImpContactsCheckBox});
+    contacts->beforePost = ownEvent;
+    EXPECT_EQ(messages(), QStringList({"Contacts: unable to open data file"}));
+    EXPECT_EQ(contacts->state(), DataSetState::Browse);
+    contacts->checkBrowseMode();
+    EXPECT_EQ(rowsOf(*contacts, {"NAME"}), Rows({{QByteArray("1")}, {QByteArray("2")}}));
+}
+
+// The row the user is typing in the schedule is posted on the selected day before the imported
+// rows keep their own.
+TEST_F(AddDataTest, ATypedScheduleRowKeepsTheSelectedDay)
+{
+    writeTable(source.filePath("csched.dat"), tables::defineSchedule, [](ClientDataSet &t) {
+        addRow(t, {{"DATE", Today.addYears(-1)}, {"SUBJECT", QByteArray("imported")}});
+    });
+    const QDate day = Today.addDays(3);
+    CalendarForm->SelectorCalendar->setSelectedDate(day);
+    ClientDataSet *schedule = MainForm->CalendarScheduleTable;
+    schedule->append();
+    schedule->fieldByName("SUBJECT")->setAsString("typed");
+    addData(source.path(), {&TImportForm::ImpScheduleCheckBox});
+    EXPECT_FALSE(CalendarForm->KeepDate);
+    Rows rows = rowsOf(*schedule, {"SUBJECT", "DATE"});
+    std::sort(rows.begin(), rows.end(),
+              [](const auto &a, const auto &b) { return a[0].toByteArray() < b[0].toByteArray(); });
+    EXPECT_EQ(rows,
+              Rows({{QByteArray("imported"), Today.addYears(-1)}, {QByteArray("typed"), day}}));
+}
+
+// Without a folder picked every chosen table says its message and nothing is read, not even
+// the tables of the working folder; the new contacts folder is made all the same.
+TEST_F(AddDataTest, WithoutAFolderNothingIsReadAndEveryChosenTableSaysSo)
+{
+    writeTable(source.filePath("contacts.dat"), tables::defineContacts, [](ClientDataSet &t) {
+        addRow(t, {{"NAME", QByteArray("here")}});
+    });
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(source.path()));
+    addData(QString(), {&TImportForm::ImpContactsCheckBox, &TImportForm::ImpCallsCheckBox});
+    QDir::setCurrent(before);
+    EXPECT_EQ(messages(), QStringList({"Contacts: unable to open data file",
+                                       "Calls: unable to open data file"}));
+    EXPECT_EQ(MainForm->ContactsTable->totalRowCount(), 0);
+    EXPECT_EQ(records::nodePosition(contactFolders()->selectedNode()), 1);
+}
+
+// The new folder's caption reaches the folder file as its 8-bit bytes under any code page and
+// reads back as the same folder.
+TEST_F(AddDataTest, TheNewFolderIsStoredAsTheSameBytesUnderEveryCodePage)
+{
+    writeTable(source.filePath("contacts.dat"), tables::defineContacts);
+    const int codePage = platform::codepage::ansiCodePage();
+    for (int page : {1251, 1252}) {
+        platform::codepage::setAnsiCodePage(page);
+        addData(source.path(), {&TImportForm::ImpContactsCheckBox});
+        restart();
+        const QByteArray file = testsupport::readFile(base.dataPath("contacts.fld"));
+        EXPECT_TRUE(file.endsWith("\t" + NewFolderBytes + "\r\n")) << page;
+        const QTreeWidgetItem *root = contactFolders()->root();
+        EXPECT_EQ(root->child(root->childCount() - 1)->text(0),
+                  platform::codepage::toUnicode(NewFolderBytes));
+    }
+    platform::codepage::setAnsiCodePage(codePage);
+    EXPECT_EQ(contactFolders()->root()->childCount(), 2);
 }
 
 } // namespace

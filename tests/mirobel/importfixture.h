@@ -8,6 +8,8 @@
 #include "platform/data/clientdataset.h"
 
 #include <QByteArray>
+#include <QSignalSpy>
+#include <QTest>
 #include <QVariant>
 
 #include <functional>
@@ -91,6 +93,23 @@ inline Rows fileRows(const QString &path, Define define, const std::vector<const
     define(table);
     table.loadFromFile(path);
     return rowsOf(table, fields);
+}
+
+// The update broadcasts `heard` received, waiting for `expected` of them and a little longer
+// for any more; the count starts again.
+inline int updatesHeard(QSignalSpy &heard, unsigned message, int expected)
+{
+    auto count = [&] {
+        int n = 0;
+        for (const QList<QVariant> &signal : heard)
+            n += signal.first().toUInt() == message ? 1 : 0;
+        return n;
+    };
+    QTest::qWaitFor([&] { return count() >= expected; }, 10000);
+    QTest::qWait(200);
+    const int n = count();
+    heard.clear();
+    return n;
 }
 
 } // namespace mirobeltest
