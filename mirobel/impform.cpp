@@ -235,8 +235,30 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The new folder, made the selected one: the rows' before-post event files them there.
-void openNewFolder(records::FolderTree *folders)
+// A flag the table events read, raised while the rows are posted and lowered on every way out.
+class RaisedFlag
+{
+public:
+    RaisedFlag() = default;
+    RaisedFlag(const RaisedFlag &) = delete;
+    RaisedFlag &operator=(const RaisedFlag &) = delete;
+    ~RaisedFlag()
+    {
+        if (m_flag)
+            *m_flag = false;
+    }
+    void raise(bool *flag)
+    {
+        m_flag = flag;
+        *m_flag = true;
+    }
+
+private:
+    bool *m_flag = nullptr;
+};
+
+// The new folder, made the selected one; returns its position.
+int openNewFolder(records::FolderTree *folders)
 {
     if (!folders)
         throw Refused("no folder tree");
@@ -245,36 +267,38 @@ void openNewFolder(records::FolderTree *folders)
     folders->select(node);
     if (folders->selectedNode() != node)
         throw Refused("the folder could not be selected");
+    return records::nodePosition(node);
 }
 
 // Appends the table's rows from the folder; a failure shows the table's message and leaves
 // the rows posted before it.
-void addTable(TMainForm &main, const ImportTable &table, const QString &folder)
+void addTable(TMainForm &main, const ImportTable &table, const QString &picked)
 {
     ClientDataSet &live = *(main.*table.live);
     try {
-        if (table.arrival == Arrival::NewFolder)
-            openNewFolder(table.folders());
-        bool *keepDate = nullptr;
+        // The rows are filed in the new folder as Move files them: its position is found once,
+        // not by each post.
+        std::optional<int> folder;
+        RaisedFlag keepFolder, keepDate;
+        if (table.arrival == Arrival::NewFolder) {
+            records::FolderTree *folders = table.folders();
+            folder = openNewFolder(folders);
+            keepFolder.raise(folders->column().keepFolder);
+        }
         if (table.arrival == Arrival::OwnDate && CalendarForm) {
             // The user's pending row gets the selected day before the day stops being stamped.
             live.checkBrowseMode();
-            keepDate = &CalendarForm->KeepDate;
-            *keepDate = true;
+            keepDate.raise(&CalendarForm->KeepDate);
         }
-        const auto lowerKeepDate = qScopeGuard([keepDate] {
-            if (keepDate)
-                *keepDate = false;
-        });
         // Without a folder nothing is read (a relative path would read the working folder).
-        if (folder.isEmpty())
+        if (picked.isEmpty())
             throw Refused("no folder picked");
         ClientDataSet &twin = *(main.*table.twin);
-        twin.loadFromFile(QDir(folder).filePath(QLatin1String(table.fileName)));
+        twin.loadFromFile(QDir(picked).filePath(QLatin1String(table.fileName)));
         // The window's grid and fields follow once, after the last row.
         live.disableControls();
         const auto enable = qScopeGuard([&live] { live.enableControls(); });
-        appendRows(twin, live, table.fields);
+        appendRows(twin, live, table.fields, folder);
     } catch (const std::exception &) {
         platform::ui::messageBox(QLatin1String(table.message), QStringLiteral("Mirobel"),
                                  platform::ui::MB_OK | platform::ui::MB_ICONSTOP);

@@ -51,7 +51,8 @@ void copyValue(const Field &from, Field &to)
 
 } // namespace
 
-int appendRows(ClientDataSet &source, ClientDataSet &live, const ImportFields &fields)
+int appendRows(ClientDataSet &source, ClientDataSet &live, const ImportFields &fields,
+               std::optional<int> folder)
 {
     std::vector<FieldPair> pairs;
     pairs.reserve(fields.names.size());
@@ -62,6 +63,7 @@ int appendRows(ClientDataSet &source, ClientDataSet &live, const ImportFields &f
     const Field *sourceGroup = fields.renumberGroups ? source.fieldByName(GroupField) : nullptr;
     Field *liveGroup = fields.renumberGroups ? live.fieldByName(GroupField) : nullptr;
     QHash<int, int> groups; // source REPID -> the ID of its first row appended
+    Field *folderField = folder ? live.fieldByName(QStringLiteral("FOLDER")) : nullptr;
 
     int appended = 0;
     source.first();
@@ -71,6 +73,8 @@ int appendRows(ClientDataSet &source, ClientDataSet &live, const ImportFields &f
         auto dropRow = qScopeGuard([&live] { live.cancel(); });
         for (const FieldPair &pair : pairs)
             copyValue(*pair.from, *pair.to);
+        if (folderField)
+            folderField->setAsInteger(*folder);
         if (sourceGroup && !sourceGroup->isNull()) {
             // The post numbers the new row with the table's next ID.
             auto group = groups.constFind(sourceGroup->asInteger());

@@ -4,7 +4,7 @@
 // live table, field by field, and posted through the live table's events as a row typed by
 // hand would be.
 
-#include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace platform::data {
@@ -26,8 +26,8 @@ struct ImportFields
 // Appends the source's rows in their stored order to `live`. Values pass by the field's kind;
 // an empty value stays empty, and text, memo and rich-text fields keep their stored bytes. A row
 // that fails before its post is cancelled before the error goes on; rows posted earlier stay.
-// Returns the number of rows appended.
+// With `folder`, every row's FOLDER is that position. Returns the number of rows appended.
 int appendRows(platform::data::ClientDataSet &source, platform::data::ClientDataSet &live,
-               const ImportFields &fields);
+               const ImportFields &fields, std::optional<int> folder = std::nullopt);
 
 } // namespace mirobel
