@@ -3,12 +3,6 @@
 #include "mirobel/component.h"
 #include "mirobel/main.h"
 #include "mirobel/modalform.h"
-#include "mirobel/records/calendarchild.h"
-#include "mirobel/records/callschild.h"
-#include "mirobel/records/contchild.h"
-#include "mirobel/records/mailchild.h"
-#include "mirobel/records/noteschild.h"
-#include "mirobel/records/recordwindow.h"
 #include "mirobel/tables.h"
 #include "platform/data/clientdataset.h"
 #include "platform/os/broadcast.h"
@@ -20,8 +14,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -107,41 +99,22 @@ void TClearTablesForm::CTHelpButtonClick()
 
 namespace {
 
-// One table: its file, whether the schedule viewer is told, and its window's enabling by count.
+// One table: its file, and whether the schedule viewer is told.
 struct ClearTable
 {
     ClientDataSet *TMainForm::*table;
     const char *fileName;
     bool announced;
-    QWidget *(*window)();
-    void (*enable)();
 };
 
 const ClearTable ClearTables[] = {
-    {&TMainForm::ContactsTable, "contacts.dat", false, []() -> QWidget * { return ContactsForm; },
-     [] { ContactsForm->updateCommandState(); }},
-    {&TMainForm::NotesTable, "notes.dat", false, []() -> QWidget * { return NotesForm; },
-     [] { NotesForm->updateCommandState(); }},
-    {&TMainForm::CalendarToDoTable, "ctodo.dat", true, []() -> QWidget * { return CalendarForm; },
-     [] { CalendarForm->updateCommandState(); }},
-    {&TMainForm::CalendarScheduleTable, "csched.dat", true,
-     []() -> QWidget * { return CalendarForm; }, [] { CalendarForm->updateCommandState(); }},
-    {&TMainForm::CallsTable, "calls.dat", false, []() -> QWidget * { return CallsForm; },
-     [] { CallsForm->updateCommandState(); }},
-    {&TMainForm::MailTable, "mail.dat", false, []() -> QWidget * { return MailForm; },
-     [] { MailForm->UpdateMailControls(); }},
+    {&TMainForm::ContactsTable, "contacts.dat", false},
+    {&TMainForm::NotesTable, "notes.dat", false},
+    {&TMainForm::CalendarToDoTable, "ctodo.dat", true},
+    {&TMainForm::CalendarScheduleTable, "csched.dat", true},
+    {&TMainForm::CallsTable, "calls.dat", false},
+    {&TMainForm::MailTable, "mail.dat", false},
 };
-
-// The emptied table's window disables what needs a row, and says the count when it is active.
-void refreshWindow(const ClearTable &table)
-{
-    QWidget *form = table.window();
-    if (!form)
-        return;
-    table.enable();
-    if (MainForm->MainMdiArea->activeSubWindow() == form->parentWidget())
-        records::activateRecordWindow(form);
-}
 
 } // namespace
 
@@ -156,7 +129,7 @@ void TMainForm::MMClearItemClick()
             const ClearTable &clear = ClearTables[i];
             ClientDataSet *table = this->*clear.table;
             table->emptyDataSet();
-            refreshWindow(clear);
+            recordsReplaced(table);
             table->mergeChangeLog();
             table->saveToFile(tables::dataFilePath(Path, clear.fileName));
             if (clear.announced)

@@ -303,6 +303,7 @@ void addTable(TMainForm &main, const ImportTable &table, const QString &picked)
         platform::ui::messageBox(QLatin1String(table.message), QStringLiteral("Mirobel"),
                                  platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
     }
+    main.recordsReplaced(&live);
 }
 
 void saveFolderTrees()

@@ -65,6 +65,9 @@ int appendRows(ClientDataSet &source, ClientDataSet &live, const ImportFields &f
     QHash<int, int> groups; // source REPID -> the ID of its first row appended
     Field *folderField = folder ? live.fieldByName(QStringLiteral("FOLDER")) : nullptr;
 
+    // The rows take their places in the live table's order all together at the end.
+    live.beginAppendBatch();
+    const auto placeRows = qScopeGuard([&live] { live.endAppendBatch(); });
     int appended = 0;
     source.first();
     for (int counter = 1; counter <= source.recordCount(); ++counter) {

@@ -197,6 +197,10 @@ public:
     void SaveOptions(platform::Registry *batch = nullptr);
     void SaveLayout(platform::Registry *batch = nullptr);
 
+    // The table's rows changed all at once (emptied, or many appended together): its record
+    // window sets its command state and, when it is the active window, its status line.
+    void recordsReplaced(DataSet *table);
+
     // Runs the close sequence unless it has run; returns false when it was refused (a pending
     // edit could not be posted). Every way of ending the program comes through here.
     bool closeSequence();

@@ -28,7 +28,6 @@ void unbuiltCommand(const char *form, const char *handler)
         unbuiltCommand(#Form, #handler);                                                           \
     }
 
-
 MIROBEL_UNBUILT(TContactsForm, ContactsReportButtonClick)
 MIROBEL_UNBUILT(TContactsForm, CreateMeetButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsHPhone1DialButtonClick)

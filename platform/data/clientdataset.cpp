@@ -235,6 +235,9 @@ struct ClientDataSet::Impl
     };
     // The orders of the other indexes built so far.
     KeptOrders kept{less};
+    // An append batch is open; the rows it appended, in their order of posting.
+    bool batching = false;
+    std::vector<Row *> batch;
 
     void dropSorted()
     {
@@ -244,6 +247,7 @@ struct ClientDataSet::Impl
 
     void freeRows()
     {
+        batch.clear();
         dropSorted();
         rows.clear();
         order.clear();
@@ -520,8 +524,47 @@ void ClientDataSet::scrollEvents(int newCurrent, bool bof, bool eof)
 
 // --- Open, close, files ---
 
+void ClientDataSet::settleBatch()
+{
+    if (d->batch.empty())
+        return;
+    const std::vector<Row *> rows = std::exchange(d->batch, {});
+    if (d->orderBuilt)
+        insertRows(d->order, rows, d->activeOrder(), d->less);
+    d->kept.inserted(rows);
+}
+
+void ClientDataSet::beginAppendBatch()
+{
+    settleBatch();
+    d->batching = true;
+}
+
+void ClientDataSet::endAppendBatch()
+{
+    if (!d->batching)
+        return;
+    d->batching = false;
+    if (d->batch.empty())
+        return;
+    const std::vector<Row *> rows = d->batch;
+    settleBatch();
+    std::vector<Row *> shown;
+    for (Row *row : rows)
+        if (d->passes(row, m_filtered))
+            shown.push_back(row);
+    Row *const current =
+        shown.empty() ? (d->current >= 0 ? d->view[size_t(d->current)] : nullptr) : shown.back();
+    insertRows(d->view, shown, d->activeOrder(), d->less);
+    notify(LayoutNotice);
+    const int position = current ? d->positionIn(d->view, current) : -1;
+    scrollEvents(position, d->view.empty(), d->view.empty());
+}
+
 void ClientDataSet::rebuildOrder()
 {
+    // Rows of an open batch are in the table: the orders kept and built now hold them.
+    settleBatch();
     // The order in force is kept for a later return to it.
     if (d->orderBuilt)
         d->kept.keep(d->activeOrder(), std::move(d->order));
@@ -1000,10 +1043,14 @@ void ClientDataSet::post()
     } else {
         d->rows.push_back(std::move(owned));
         oldPosition = std::max(0, d->current);
-        d->insertSorted(d->order, row);
-        d->kept.inserted(row);
-        if (shown)
-            position = d->insertSorted(d->view, row);
+        if (d->batching) {
+            d->batch.push_back(row);
+        } else {
+            d->insertSorted(d->order, row);
+            d->kept.inserted(row);
+            if (shown)
+                position = d->insertSorted(d->view, row);
+        }
     }
     if (position >= 0)
         d->current = position;

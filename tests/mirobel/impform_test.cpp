@@ -10,6 +10,8 @@
 #include "mirobel/records/contchild.h"
 #include "mirobel/records/crdform.h"
 #include "mirobel/records/foldertree.h"
+#include "mirobel/records/recordwindow.h"
+#include "mirobel/statusbar.h"
 #include "platform/os/broadcast.h"
 #include "platform/os/codepage.h"
 #include "platform/os/help.h"
@@ -366,6 +368,7 @@ TEST_F(AddDataTest, EveryValueArrivesAsStoredIntoANewFolderOrOnItsOwnDay)
     const int firstSchedule = MainForm->CalendarScheduleTable->autoIncValue();
     const int firstContact = MainForm->ContactsTable->autoIncValue();
     CalendarForm->SelectorCalendar->setSelectedDate(Today.addMonths(1));
+    records::activateRecordWindow(ContactsForm);
 
     addAll(source.path());
     EXPECT_EQ(messages(), QStringList({"Notes: unable to open data file"}));
@@ -387,6 +390,8 @@ TEST_F(AddDataTest, EveryValueArrivesAsStoredIntoANewFolderOrOnItsOwnDay)
         appended(MainForm->ContactsTable, tables::defineContacts, contactFields, firstContact),
         contacts);
     EXPECT_EQ(MainForm->ContactsTable->recordCount(), 3) << "the view shows the new folder";
+    EXPECT_EQ(MainForm->MainStatusBar->panelText(0), "Contacts: 3 rec.");
+    EXPECT_TRUE(ContactsForm->ContactsDeleteContactButton->isEnabled());
 
     // Groups take the ID of their first row appended; empty values stay empty.
     const Rows toDo =
