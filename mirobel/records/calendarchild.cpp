@@ -277,18 +277,6 @@ QLabel *makeCaption(const char *name, const char *text, QWidget *parent)
     return caption;
 }
 
-// A tool button of a list's tool bar with its glyph and hint.
-QToolButton *makeToolButton(QToolBar *bar, const char *name, int glyph, const char *hint)
-{
-    auto *button = makeComponent<QToolButton>(name, bar);
-    button->setIcon(MainForm->GlyphsImageList->icon(glyph));
-    button->setToolTip(QLatin1String(hint));
-    button->setStatusTip(QLatin1String(hint));
-    button->setAutoRaise(true);
-    bar->addWidget(button);
-    return button;
-}
-
 QToolBar *makeToolBar(const char *name, QWidget *parent)
 {
     auto *bar = makeComponent<QToolBar>(name, parent);
@@ -441,13 +429,13 @@ QWidget *TCalendarForm::setupToDoSide()
 
     QToolBar *bar = CalendarToDoButtonsToolBar =
         makeToolBar("CalendarToDoButtonsToolBar", CalendarLeftPanel);
-    CalendarToDoNewButton = makeToolButton(bar, "CalendarToDoNewButton", 13, "New event");
-    CalendarToDoDeleteButton = makeToolButton(bar, "CalendarToDoDeleteButton", 14, "Delete event");
-    CalendarToDoReportButton = makeToolButton(bar, "CalendarToDoReportButton", 2, "Print");
-    CalendarToDoMarkButton = makeToolButton(bar, "CalendarToDoMarkButton", 19, "Done/Undone");
+    CalendarToDoNewButton = toolBarButton(bar, "CalendarToDoNewButton", 13, "New event");
+    CalendarToDoDeleteButton = toolBarButton(bar, "CalendarToDoDeleteButton", 14, "Delete event");
+    CalendarToDoReportButton = toolBarButton(bar, "CalendarToDoReportButton", 2, "Print");
+    CalendarToDoMarkButton = toolBarButton(bar, "CalendarToDoMarkButton", 19, "Done/Undone");
     CalendarToDoDelDoneButton =
-        makeToolButton(bar, "CalendarToDoDelDoneButton", 20, "Delete all finished");
-    CalendarToDoPriorButton = makeToolButton(bar, "CalendarToDoPriorButton", 21, "Priority");
+        toolBarButton(bar, "CalendarToDoDelDoneButton", 20, "Delete all finished");
+    CalendarToDoPriorButton = toolBarButton(bar, "CalendarToDoPriorButton", 21, "Priority");
     QAction *priorities[3];
     CToDoPriorPopupMenu =
         makePriorityMenu("CToDoPriorPopupMenu", "CToDoPriorLowItem", "CToDoPriorNormItem",
@@ -457,8 +445,8 @@ QWidget *TCalendarForm::setupToDoSide()
     CToDoPriorHiItem = priorities[2];
     CalendarToDoPriorButton->setMenu(CToDoPriorPopupMenu);
     CalendarToDoPriorButton->setPopupMode(QToolButton::InstantPopup);
-    CalendarToDoRepButton = makeToolButton(bar, "CalendarToDoRepButton", 22, "Recurring");
-    CalendarToDoMoveButton = makeToolButton(bar, "CalendarToDoMoveButton", 24, "Move");
+    CalendarToDoRepButton = toolBarButton(bar, "CalendarToDoRepButton", 22, "Recurring");
+    CalendarToDoMoveButton = toolBarButton(bar, "CalendarToDoMoveButton", 24, "Move");
     left->addWidget(bar);
 
     CalendarToDoPanel = makeComponent<QWidget>("CalendarToDoPanel", CalendarLeftPanel);
@@ -489,16 +477,15 @@ QWidget *TCalendarForm::setupScheduleSide()
 
     QToolBar *bar = CalendarScheduleButtonsToolBar =
         makeToolBar("CalendarScheduleButtonsToolBar", CalenarSchedulePanel);
-    CalendarScheduleNewButton = makeToolButton(bar, "CalendarScheduleNewButton", 13, "New event");
+    CalendarScheduleNewButton = toolBarButton(bar, "CalendarScheduleNewButton", 13, "New event");
     CalendarScheduleDeleteButton =
-        makeToolButton(bar, "CalendarScheduleDeleteButton", 14, "Delete event");
-    CalendarScheduleReportButton = makeToolButton(bar, "CalendarScheduleReportButton", 2, "Print");
+        toolBarButton(bar, "CalendarScheduleDeleteButton", 14, "Delete event");
+    CalendarScheduleReportButton = toolBarButton(bar, "CalendarScheduleReportButton", 2, "Print");
     CalendarScheduleMarkButton =
-        makeToolButton(bar, "CalendarScheduleMarkButton", 19, "Done/Undone");
+        toolBarButton(bar, "CalendarScheduleMarkButton", 19, "Done/Undone");
     CalendarScheduleDelDoneButton =
-        makeToolButton(bar, "CalendarScheduleDelDoneButton", 20, "Delete all finished");
-    CalendarSchedulePriorButton =
-        makeToolButton(bar, "CalendarSchedulePriorButton", 21, "Priority");
+        toolBarButton(bar, "CalendarScheduleDelDoneButton", 20, "Delete all finished");
+    CalendarSchedulePriorButton = toolBarButton(bar, "CalendarSchedulePriorButton", 21, "Priority");
     QAction *priorities[3];
     CSchedulePriorPopupMenu =
         makePriorityMenu("CSchedulePriorPopupMenu", "CSchedulePriorLowItem",
@@ -508,10 +495,10 @@ QWidget *TCalendarForm::setupScheduleSide()
     CSchedulePriorHiItem = priorities[2];
     CalendarSchedulePriorButton->setMenu(CSchedulePriorPopupMenu);
     CalendarSchedulePriorButton->setPopupMode(QToolButton::InstantPopup);
-    CalendarScheduleRepButton = makeToolButton(bar, "CalendarScheduleRepButton", 22, "Recurring");
+    CalendarScheduleRepButton = toolBarButton(bar, "CalendarScheduleRepButton", 22, "Recurring");
     CalendarScheduleNotifyButton =
-        makeToolButton(bar, "CalendarScheduleNotifyButton", 23, "Notification");
-    CalendarScheduleMoveButton = makeToolButton(bar, "CalendarScheduleMoveButton", 24, "Move");
+        toolBarButton(bar, "CalendarScheduleNotifyButton", 23, "Notification");
+    CalendarScheduleMoveButton = toolBarButton(bar, "CalendarScheduleMoveButton", 24, "Move");
     right->addWidget(bar);
 
     CalendarScheduleSplitteruleHorzSplitter = makeComponent<QSplitter>(

@@ -167,20 +167,12 @@ void editableGridKeys(DBGrid *grid, int &key, Qt::KeyboardModifiers shift,
 void actOnSelectedRows(DBGrid *grid, platform::data::ClientDataSet *table,
                        const std::function<void()> &act)
 {
-    grid->refreshSelectedRows();
-    if (table->isEmpty())
+    const QList<platform::data::Bookmark> rows = commandRows(grid);
+    if (rows.isEmpty())
         return; // the pending new row was dropped, and nothing is left to act on
-    const QList<platform::data::Bookmark> rows = grid->selectedRows();
     table->disableControls();
     const auto enable = qScopeGuard([table] { table->enableControls(); });
-    if (rows.size() < 2) {
-        act();
-        return;
-    }
-    for (const platform::data::Bookmark &row : rows) {
-        table->gotoBookmark(row);
-        act();
-    }
+    forEachRow(table, rows, act);
 }
 
 } // namespace mirobel::records

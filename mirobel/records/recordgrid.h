@@ -126,11 +126,8 @@ void editableGridKeys(platform::ui::DBGrid *grid, int &key, Qt::KeyboardModifier
                       const QWidget *deleteButton, const GridCommand &deleteCommand,
                       const GridCommand &newCommand);
 
-// The rows a command that changes or deletes rows acts on: after the grid's list of selected
-// rows is refreshed (which posts a pending edit), each of them in the list's order when two or
-// more are selected, walked from a copy of the list; else the current row; nothing when the view
-// is then empty. `act` runs with the table on each row in turn; the table's controls follow
-// once, at the end.
+// forEachRow over the commandRows of the grid of `table`, with the table's controls following
+// once, at the end: for commands over many rows.
 void actOnSelectedRows(platform::ui::DBGrid *grid, platform::data::ClientDataSet *table,
                        const std::function<void()> &act);
 

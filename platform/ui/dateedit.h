@@ -51,7 +51,7 @@ public:
     explicit DateEdit(QWidget *parent = nullptr);
 
     // The typed date when the text reads as one, else the last date the edit held (invalid
-    // while it holds none).
+    // while it holds none: before the first date and after clear()).
     QDate date() const;
     void setDate(QDate date);
     // Empties the edit: it holds no date.
