@@ -7,7 +7,6 @@
 #include "mirobel/records/callschild.h"
 #include "mirobel/records/contchild.h"
 #include "mirobel/records/mailchild.h"
-#include "mirobel/records/noteschild.h"
 
 #include <QtGlobal>
 
@@ -38,13 +37,6 @@ MIROBEL_UNBUILT(TContactsForm, ContactsPPhoneDialButtonClick)
 MIROBEL_UNBUILT(TContactsForm, EMailToMailWindow)
 MIROBEL_UNBUILT(TContactsForm, PEMailToMailWindow)
 
-MIROBEL_UNBUILT(TNotesForm, NoteNewFolderButtonClick)
-MIROBEL_UNBUILT(TNotesForm, NoteDeleteFolderButtonClick)
-MIROBEL_UNBUILT(TNotesForm, NotesNewNoteButtonClick)
-MIROBEL_UNBUILT(TNotesForm, NotesDeleteNoteButtonClick)
-MIROBEL_UNBUILT(TNotesForm, NotesMoveNoteButtonClick)
-MIROBEL_UNBUILT(TNotesForm, NotesCreateBookmarkButtonClick)
-MIROBEL_UNBUILT(TNotesForm, NotesGotoBookmarkButtonClick)
 
 MIROBEL_UNBUILT(TCalendarForm, CalendarScheduleReportButtonClick)
 MIROBEL_UNBUILT(TCalendarForm, CalendarToDoReportButtonClick)

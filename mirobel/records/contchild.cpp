@@ -20,7 +20,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -221,29 +220,6 @@ QWidget *withButtons(QWidget *edit, std::initializer_list<QWidget *> buttons)
     return row;
 }
 
-// Runs `resized` whenever the widget's height changes.
-class HeightWatch : public QObject
-{
-public:
-    HeightWatch(QWidget *widget, std::function<void()> resized)
-        : QObject(widget), m_widget(widget), m_resized(std::move(resized))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_widget && event->type() == QEvent::Resize)
-            platform::ui::guard(m_resized);
-        return false;
-    }
-
-private:
-    QWidget *m_widget;
-    std::function<void()> m_resized;
-};
-
 } // namespace
 
 TContactsForm::TContactsForm(QWidget *parent) : QWidget(parent)
@@ -273,20 +249,13 @@ void TContactsForm::setupUi()
     setupToolBar();
 
     // The letter bar along the left edge.
-    ContactsIndexPanel = makeComponent<QWidget>("ContactsIndexPanel", this);
-    ContactsIndexPanel->setFixedWidth(27);
-    ContactsIndexBar = makeComponent<TVertIndexBar>("ContactsIndexBar", ContactsIndexPanel);
-    ContactsIndexBar->setBevelOuter(platform::ui::Bevel::None);
-    ContactsIndexBar->SetIndexes(QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789"));
-    ContactsIndexBar->SetSelectColor(Qt::red);
-    ContactsIndexBar->SetVSize(45);
+    const IndexPanel index = makeIndexPanel(this, "ContactsIndexPanel", "ContactsIndexBar",
+                                            QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789"));
+    ContactsIndexPanel = index.panel;
+    ContactsIndexBar = index.bar;
 
-    ContactsSplitter = makeComponent<QSplitter>("ContactsSplitter", Qt::Horizontal, this);
-    ContactsSplitter->setHandleWidth(3);
-    ContactsSplitter->setChildrenCollapsible(false);
-    ContactsSplitter->addWidget(setupLeftPanel());
-
-    ContactsPage = makeComponent<QTabWidget>("ContactsPage", ContactsSplitter);
+    QWidget *left = setupLeftPanel();
+    ContactsPage = makeComponent<QTabWidget>("ContactsPage", this);
     ContactsPage->setTabPosition(QTabWidget::South);
     ContactsPage->addTab(setupOverview(), "Overview");
     ContactsPage->addTab(setupContactPage(), "Contact");
@@ -297,16 +266,9 @@ void TContactsForm::setupUi()
     ContactsNotesPasteItem = ContactsNotesPane->pasteItem;
     ContactsPage->addTab(NotesSheet, "Notes");
     ContactsPage->setCurrentWidget(OverviewSheet);
-    ContactsSplitter->addWidget(ContactsPage);
-    ContactsSplitter->setStretchFactor(0, 0);
-    ContactsSplitter->setStretchFactor(1, 1);
-
-    auto *body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
-    body->addWidget(ContactsIndexPanel);
-    body->addWidget(ContactsSplitter, 1);
-    layout->addLayout(body, 1);
+    ContactsSplitter =
+        makePaneSplitter("ContactsSplitter", Qt::Horizontal, this, left, ContactsPage);
+    addIndexedRow(layout, ContactsIndexPanel, ContactsSplitter);
 
     Folders = new FolderTree(
         ContTree, {"contacts.fld", MainForm->ContactsTable, &MainForm->KeepContactsFolder,
@@ -356,15 +318,13 @@ void TContactsForm::setupToolBar()
 
 QWidget *TContactsForm::setupLeftPanel()
 {
-    const FolderPanel folders = makeFolderPanel(this, "ContLeftPanel", "ContTree");
+    const FolderPanel folders =
+        makeFolderPanel(this, "ContLeftPanel", "ContTree", "ContTreePopupMenu");
     ContLeftPanel = folders.panel;
     ContTree = folders.tree;
-    ContTreePopupMenu = makeComponent<QMenu>("ContTreePopupMenu", ContTree);
-    CreateFolderItem =
-        menuItem(ContTreePopupMenu, "CreateFolderItem", "&New", "Create new folder", 39);
-    DeleteFolderItem =
-        menuItem(ContTreePopupMenu, "DeleteFolderItem", "&Delete", "Delete selected folder", 40);
-    usePopupMenu(ContTree, ContTreePopupMenu);
+    ContTreePopupMenu = folders.menu;
+    CreateFolderItem = folders.createItem;
+    DeleteFolderItem = folders.deleteItem;
 
     ContactsDBGrid = new platform::ui::DBGrid(ContLeftPanel);
     setUpRecordGrid(ContactsDBGrid, "ContactsDBGrid", MainForm->ContactsSource, contactsColumns(),
@@ -378,13 +338,8 @@ QWidget *TContactsForm::setupLeftPanel()
 
     // The tree over the grid, with a splitter between them.
     folders.layout->removeWidget(ContTree);
-    ContTreeSplitter = makeComponent<QSplitter>("ContTreeSplitter", Qt::Vertical, ContLeftPanel);
-    ContTreeSplitter->setHandleWidth(3);
-    ContTreeSplitter->setChildrenCollapsible(false);
-    ContTreeSplitter->addWidget(ContTree);
-    ContTreeSplitter->addWidget(ContactsDBGrid);
-    ContTreeSplitter->setStretchFactor(0, 0);
-    ContTreeSplitter->setStretchFactor(1, 1);
+    ContTreeSplitter =
+        makePaneSplitter("ContTreeSplitter", Qt::Vertical, ContLeftPanel, ContTree, ContactsDBGrid);
     ContTreeSplitter->setSizes({100, 300});
     folders.layout->addWidget(ContTreeSplitter);
     return ContLeftPanel;
@@ -629,7 +584,7 @@ void TContactsForm::connectHandlers()
     ContactsIndexBar->OnIndexChange = [this](QObject *) {
         platform::ui::guard([this] { ContactsIndexBarIndexChange(); });
     };
-    new HeightWatch(ContactsIndexPanel, [this] { ContactsIndexPanelResize(); });
+    onResize(ContactsIndexPanel, [this] { ContactsIndexPanelResize(); });
     connectGuarded(ContTreePopupMenu, &QMenu::aboutToShow, this, &F::ContTreePopupMenuPopup);
     Folders->folderChanged = [this] { FolderChanged(); };
 }
@@ -760,14 +715,8 @@ void TContactsForm::ContactsNewContactButtonClick()
 
 void TContactsForm::ContactsDeleteContactButtonClick()
 {
-    ClientDataSet *table = contacts();
-    if (table->isEmpty())
+    if (!deleteSelectedRows(ContactsDBGrid, contacts(), QStringLiteral("Delete selected contact?")))
         return;
-    if (platform::ui::messageBox(QStringLiteral("Delete selected contact?"), ProgramTitle,
-                                 platform::ui::MB_YESNO | platform::ui::MB_ICONQUESTION) !=
-        platform::ui::IDYES)
-        return;
-    actOnSelectedRows(ContactsDBGrid, table, [table] { table->remove(); });
     updateCommandState();
     writeStatus();
 }
@@ -782,17 +731,8 @@ void TContactsForm::ContactsCreateBookmarkButtonClick()
 
 void TContactsForm::ContactsGotoBookmarkButtonClick()
 {
-    ClientDataSet *table = contacts();
     try {
-        // Posted while the folder it was edited in is still the selected one.
-        if (table->editing())
-            table->post();
-        QTreeWidgetItem *folder = Folders->node(BookmarkFolder);
-        if (ContactBookmark.isNull() || !folder)
-            throw std::runtime_error("Bookmark not found");
-        Folders->showFolder(folder);
-        Folders->select(folder);
-        table->gotoBookmark(ContactBookmark);
+        Folders->goTo(ContactBookmark, BookmarkFolder);
     } catch (const std::exception &) {
         platform::ui::messageBox(QStringLiteral("Bookmark not found"), ProgramTitle,
                                  platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);

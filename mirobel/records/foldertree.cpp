@@ -355,6 +355,19 @@ void FolderTree::select(QTreeWidgetItem *node)
     m_tree->setCurrentItem(node);
 }
 
+void FolderTree::goTo(const platform::data::Bookmark &row, const NodeRef &folder)
+{
+    platform::data::ClientDataSet *table = m_column.table;
+    if (table->editing())
+        table->post();
+    QTreeWidgetItem *node = this->node(folder);
+    if (row.isNull() || !node)
+        throw std::runtime_error("Bookmark not found");
+    showFolder(node);
+    select(node);
+    table->gotoBookmark(row);
+}
+
 void FolderTree::selectionChanging(QTreeWidgetItem *node)
 {
     if (m_column.table->editing())

@@ -16,8 +16,7 @@
 // - New folder, Delete folder and Move are newFolder(), deleteFolder() and
 //   move<TNotesMoveForm>(NotesMoveForm, this, NotesDBGrid); the move dialog derives from
 //   FolderMoveForm (foldermoveform.h) with its own MoveFormColumn;
-// - a bookmark keeps its folder as a NodeRef (reference(), node()); Go to bookmark calls
-//   showFolder() and then select().
+// - a bookmark keeps its folder as a NodeRef (reference(), node()); Go to bookmark is goTo().
 
 #include "mirobel/modalform.h"
 #include "platform/data/clientdataset.h"
@@ -123,6 +122,11 @@ public:
     void showFolder(QTreeWidgetItem *node);
     // Selects the node as a click does: when the selection moves, the steps run.
     void select(QTreeWidgetItem *node);
+    // Go to bookmark: a pending edit is posted while its folder is still the selected one,
+    // the folder is shown and selected as a click selects it, and the table moves to the row.
+    // Throws when there is no bookmark, its folder is gone, or its row is gone or no longer in
+    // that folder; the view stays as far as it got.
+    void goTo(const platform::data::Bookmark &row, const NodeRef &folder);
 
     // New folder: a node "New folder" (or the caption given) as the last child of the root, not
     // selected; returns it.

@@ -3,6 +3,7 @@
 #include "mirobel/main.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/field.h"
+#include "platform/ui/messagebox.h"
 
 #include <QEvent>
 #include <QResizeEvent>
@@ -173,6 +174,20 @@ void actOnSelectedRows(DBGrid *grid, platform::data::ClientDataSet *table,
     table->disableControls();
     const auto enable = qScopeGuard([table] { table->enableControls(); });
     forEachRow(table, rows, act);
+}
+
+bool deleteSelectedRows(DBGrid *grid, platform::data::ClientDataSet *table, const QString &question)
+{
+    if (table->isEmpty())
+        return false;
+    if (platform::ui::messageBox(question, QStringLiteral("Mirobel"),
+                                 platform::ui::MB_YESNO | platform::ui::MB_ICONQUESTION) !=
+        platform::ui::IDYES)
+        return false;
+    actOnSelectedRows(grid, table, [table] { table->remove(); });
+    if (table->editing())
+        table->post();
+    return true;
 }
 
 } // namespace mirobel::records

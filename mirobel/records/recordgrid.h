@@ -131,4 +131,10 @@ void editableGridKeys(platform::ui::DBGrid *grid, int &key, Qt::KeyboardModifier
 void actOnSelectedRows(platform::ui::DBGrid *grid, platform::data::ClientDataSet *table,
                        const std::function<void()> &act);
 
+// Delete of a list window: nothing on an empty view; else the question (yes/no, question icon,
+// "Mirobel") and, on Yes alone, the rows of actOnSelectedRows deleted, each by its identity
+// taken once after the refresh, and a row left in edit posted. Returns whether it deleted.
+bool deleteSelectedRows(platform::ui::DBGrid *grid, platform::data::ClientDataSet *table,
+                        const QString &question);
+
 } // namespace mirobel::records

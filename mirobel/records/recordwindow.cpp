@@ -3,6 +3,7 @@
 #include "mirobel/component.h"
 #include "mirobel/main.h"
 #include "mirobel/records/foldertree.h"
+#include "mirobel/records/vindexbar.h"
 #include "mirobel/statusbar.h"
 #include "mirobel/tables.h"
 #include "platform/data/clientdataset.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -233,7 +235,8 @@ WindowPlacement recordPlacement(const QWidget *form)
     return placement;
 }
 
-FolderPanel makeFolderPanel(QWidget *form, const char *panelName, const char *treeName)
+FolderPanel makeFolderPanel(QWidget *form, const char *panelName, const char *treeName,
+                            const char *menuName)
 {
     auto *panel = makeComponent<QWidget>(panelName, form);
     auto *layout = new QVBoxLayout(panel);
@@ -241,7 +244,47 @@ FolderPanel makeFolderPanel(QWidget *form, const char *panelName, const char *tr
     auto *tree = makeComponent<QTreeWidget>(treeName, panel);
     tree->setHeaderHidden(true);
     layout->addWidget(tree);
-    return {panel, tree, layout};
+    auto *menu = makeComponent<QMenu>(menuName, tree);
+    QAction *create = menuItem(menu, "CreateFolderItem", "&New", "Create new folder", 39);
+    QAction *remove = menuItem(menu, "DeleteFolderItem", "&Delete", "Delete selected folder", 40);
+    usePopupMenu(tree, menu);
+    return {panel, tree, layout, menu, create, remove};
+}
+
+IndexPanel makeIndexPanel(QWidget *form, const char *panelName, const char *barName,
+                          const QString &letters)
+{
+    auto *panel = makeComponent<QWidget>(panelName, form);
+    panel->setFixedWidth(27);
+    auto *bar = makeComponent<TVertIndexBar>(barName, panel);
+    bar->setBevelOuter(platform::ui::Bevel::None);
+    bar->SetIndexes(letters);
+    bar->SetSelectColor(Qt::red);
+    bar->SetVSize(45);
+    return {panel, bar};
+}
+
+QSplitter *makePaneSplitter(const char *name, Qt::Orientation orientation, QWidget *parent,
+                            QWidget *first, QWidget *second)
+{
+    auto *splitter = makeComponent<QSplitter>(name, orientation, parent);
+    splitter->setHandleWidth(3);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(first);
+    splitter->addWidget(second);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    return splitter;
+}
+
+void addIndexedRow(QVBoxLayout *formLayout, QWidget *indexPanel, QSplitter *splitter)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(indexPanel);
+    row->addWidget(splitter, 1);
+    formLayout->addLayout(row, 1);
 }
 
 QToolButton *toolBarButton(QToolBar *bar, const char *name, int glyph, const char *hint)
@@ -314,17 +357,42 @@ void keepFirstPane(QSplitter *splitter, int size)
     new FirstPaneKept(splitter, size);
 }
 
+namespace {
+
+class ResizeWatch : public QObject
+{
+public:
+    ResizeWatch(QWidget *widget, std::function<void()> resized)
+        : QObject(widget), m_widget(widget), m_resized(std::move(resized))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Resize)
+            platform::ui::guard(m_resized);
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    std::function<void()> m_resized;
+};
+
+} // namespace
+
+void onResize(QWidget *widget, std::function<void()> resized)
+{
+    new ResizeWatch(widget, std::move(resized));
+}
+
 void usePopupMenu(QWidget *widget, QMenu *menu)
 {
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(widget, &QWidget::customContextMenuRequested, menu,
                      [widget, menu](const QPoint &at) { menu->popup(widget->mapToGlobal(at)); });
-}
-
-void loadFolderTree(QTreeWidget *tree, const char *folderFile)
-{
-    loadFolderFile(tree, tables::dataFilePath(MainForm->Path, folderFile));
-    tree->setCurrentItem(tree->topLevelItem(0));
 }
 
 } // namespace mirobel::records

@@ -19,6 +19,7 @@
 #include "mirobel/settings.h"
 
 #include <QString>
+#include <Qt>
 
 #include <functional>
 #include <initializer_list>
@@ -35,6 +36,10 @@ class QWidget;
 
 namespace platform::data {
 class ClientDataSet;
+}
+
+namespace mirobel {
+class TVertIndexBar;
 }
 
 namespace mirobel::records {
@@ -106,14 +111,37 @@ void setCommandsEnabled(std::initializer_list<CommandControl> controls, bool ena
 WindowPlacement recordPlacement(const QWidget *form);
 
 // The panel of the Contacts and Notes windows that holds the folder tree, with the window's grid
-// going under the tree.
+// going under the tree, and the tree's context menu with its New and Delete items
+// (CreateFolderItem, DeleteFolderItem).
 struct FolderPanel
 {
     QWidget *panel;
     QTreeWidget *tree;
     QVBoxLayout *layout;
+    QMenu *menu;
+    QAction *createItem, *deleteItem;
 };
-FolderPanel makeFolderPanel(QWidget *form, const char *panelName, const char *treeName);
+FolderPanel makeFolderPanel(QWidget *form, const char *panelName, const char *treeName,
+                            const char *menuName);
+
+// The letter bar of the Contacts and Notes windows in its panel along the window's left edge:
+// 27 wide, the selected letter red, the bar 45 high until the panel's height sets it.
+struct IndexPanel
+{
+    QWidget *panel;
+    TVertIndexBar *bar;
+};
+IndexPanel makeIndexPanel(QWidget *form, const char *panelName, const char *barName,
+                          const QString &letters);
+
+// A splitter between two panes of the Contacts and Notes windows: a 3-pixel handle, neither
+// pane collapsed, the second one taking what the splitter gains.
+QSplitter *makePaneSplitter(const char *name, Qt::Orientation orientation, QWidget *parent,
+                            QWidget *first, QWidget *second);
+
+// The window's row under its tool bar: the letter bar's panel, then the splitter filling the
+// rest.
+void addIndexedRow(QVBoxLayout *formLayout, QWidget *indexPanel, QSplitter *splitter);
 
 // A tool button of a record window's tool bar: its glyph of GlyphsImageList and its hint.
 QToolButton *toolBarButton(QToolBar *bar, const char *name, int glyph, const char *hint);
@@ -129,7 +157,7 @@ void keepFirstPane(QSplitter *splitter, int size);
 // The menu pops up where the widget is right-clicked (or its menu key pressed).
 void usePopupMenu(QWidget *widget, QMenu *menu);
 
-// Reads the tree from its folder file in the data folder and selects the root.
-void loadFolderTree(QTreeWidget *tree, const char *folderFile);
+// Runs `resized` (inside the error guard) after each resize of the widget.
+void onResize(QWidget *widget, std::function<void()> resized);
 
 } // namespace mirobel::records

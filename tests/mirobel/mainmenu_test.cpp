@@ -161,7 +161,7 @@ const ItemCase Items[] = {
     {"MMNotesItem", "MMNoteNewFolderItem", "New &folder", "", "Create new folder", 39, true,
      "NoteNewFolderButtonClick"},
     {"MMNotesItem", "MMNoteDeleteFolderItem", "&Delete folder", "", "Delete selected folder", 40,
-     true, "NoteDeleteFolderButtonClick"},
+     false, "NoteDeleteFolderButtonClick"},
     {"MMNotesItem", "MMCreateNote", "Ne&w note", "", "Create new note", 13, true,
      "NotesNewNoteButtonClick"},
     {"MMNotesItem", "MMDeleteNote", "Delete no&te", "", "Delete selected note", 14, false,

@@ -41,12 +41,6 @@ protected:
                 MainForm->MMPrintContactItem,    f->ContMoveContButton,
                 MainForm->MMMoveContItem};
     }
-    static void expectEnabled(const std::vector<QObject *> &commands, bool enabled)
-    {
-        for (QObject *command : commands)
-            EXPECT_EQ(command->property("enabled").toBool(), enabled)
-                << command->objectName().toStdString();
-    }
     static void goTo() { ContactsForm->ContactsGotoBookmarkButtonClick(); }
 };
 

@@ -180,26 +180,25 @@ TEST_F(RecordGridTest, TitleClicksSortAndTheTitlesShowTheMarks)
 TEST_F(RecordGridTest, TheSortOrderIsTheClickedColumnsAndIsKeptAsASetting)
 {
     start();
-    const char *subjects[] = {"b", "c", "a"};
-    for (const char *subject : subjects) {
-        MainForm->NotesTable->append();
-        MainForm->NotesTable->fieldByName("SUBJECT")->setAsString(QLatin1String(subject));
-        MainForm->NotesTable->post();
+    for (const char *name : {"b", "c", "a"}) {
+        MainForm->ContactsTable->append();
+        MainForm->ContactsTable->fieldByName("NAME")->setAsString(QLatin1String(name));
+        MainForm->ContactsTable->post();
     }
     auto shown = [] {
         QStringList rows;
-        for (int row = 0; row < NotesForm->NotesDBGrid->model()->rowCount(); ++row)
-            rows << NotesForm->NotesDBGrid->cellValue(row, 0).toString();
+        for (int row = 0; row < ContactsForm->ContactsDBGrid->model()->rowCount(); ++row)
+            rows << ContactsForm->ContactsDBGrid->cellValue(row, 0).toString();
         return rows;
     };
-    clickTitle(NotesForm->NotesDBGrid, 0); // INDEX_SUBJECT -> descending
+    clickTitle(ContactsForm->ContactsDBGrid, 0); // INDEX_NAME -> descending
     EXPECT_EQ(shown(), QStringList({"c", "b", "a"}));
-    clickTitle(NotesForm->NotesDBGrid, 0);
+    clickTitle(ContactsForm->ContactsDBGrid, 0);
     EXPECT_EQ(shown(), QStringList({"a", "b", "c"}));
-    clickTitle(NotesForm->NotesDBGrid, 0);
+    clickTitle(ContactsForm->ContactsDBGrid, 0);
     restart();
-    EXPECT_EQ(MainForm->NSIndex, "INDEX_SUBJECTDESC");
-    EXPECT_EQ(marks(NotesForm->NotesDBGrid), "^");
+    EXPECT_EQ(MainForm->CSIndex, "INDEX_NAMEDESC");
+    EXPECT_EQ(marks(ContactsForm->ContactsDBGrid).substr(0, 1), "^");
     EXPECT_EQ(shown(), QStringList({"c", "b", "a"}));
 }
 

@@ -271,8 +271,8 @@ struct StateCase
 const StateCase StateCases[] = {
     {"contacts", &TMainForm::ContactsTable,
      [] { return (QObject *)ContactsForm->ContactsReportButton; }, &TMainForm::MMPrintContactItem},
-    {"notes", &TMainForm::NotesTable, [] { return (QObject *)NotesForm->NotesMoveNoteButton; },
-     &TMainForm::MMMoveNoteItem},
+    {"notes", &TMainForm::NotesTable, [] { return (QObject *)NotesForm->NotesDeleteNoteButton; },
+     &TMainForm::MMDeleteNote},
     {"to-do", &TMainForm::CalendarToDoTable,
      [] { return (QObject *)CalendarForm->CalendarToDoMarkButton; }, &TMainForm::MMMarkToDo},
     {"schedule", &TMainForm::CalendarScheduleTable,
