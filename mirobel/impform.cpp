@@ -8,6 +8,7 @@
 #include "mirobel/records/contchild.h"
 #include "mirobel/records/foldertree.h"
 #include "mirobel/records/noteschild.h"
+#include "mirobel/records/recordwindow.h"
 #include "platform/data/clientdataset.h"
 #include "platform/os/codepage.h"
 #include "platform/os/help.h"
@@ -21,6 +22,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTreeView>
@@ -177,7 +180,7 @@ records::FolderTree *contactsFolders()
 
 records::FolderTree *notesFolders()
 {
-    return nullptr;
+    return NotesForm ? NotesForm->Folders : nullptr;
 }
 
 // The tables in the order they are taken: the dialog's boxes.
@@ -344,6 +347,10 @@ void TMainForm::MMImportItemClick()
             if (form->chosen(i))
                 addTable(*this, ImportTables[i], folder);
         cleanTwins(*this);
+        // A new folder selected in a window in the background wrote that window's status
+        // line: the active window says its own again.
+        if (QMdiSubWindow *active = MainMdiArea->activeSubWindow())
+            records::activateRecordWindow(active->widget());
     });
 }
 

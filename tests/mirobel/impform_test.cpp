@@ -10,6 +10,7 @@
 #include "mirobel/records/contchild.h"
 #include "mirobel/records/crdform.h"
 #include "mirobel/records/foldertree.h"
+#include "mirobel/records/noteschild.h"
 #include "mirobel/records/recordwindow.h"
 #include "mirobel/statusbar.h"
 #include "platform/os/broadcast.h"
@@ -304,7 +305,7 @@ TEST_F(AddDataTest, TheCheckedBoxesOrAddAllChooseTheTables)
     ClientDataSet *const live[] = {MainForm->ContactsTable,     MainForm->NotesTable,
                                    MainForm->CalendarToDoTable, MainForm->CalendarScheduleTable,
                                    MainForm->CallsTable,        MainForm->MailTable};
-    const int sourceRows[] = {3, 0, 6, 5, 2, 5};
+    const int sourceRows[] = {3, 2, 6, 5, 2, 5};
     for (const Case &c : cases) {
         int before[6];
         for (int i = 0; i < 6; ++i)
@@ -313,11 +314,7 @@ TEST_F(AddDataTest, TheCheckedBoxesOrAddAllChooseTheTables)
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(rowCount(live[i]) - before[i], c.taken[size_t(i)] ? sourceRows[i] : 0)
                 << "table " << i;
-        // The notes window has no folder tree here: its table says so.
-        QStringList expected;
-        if (c.taken[1])
-            expected << "Notes: unable to open data file";
-        EXPECT_EQ(messages(), expected);
+        EXPECT_EQ(messages(), QStringList());
     }
     // Each use closes the twins; a later use loads them again.
     for (ClientDataSet *twin : {MainForm->ImpContactsDS, MainForm->ImpNotesDS, MainForm->ImpToDoDS,
@@ -371,7 +368,7 @@ TEST_F(AddDataTest, EveryValueArrivesAsStoredIntoANewFolderOrOnItsOwnDay)
     records::activateRecordWindow(ContactsForm);
 
     addAll(source.path());
-    EXPECT_EQ(messages(), QStringList({"Notes: unable to open data file"}));
+    EXPECT_EQ(messages(), QStringList());
 
     auto from = [&](const char *file, Define define, const std::vector<const char *> &fields) {
         return fileRows(source.filePath(file), define, fields);
@@ -392,6 +389,14 @@ TEST_F(AddDataTest, EveryValueArrivesAsStoredIntoANewFolderOrOnItsOwnDay)
     EXPECT_EQ(MainForm->ContactsTable->recordCount(), 3) << "the view shows the new folder";
     EXPECT_EQ(MainForm->MainStatusBar->panelText(0), "Contacts: 3 rec.");
     EXPECT_TRUE(ContactsForm->ContactsDeleteContactButton->isEnabled());
+
+    records::FolderTree *noteFolders = NotesForm->Folders;
+    EXPECT_EQ(noteFolders->selectedNode()->parent(), noteFolders->root());
+    EXPECT_EQ(records::nodePosition(noteFolders->selectedNode()), 1);
+    const std::vector<const char *> noteFields = {"SUBJECT", "NOTE", "FOLDER"};
+    EXPECT_EQ(appended(MainForm->NotesTable, tables::defineNotes, noteFields, 1),
+              withColumn(from("notes.dat", tables::defineNotes, noteFields), noteFields, "FOLDER",
+                         {1, 1}));
 
     // Groups take the ID of their first row appended; empty values stay empty.
     const Rows toDo =
@@ -503,17 +508,33 @@ TEST_F(AddDataTest, ForeignAndDamagedSourcesSayTheirTablesMessageAndTheOthersArr
     testsupport::writeFile(path("mail.dat"), "This is a letter, not a table.\n");
 
     addAll(source.path());
-    EXPECT_EQ(messages(),
-              QStringList({"Contacts: unable to open data file", "Notes: unable to open data file",
-                           "Schedule: unable to open data file", "Calls: unable to open data file",
-                           "Mail: unable to open data file"}));
+    EXPECT_EQ(
+        messages(),
+        QStringList({"Contacts: unable to open data file", "Schedule: unable to open data file",
+                     "Calls: unable to open data file", "Mail: unable to open data file"}));
     // The new contacts folder stays, empty and selected.
     EXPECT_EQ(records::nodePosition(contactFolders()->selectedNode()), 1);
     EXPECT_TRUE(MainForm->ContactsTable->isEmpty());
     EXPECT_EQ(rowsOf(*MainForm->CalendarToDoTable, {"SUBJECT"}), Rows({{wide.left(255)}}));
+    EXPECT_EQ(rowsOf(*MainForm->NotesTable, {"SUBJECT"}), Rows({{QByteArray("extra")}}));
     for (ClientDataSet *table : {MainForm->ContactsTable, MainForm->CalendarScheduleTable,
                                  MainForm->CallsTable, MainForm->MailTable})
         EXPECT_EQ(table->totalRowCount(), 0) << table->objectName().toStdString();
+}
+
+// A folder with the contacts but no notes: the contacts arrive, the notes say their message, and
+// the new notes folder stays, empty and selected.
+TEST_F(AddDataTest, AMissingTableLeavesItsNewFolderEmpty)
+{
+    writeTable(source.filePath("contacts.dat"), tables::defineContacts, [](ClientDataSet &t) {
+        addRow(t, {{"NAME", QByteArray("only contact")}});
+    });
+    addData(source.path(), {&TImportForm::ImpContactsCheckBox, &TImportForm::ImpNotesCheckBox});
+    EXPECT_EQ(messages(), QStringList({"Notes: unable to open data file"}));
+    EXPECT_EQ(MainForm->ContactsTable->recordCount(), 1);
+    EXPECT_EQ(records::nodePosition(NotesForm->Folders->selectedNode()), 1);
+    EXPECT_TRUE(MainForm->NotesTable->isEmpty());
+    EXPECT_EQ(MainForm->NotesTable->totalRowCount(), 0);
 }
 
 // A row that fails between its append and its post is not left pending: the user's next post
