@@ -12,10 +12,7 @@
 #include "platform/ui/screencentre.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace mirobel {
 
@@ -44,43 +41,15 @@ void TClearTablesForm::setupUi()
     platform::ui::setHelpContext(this, HelpContext);
 
     m_tables = TableBoxes::make(
-        this, {"CTGroupBox",
-               {"CTContactsCheckBox", "CTNotesCheckBox", "CTToDoCheckBox", "CTScheduleCheckBox",
-                "CTCallsCheckBox", "CTMailCheckBox"},
-               {"&Contacts", "&Notes", "To-&do list", "&Schedule", "Ca&lls", "&Mail"},
-               "CTAllCheckBox",
-               "Clear &all"});
-    CTGroupBox = m_tables.group;
-    CTContactsCheckBox = m_tables.boxes[0];
-    CTNotesCheckBox = m_tables.boxes[1];
-    CTToDoCheckBox = m_tables.boxes[2];
-    CTScheduleCheckBox = m_tables.boxes[3];
-    CTCallsCheckBox = m_tables.boxes[4];
-    CTMailCheckBox = m_tables.boxes[5];
-    CTAllCheckBox = m_tables.all;
-
-    CTOKButton = makeComponent<QPushButton>("CTOKButton", "OK", this);
-    CTCancelButton = makeComponent<QPushButton>("CTCancelButton", "Cancel", this);
-    CTHelpButton = makeComponent<QPushButton>("CTHelpButton", "Help", this);
-    CTOKButton->setDefault(true);
-
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(CTOKButton);
-    buttons->addWidget(CTCancelButton);
-    buttons->addWidget(CTHelpButton);
-    buttons->addStretch();
-    auto *choice = new QVBoxLayout;
-    choice->addWidget(CTGroupBox);
-    choice->addWidget(CTAllCheckBox);
-    choice->addStretch();
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(choice, 1);
-    layout->addLayout(buttons);
+        this, "CT", {"&Contacts", "&Notes", "To-&do list", "&Schedule", "Ca&lls", "&Mail"},
+        "Clear &all");
+    std::tie(CTContactsCheckBox, CTNotesCheckBox, CTToDoCheckBox, CTScheduleCheckBox,
+             CTCallsCheckBox, CTMailCheckBox) = m_tables.tables();
+    std::tie(CTGroupBox, CTAllCheckBox, CTOKButton, CTCancelButton, CTHelpButton) =
+        m_tables.controls();
     setFixedSize(219, 201); // a dialog border: not resizable
     platform::ui::centreWhenShown(this);
 
-    connect(CTOKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CTCancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connectGuarded(CTAllCheckBox, &QCheckBox::clicked, this, &TClearTablesForm::CTAllCheckBoxClick);
     connectGuarded(CTHelpButton, &QPushButton::clicked, this, &TClearTablesForm::CTHelpButtonClick);
 }

@@ -19,15 +19,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileSystemModel>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 #include <functional>
 
@@ -91,44 +88,15 @@ void TImportForm::setupUi()
     ImpDirTree->setPalette(palette);
 
     m_tables = TableBoxes::make(
-        this, {"ImpGroupBox",
-               {"ImpContactsCheckBox", "ImpNotesCheckBox", "ImpToDoCheckBox", "ImpScheduleCheckBox",
-                "ImpCallsCheckBox", "ImpMailCheckBox"},
-               {"&Contacts", "&Notes", "&To-do list", "&Schedule", "Ca&lls", "&Mail"},
-               "ImpAllCheckBox",
-               "Add &all"});
-    ImpGroupBox = m_tables.group;
-    ImpContactsCheckBox = m_tables.boxes[0];
-    ImpNotesCheckBox = m_tables.boxes[1];
-    ImpToDoCheckBox = m_tables.boxes[2];
-    ImpScheduleCheckBox = m_tables.boxes[3];
-    ImpCallsCheckBox = m_tables.boxes[4];
-    ImpMailCheckBox = m_tables.boxes[5];
-    ImpAllCheckBox = m_tables.all;
-
-    ImpOKButton = makeComponent<QPushButton>("ImpOKButton", "OK", this);
-    ImpCancelButton = makeComponent<QPushButton>("ImpCancelButton", "Cancel", this);
-    ImpHelpButton = makeComponent<QPushButton>("ImpHelpButton", "Help", this);
-    ImpOKButton->setDefault(true);
-
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(ImpOKButton);
-    buttons->addWidget(ImpCancelButton);
-    buttons->addWidget(ImpHelpButton);
-    buttons->addStretch();
-    auto *choice = new QVBoxLayout;
-    choice->addWidget(ImpGroupBox);
-    choice->addWidget(ImpAllCheckBox);
-    choice->addStretch();
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(ImpDirTree, 0, Qt::AlignTop);
-    layout->addLayout(choice, 1);
-    layout->addLayout(buttons);
+        this, "Imp", {"&Contacts", "&Notes", "&To-do list", "&Schedule", "Ca&lls", "&Mail"},
+        "Add &all", ImpDirTree);
+    std::tie(ImpContactsCheckBox, ImpNotesCheckBox, ImpToDoCheckBox, ImpScheduleCheckBox,
+             ImpCallsCheckBox, ImpMailCheckBox) = m_tables.tables();
+    std::tie(ImpGroupBox, ImpAllCheckBox, ImpOKButton, ImpCancelButton, ImpHelpButton) =
+        m_tables.controls();
     setFixedSize(426, 211); // a dialog border: not resizable
     move(282, 247);
 
-    connect(ImpOKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ImpCancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connectGuarded(ImpAllCheckBox, &QCheckBox::clicked, this, &TImportForm::ImpAllCheckBoxClick);
     connectGuarded(ImpHelpButton, &QPushButton::clicked, this, &TImportForm::ImpHelpButtonClick);
 }
