@@ -289,7 +289,8 @@ void saveFolderTrees()
     }
 }
 
-// The twins give back what they held; one never loaded is closed already and stays so.
+// Each twin is emptied and closed; one already closed (not loaded since an earlier use) stays
+// so.
 void cleanTwins(TMainForm &main)
 {
     for (const ImportTable &table : ImportTables) {

@@ -149,7 +149,9 @@ struct IndexKey
             else if (a.prefix != b.prefix)
                 c = a.prefix < b.prefix ? -1 : 1;
             else {
-                c = std::memcmp(a.key, b.key, std::min(a.length, b.length));
+                // An empty key may have no bytes at all (a null pointer memcmp must not see).
+                const quint32 common = std::min(a.length, b.length);
+                c = common ? std::memcmp(a.key, b.key, common) : 0;
                 if (c == 0)
                     c = a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
             }

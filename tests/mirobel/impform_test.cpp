@@ -306,6 +306,13 @@ TEST_F(AddDataTest, TheCheckedBoxesOrAddAllChooseTheTables)
                                    MainForm->CalendarToDoTable, MainForm->CalendarScheduleTable,
                                    MainForm->CallsTable,        MainForm->MailTable};
     const int sourceRows[] = {3, 2, 6, 5, 2, 5};
+    ClientDataSet *const twins[] = {MainForm->ImpContactsDS, MainForm->ImpNotesDS,
+                                    MainForm->ImpToDoDS,     MainForm->ImpSchedDS,
+                                    MainForm->ImpCallsDS,    MainForm->ImpMailDS};
+    for (ClientDataSet *twin : twins) {
+        EXPECT_TRUE(twin->active()) << "open and empty from the start";
+        EXPECT_EQ(twin->totalRowCount(), 0);
+    }
     for (const Case &c : cases) {
         int before[6];
         for (int i = 0; i < 6; ++i)
@@ -317,8 +324,7 @@ TEST_F(AddDataTest, TheCheckedBoxesOrAddAllChooseTheTables)
         EXPECT_EQ(messages(), QStringList());
     }
     // Each use closes the twins; a later use loads them again.
-    for (ClientDataSet *twin : {MainForm->ImpContactsDS, MainForm->ImpNotesDS, MainForm->ImpToDoDS,
-                                MainForm->ImpSchedDS, MainForm->ImpCallsDS, MainForm->ImpMailDS})
+    for (ClientDataSet *twin : twins)
         EXPECT_FALSE(twin->active());
     EXPECT_EQ(updatesHeard(*updates, MainForm->UpdateMessage, 0), 0) << "nothing announced";
 }
