@@ -65,31 +65,37 @@ int appendRows(ClientDataSet &source, ClientDataSet &live, const ImportFields &f
     QHash<int, int> groups; // source REPID -> the ID of its first row appended
     Field *folderField = folder ? live.fieldByName(QStringLiteral("FOLDER")) : nullptr;
 
-    // The rows take their places in the live table's order all together at the end.
+    // The rows take their places in the live table's order all together at the end, also when
+    // one fails (those before it stay).
     live.beginAppendBatch();
-    const auto placeRows = qScopeGuard([&live] { live.endAppendBatch(); });
     int appended = 0;
-    source.first();
-    for (int counter = 1; counter <= source.recordCount(); ++counter) {
-        live.append();
-        // A row left pending would be stored by the user's next post, half filled.
-        auto dropRow = qScopeGuard([&live] { live.cancel(); });
-        for (const FieldPair &pair : pairs)
-            copyValue(*pair.from, *pair.to);
-        if (folderField)
-            folderField->setAsInteger(*folder);
-        if (sourceGroup && !sourceGroup->isNull()) {
-            // The post numbers the new row with the table's next ID.
-            auto group = groups.constFind(sourceGroup->asInteger());
-            if (group == groups.cend())
-                group = groups.insert(sourceGroup->asInteger(), live.autoIncValue());
-            liveGroup->setAsInteger(group.value());
+    try {
+        source.first();
+        for (int counter = 1; counter <= source.recordCount(); ++counter) {
+            live.append();
+            // A row left pending would be stored by the user's next post, half filled.
+            auto dropRow = qScopeGuard([&live] { live.cancel(); });
+            for (const FieldPair &pair : pairs)
+                copyValue(*pair.from, *pair.to);
+            if (folderField)
+                folderField->setAsInteger(*folder);
+            if (sourceGroup && !sourceGroup->isNull()) {
+                // The post numbers the new row with the table's next ID.
+                auto group = groups.constFind(sourceGroup->asInteger());
+                if (group == groups.cend())
+                    group = groups.insert(sourceGroup->asInteger(), live.autoIncValue());
+                liveGroup->setAsInteger(group.value());
+            }
+            live.post();
+            dropRow.dismiss();
+            ++appended;
+            source.next();
         }
-        live.post();
-        dropRow.dismiss();
-        ++appended;
-        source.next();
+    } catch (...) {
+        live.endAppendBatch();
+        throw;
     }
+    live.endAppendBatch();
     return appended;
 }
 
