@@ -8,14 +8,22 @@ FUZZ_SECONDS ?= 30
 PROGRAM_DIR := $(BUILD)/Mirobel
 # A compiler cache speeds up rebuilds where one is installed; the build does not need it.
 CCACHE      := $(shell command -v ccache 2>/dev/null)
-CMAKE_FLAGS := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
+CMAKE_FLAGS  = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE)) \
+	$(if $(WERROR),-DMIROBEL_WERROR=$(WERROR))
+# WERROR=ON builds with warnings as errors (`make test` does); a build folder keeps the setting
+# it was last configured with.
+WERROR      ?=
+# TIDY=all checks every source with clang-tidy; by default `make tidy` checks what changed.
+TIDY        ?=
+# Our sources, for the format check.
+SOURCE_DIRS := platform mirobel viewer editor synchroniser tools tests bench fuzz
 SHELL       := /bin/bash
 
 # Debian packages the build, the programs and the tests need.
-PACKAGES := g++ make cmake clang pkg-config \
+PACKAGES := g++ make cmake clang clang-format clang-tidy pkg-config \
 	qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-serialport-dev qtkeychain-qt6-dev \
 	libgmime-3.0-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev \
-	dbus dbus-x11 xdg-utils gnome-keyring libsecret-tools fonts-dejavu-core \
+	dbus dbus-x11 xdg-utils gnome-keyring libsecret-tools fonts-dejavu-core adwaita-icon-theme \
 	libreoffice-writer-nogui poppler-utils \
 	dovecot-pop3d python3-aiosmtpd
 # The time client's tests read the same answers with rdate.
@@ -27,7 +35,7 @@ PACKAGES += tzdata
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: all deps configure build stage run test test-main test-asan fuzz bench clean
+.PHONY: all deps configure build stage run test test-main test-asan fuzz format-check tidy bench clean
 
 all: build
 
@@ -40,10 +48,11 @@ deps:
 	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
 	fi
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-
-configure: deps $(BUILD)/CMakeCache.txt
+# Configured once; again when WERROR is given, so that the setting takes effect.
+configure: deps
+	@if [ ! -f $(BUILD)/CMakeCache.txt ] || [ -n "$(WERROR)" ]; then \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS); \
+	fi
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -57,7 +66,9 @@ run: QT_QPA_PLATFORM :=
 run: stage
 	cd $(PROGRAM_DIR) && env -u QT_QPA_PLATFORM ./mirobel
 
-test: test-main test-asan fuzz
+# The format check first, as it fails fastest; every build with warnings as errors.
+test: format-check
+	$(MAKE) --no-print-directory test-main tidy test-asan fuzz WERROR=ON
 
 test-main: stage
 	dbus-run-session -- ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -85,6 +96,16 @@ fuzz: deps
 	    test $${PIPESTATUS[0]} -eq 0 || exit 1; \
 	  done; \
 	fi
+
+# Every .cpp and .h of ours as .clang-format lays it out.
+format-check: deps
+	find $(SOURCE_DIRS) \( -name '*.cpp' -o -name '*.h' \) -print0 | \
+	  xargs -0 clang-format --dry-run --Werror
+
+# clang-tidy with the checks of .clang-tidy over the sources changed since the branch left main
+# (TIDY=all: every source); see scripts/tidy.sh.
+tidy: build
+	scripts/tidy.sh $(BUILD) $(JOBS) $(TIDY)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x $$b ] && $$b; done

@@ -27,7 +27,7 @@ inline QByteArray procStatus(qint64 pid, const char *field)
         return {};
     for (const QByteArray &line : file.readAll().split('\n'))
         if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed();
+            return line.mid(qsizetype(qstrlen(field))).trimmed();
     return {};
 }
 

@@ -46,7 +46,7 @@ QByteArray smallMessage(int n)
 
 QByteArray largeMessage(int n)
 {
-    QByteArray data(5 * 1024 * 1024, Qt::Uninitialized);
+    QByteArray data(qsizetype(5) * 1024 * 1024, Qt::Uninitialized);
     for (qsizetype i = 0; i < data.size(); ++i)
         data[i] = char((i * 7 + i / 251 + n) & 0xff);
     const QByteArray base64 = data.toBase64();
@@ -81,7 +81,11 @@ qint64 statusKb(const char *field)
     status.open(QIODevice::ReadOnly);
     for (const QByteArray &line : status.readAll().split('\n'))
         if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLongLong();
+            return line.mid(qsizetype(qstrlen(field)) + 1)
+                .trimmed()
+                .split(' ')
+                .first()
+                .toLongLong();
     return 0;
 }
 
@@ -159,7 +163,7 @@ Run receiveAll(const testsupport::DovecotServer &server, const QString &attach)
     QObject::connect(&pop3, &platform::net::Pop3Client::disconnected, &loop, &QEventLoop::quit);
     pop3.connectToServer();
     loop.exec();
-    run.seconds = timer.elapsed() / 1000.0;
+    run.seconds = double(timer.elapsed()) / 1000.0;
     run.rows = int(rows.size());
     for (const QFileInfo &file : QDir(attach).entryInfoList(QDir::Files))
         run.attachmentBytes += file.size();

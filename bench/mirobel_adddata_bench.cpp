@@ -104,10 +104,10 @@ struct Program
 
     Program()
     {
-        platform::codepage::setAnsiCodePage(1251);
+        platform::os::codepage::setAnsiCodePage(1251);
         const QString base = dir.path();
         const QString registry = benchdata::writeMainKey(base);
-        platform::Registry key(registry);
+        platform::registry::Registry key(registry);
         key.openKey(QLatin1String(SettingsKey), false);
         key.writeString("CSIndex", "INDEX_NAME");
         full = base + "/Full";

@@ -82,8 +82,8 @@ struct Calendar
         qputenv("XDG_RUNTIME_DIR", base.toUtf8());
         qputenv("XDG_CONFIG_HOME", base.toUtf8());
         TSettings defaults;
-        loadSettings(defaults, base);
-        platform::Registry key(registry);
+        readSettingsKey(defaults, base);
+        platform::registry::Registry key(registry);
         key.openKey(QLatin1String(SettingsKey), false);
         key.writeString("Path", base);
         key.writeString("SSIndex", "INDEX_TIME");

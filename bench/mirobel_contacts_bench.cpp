@@ -59,7 +59,7 @@ struct Program
 
     Program()
     {
-        platform::codepage::setAnsiCodePage(1251);
+        platform::os::codepage::setAnsiCodePage(1251);
         const QString base = dir.path();
         benchdata::writeMainKey(base);
         for (int i = 0; i < int(tables::all().size()); ++i)

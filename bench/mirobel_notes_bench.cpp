@@ -46,7 +46,7 @@ struct Program
 
     Program()
     {
-        platform::codepage::setAnsiCodePage(1251);
+        platform::os::codepage::setAnsiCodePage(1251);
         const QString base = dir.path();
         benchdata::writeMainKey(base);
         const QByteArray text = mixedRtfBody(2048) + "}";

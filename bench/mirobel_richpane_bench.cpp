@@ -79,7 +79,7 @@ struct Folder
         file.close();
 
         qputenv("XDG_RUNTIME_DIR", base.toUtf8());
-        platform::Registry key(benchdata::writeMainKey(base));
+        platform::registry::Registry key(benchdata::writeMainKey(base));
         key.openKey(QLatin1String(SettingsKey), false);
         key.writeBool("Splash", false);
         createWindows(false);

@@ -42,8 +42,8 @@ struct Program
         qputenv("MIROBEL_REGISTRY", (base + "/registry.reg").toUtf8());
         qputenv("XDG_RUNTIME_DIR", base.toUtf8());
         TSettings defaults;
-        loadSettings(defaults, base);
-        platform::Registry key;
+        readSettingsKey(defaults, base);
+        platform::registry::Registry key;
         key.openKey(QLatin1String(SettingsKey), false);
         key.writeString("Path", base);
         createWindows(false);

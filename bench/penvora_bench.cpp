@@ -47,7 +47,7 @@ QByteArray noisePng(int seed)
 
 QByteArray bigDocument()
 {
-    QByteArray body = mixedRtfBody(3 * 1024 * 1024);
+    QByteArray body = mixedRtfBody(qsizetype(3) * 1024 * 1024);
     // Twenty pictures spread over the text, each after the end of a paragraph.
     for (int k = 19; k >= 0; --k) {
         const qsizetype at = body.indexOf("\\par\r\n", body.size() * (k + 1) / 21);
@@ -159,7 +159,7 @@ void PageThrough(benchmark::State &state)
             page.start();
             press(edit, Qt::Key_PageDown);
             paint(child);
-            slowest = std::max(slowest, page.nsecsElapsed() / 1e6);
+            slowest = std::max(slowest, double(page.nsecsElapsed()) / 1e6);
             ++pages;
         }
     }

@@ -45,8 +45,8 @@ inline QString writeMainKey(const QString &base)
     const QString registry = base + "/registry.reg";
     qputenv("MIROBEL_REGISTRY", registry.toUtf8());
     mirobel::TSettings defaults;
-    mirobel::loadSettings(defaults, base); // the key as the first start makes it
-    platform::Registry key(registry);
+    mirobel::readSettingsKey(defaults, base); // the key as the first start makes it
+    platform::registry::Registry key(registry);
     key.openKey(QLatin1String(mirobel::SettingsKey), false);
     key.writeString("Path", base);
     return registry;

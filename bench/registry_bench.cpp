@@ -15,7 +15,7 @@ struct Store
 {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("registry.reg"));
-    platform::Registry reg{path};
+    platform::registry::Registry reg{path};
     Store()
     {
         reg.openKey(mainKey, true);
@@ -35,7 +35,7 @@ void BM_ReadSettings(benchmark::State &state)
 {
     Store store;
     for (auto _ : state) {
-        platform::Registry reg(store.path);
+        platform::registry::Registry reg(store.path);
         if (state.range(0))
             reg.beginBatch();
         reg.openKey(mainKey, false);
@@ -51,7 +51,7 @@ void BM_WriteSettings(benchmark::State &state)
     Store store;
     int n = 0;
     for (auto _ : state) {
-        platform::Registry reg(store.path);
+        platform::registry::Registry reg(store.path);
         if (state.range(0))
             reg.beginBatch();
         reg.openKey(mainKey, false);
@@ -88,7 +88,7 @@ void BM_LargeStoreReadValue(benchmark::State &state)
 {
     Store store;
     store.replace(largeStore(int(state.range(0))));
-    platform::Registry reg(store.path);
+    platform::registry::Registry reg(store.path);
     for (auto _ : state) {
         reg.openKey(QStringLiteral("\\") + mainKey, false);
         benchmark::DoNotOptimize(reg.readBool(QStringLiteral("Splash")));
@@ -100,7 +100,7 @@ void BM_LargeStoreWriteValue(benchmark::State &state)
 {
     Store store;
     store.replace(largeStore(int(state.range(0))));
-    platform::Registry reg(store.path);
+    platform::registry::Registry reg(store.path);
     reg.openKey(mainKey, false);
     int n = 0;
     for (auto _ : state)
@@ -115,13 +115,13 @@ void BM_LargeStoreBatches(benchmark::State &state)
     store.replace(largeStore(int(state.range(0))));
     int n = 0;
     for (auto _ : state) {
-        platform::Registry reads(store.path);
+        platform::registry::Registry reads(store.path);
         reads.beginBatch();
         reads.openKey(mainKey, false);
         for (int i = 0; i < valueCount; ++i)
             benchmark::DoNotOptimize(reads.valueExists(QStringLiteral("Value%1").arg(i)));
         reads.commitBatch();
-        platform::Registry writes(store.path);
+        platform::registry::Registry writes(store.path);
         writes.beginBatch();
         writes.openKey(mainKey, false);
         for (int i = 0; i < valueCount; ++i)
@@ -135,7 +135,7 @@ BENCHMARK(BM_LargeStoreBatches)->Arg(4)->Arg(50)->Unit(benchmark::kMillisecond);
 // about 80 characters, each but the last ending in '\').
 QByteArray blob()
 {
-    QByteArray bytes(3500 * 1024, Qt::Uninitialized);
+    QByteArray bytes(qsizetype(3500) * 1024, Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i)
         bytes[i] = char((i * 131) >> 3);
     return bytes;
@@ -147,7 +147,8 @@ void BM_HexValueWriteAndRead(benchmark::State &state)
     const QByteArray bytes = blob();
     for (auto _ : state) {
         store.reg.writeBinaryData(QStringLiteral("Blob"), bytes);
-        benchmark::DoNotOptimize(store.reg.readBinaryData(QStringLiteral("Blob"), bytes.size()));
+        benchmark::DoNotOptimize(
+            store.reg.readBinaryData(QStringLiteral("Blob"), int(bytes.size())));
     }
 }
 BENCHMARK(BM_HexValueWriteAndRead)->Unit(benchmark::kMillisecond);
@@ -165,7 +166,8 @@ void BM_HexValueWrappedRead(benchmark::State &state)
     }
     store.replace(text);
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.reg.readBinaryData(QStringLiteral("Blob"), bytes.size()));
+        benchmark::DoNotOptimize(
+            store.reg.readBinaryData(QStringLiteral("Blob"), int(bytes.size())));
 }
 BENCHMARK(BM_HexValueWrappedRead)->Unit(benchmark::kMillisecond);
 

@@ -16,7 +16,7 @@ namespace {
 
 const QByteArray &document()
 {
-    static const QByteArray doc = mixedRtf(1024 * 1024);
+    static const QByteArray doc = mixedRtf(qsizetype(1024) * 1024);
     return doc;
 }
 

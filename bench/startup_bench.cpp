@@ -49,7 +49,7 @@ struct DataFolder
 
     DataFolder()
     {
-        platform::codepage::setAnsiCodePage(1251);
+        platform::os::codepage::setAnsiCodePage(1251);
         const QString base = dir.path();
         registry = benchdata::writeMainKey(base);
         QFile::copy(QStringLiteral(MIROBEL_PROGRAM_DIR "/mirobel"), base + "/mirobel");
@@ -248,7 +248,7 @@ void BM_ProcessStartToMainWindow(benchmark::State &state)
         timer.start();
         process.start(data.dir.path() + "/mirobel");
         waitForEventLoop(process); // right after the main window was shown
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.PauseTiming();
         ::kill(pid_t(process.processId()), SIGTERM);
         process.waitForFinished(60000);
@@ -272,7 +272,7 @@ void BM_ProcessCloseSequence(benchmark::State &state)
         timer.start();
         ::kill(pid_t(process.processId()), SIGTERM);
         process.waitForFinished(60000);
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
 }
 BENCHMARK(BM_ProcessCloseSequence)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -47,7 +47,7 @@ void BM_SynchroniseRoutine(benchmark::State &state)
                                              loop.quit();
                                          }});
         loop.exec();
-        runs.push_back(timer.nsecsElapsed() / 1e6);
+        runs.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (!ok)
             state.SkipWithError("the run failed");
     }
@@ -116,7 +116,7 @@ void BM_MrlsynchStartToEventLoop(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         Sandbox::start(process);
-        const double elapsed = timer.nsecsElapsed() / 1e9;
+        const double elapsed = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(elapsed);
         starts.push_back(elapsed * 1000);
         state.PauseTiming();
@@ -149,7 +149,7 @@ void BM_MrlsynchIdleWindowShown(benchmark::State &state)
         timer.start();
         QThread::msleep(10000);
         const double used = Sandbox::cpuSeconds(process.processId()) - before;
-        state.counters["idle_core_percent"] = 100.0 * used / (timer.nsecsElapsed() / 1e9);
+        state.counters["idle_core_percent"] = 100.0 * used / (double(timer.nsecsElapsed()) / 1e9);
         Sandbox::stop(process);
     }
 }
@@ -180,7 +180,7 @@ void BM_MrlsynchIdleHidden(benchmark::State &state)
                    double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
         };
         state.counters["idle_core_percent"] =
-            100.0 * (seconds(after) - seconds(before)) / (timer.nsecsElapsed() / 1e9);
+            100.0 * (seconds(after) - seconds(before)) / (double(timer.nsecsElapsed()) / 1e9);
     }
     platform::ui::setSystemTrayCheck(previous);
 }

@@ -52,7 +52,7 @@ struct Fixture
 
     Fixture()
     {
-        platform::codepage::setAnsiCodePage(1251);
+        platform::os::codepage::setAnsiCodePage(1251);
         path = dir.filePath(QStringLiteral("contacts.dat"));
         ClientDataSet t;
         defineContacts(t);

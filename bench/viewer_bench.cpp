@@ -101,7 +101,7 @@ struct Window
         // A settings file of its own that names the folder (the program's has none).
         const QString settings = folder().dir.filePath("inprocess.reg");
         qputenv("MIROBEL_REGISTRY", settings.toUtf8());
-        platform::Registry registry(settings);
+        platform::registry::Registry registry(settings);
         registry.openKey(QLatin1String(viewer::SettingsKey), true);
         registry.writeString("Path", folder().dir.path());
         form = std::make_unique<viewer::THLForm>();
@@ -121,7 +121,7 @@ void BM_ReloadBothFiles(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         window.form->HLUpdClockAlarm(); // the midnight reload: to-do, then schedule
-        runs.push_back(timer.nsecsElapsed() / 1e6);
+        runs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     state.counters["median_ms"] = median(runs);
     state.counters["rows_today"] = window.form->HLScheduleTable->recordCount();
@@ -143,7 +143,7 @@ void BM_OpenFromTheIcon(benchmark::State &state)
         timer.start();
         window.form->PropertiesItem->trigger();
         QCoreApplication::processEvents(); // laid out and painted
-        runs.push_back(timer.nsecsElapsed() / 1e6);
+        runs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     state.counters["median_ms"] = median(runs);
 }
@@ -160,7 +160,7 @@ void BM_MrlhlStartToEventLoop(benchmark::State &state)
         timer.start();
         process.start(folder().dir.filePath("mrlhl"));
         waitForEventLoop(process);
-        const double elapsed = timer.nsecsElapsed() / 1e9;
+        const double elapsed = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(elapsed);
         starts.push_back(elapsed * 1000);
         if (process.state() != QProcess::Running)

@@ -1,23 +1,20 @@
-# mirobel_program(NAME DIR): one program of the program folder in ${MIROBEL_PROGRAM_DIR}. Its
-# entry point DIR/NAME.cpp becomes the executable; every other source under DIR goes into the
-# static library NAME_units, which the tests under tests/<DIR's name>/ link as well.
-function(mirobel_program name dir)
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-    set(entry ${dir}/${name}.cpp)
-    list(REMOVE_ITEM sources ${entry})
-    add_library(${name}_units STATIC ${sources})
-    target_link_libraries(${name}_units PUBLIC platform)
-    add_executable(${name} ${entry})
+# mirobel_program(NAME UNITS sources... LIBS libraries...): one program of the program folder in
+# ${MIROBEL_PROGRAM_DIR}. Its entry point NAME.cpp, in the calling folder, becomes the executable;
+# the UNITS go into the static library NAME_units, which the program's tests link as well, and
+# which links the LIBS for the program and for them.
+function(mirobel_program name)
+    cmake_parse_arguments(arg "" "" "UNITS;LIBS" ${ARGN})
+    add_library(${name}_units STATIC ${arg_UNITS})
+    target_link_libraries(${name}_units PUBLIC ${arg_LIBS})
+    add_executable(${name} ${name}.cpp)
     target_link_libraries(${name} PRIVATE ${name}_units)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MIROBEL_PROGRAM_DIR})
-    get_filename_component(dirname ${dir} NAME)
-    set_property(GLOBAL PROPERTY MIROBEL_UNITS_${dirname} ${name}_units)
 endfunction()
 
-# mirobel_tool(NAME SOURCES...): a developer tool in ${MIROBEL_TOOLS_DIR}.
+# mirobel_tool(NAME sources... LIBS libraries...): a developer tool in ${MIROBEL_TOOLS_DIR}.
 function(mirobel_tool name)
-    add_executable(${name} ${ARGN})
-    target_link_libraries(${name} PRIVATE platform)
+    cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
+    add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PRIVATE ${arg_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MIROBEL_TOOLS_DIR})
-    set_property(GLOBAL APPEND PROPERTY MIROBEL_TOOL_TARGETS ${name})
 endfunction()

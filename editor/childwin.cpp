@@ -268,7 +268,7 @@ void TMDIChild::ChildEditURLClick(const QString &url, Qt::MouseButton button)
 {
     // Only web and mail addresses reach the desktop; a file or a program never does.
     if (button == Qt::LeftButton)
-        platform::shell::openAddress(url);
+        platform::os::shell::openAddress(url);
 }
 
 // --- Popup menu ---

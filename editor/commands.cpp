@@ -16,6 +16,7 @@
 #include "platform/ui/mrumanager.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/spinedit.h"
+#include "platform/ui/themeicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,7 +204,7 @@ const Command Commands[] = {
 };
 
 // A glyph of our own where the desktop theme has none: a symbol on a small tile.
-QIcon commandIcon(const char *themeName, const char *name)
+QPixmap drawCommandGlyph(char letter)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -217,10 +218,15 @@ QIcon commandIcon(const char *themeName, const char *name)
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(QColor(0x1f, 0x3f, 0x8c));
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QString(QLatin1Char(name[0])));
-    painter.end();
-    const QIcon own(pixmap);
-    return *themeName ? QIcon::fromTheme(QLatin1String(themeName), own) : own;
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QString(QLatin1Char(letter)));
+    return pixmap;
+}
+
+QIcon commandIcon(const char *themeName, const char *name)
+{
+    const char letter = name[0];
+    return platform::ui::themeIcon(QLatin1String(themeName),
+                                   [letter] { return QIcon(drawCommandGlyph(letter)); });
 }
 
 } // namespace
@@ -618,7 +624,7 @@ void TMainForm::InsPicItemClick()
 
 void TMainForm::HelpItemClick()
 {
-    platform::help::showContents();
+    platform::os::help::showContents();
 }
 
 void TMainForm::AboutItemClick()

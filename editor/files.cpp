@@ -277,7 +277,7 @@ void TMainForm::SendItemClick()
         showError("Unable to save document");
         return;
     }
-    platform::mailto::sendAttachment(path, this, [removeCopy](bool sent) {
+    platform::os::mailto::sendAttachment(path, this, [removeCopy](bool sent) {
         if (sent)
             return;
         removeCopy();

@@ -9,6 +9,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/spinedit.h"
+#include "platform/ui/themeicon.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -65,38 +66,49 @@ QIcon swatch(QRgb rgb)
     return QIcon(pixmap);
 }
 
-// A tool-bar glyph: letters in a style or colour of their own.
-QIcon textGlyph(const QString &text, const std::function<void(QFont &, QPainter &)> &style)
+// A tool-bar glyph: the theme's icon of the name, else letters in a style or colour of their
+// own.
+QIcon textGlyph(const char *themeName, const QString &text,
+                const std::function<void(QFont &, QPainter &)> &style)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font = painter.font();
-    font.setPixelSize(13);
-    painter.setPen(Qt::black);
-    style(font, painter);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, text);
-    return QIcon(pixmap);
+    return platform::ui::themeIcon(QLatin1String(themeName), [text, style] {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QFont font = painter.font();
+        font.setPixelSize(13);
+        painter.setPen(Qt::black);
+        style(font, painter);
+        painter.setFont(font);
+        painter.drawText(pixmap.rect(), Qt::AlignCenter, text);
+        painter.end();
+        return QIcon(pixmap);
+    });
 }
 
-// Lines of a paragraph as the alignment glyphs show them.
+// The theme's alignment icon, else lines of a paragraph as the alignment glyphs show them.
 QIcon alignGlyph(Qt::Alignment alignment)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::black);
-    const int widths[] = {14, 9, 12, 7, 14};
-    for (int i = 0; i < 5; ++i) {
-        const int w = widths[i];
-        const int x = alignment == Qt::AlignLeft    ? 1
-                      : alignment == Qt::AlignRight ? 15 - w
-                                                    : (16 - w) / 2;
-        painter.drawLine(x, 2 + i * 3, x + w - 1, 2 + i * 3);
-    }
-    return QIcon(pixmap);
+    const char *name = alignment == Qt::AlignLeft    ? "format-justify-left"
+                       : alignment == Qt::AlignRight ? "format-justify-right"
+                                                     : "format-justify-center";
+    return platform::ui::themeIcon(QLatin1String(name), [alignment] {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setPen(Qt::black);
+        const int widths[] = {14, 9, 12, 7, 14};
+        for (int i = 0; i < 5; ++i) {
+            const int w = widths[i];
+            const int x = alignment == Qt::AlignLeft    ? 1
+                          : alignment == Qt::AlignRight ? 15 - w
+                                                        : (16 - w) / 2;
+            painter.drawLine(x, 2 + i * 3, x + w - 1, 2 + i * 3);
+        }
+        painter.end();
+        return QIcon(pixmap);
+    });
 }
 
 } // namespace
@@ -151,23 +163,26 @@ void TMainForm::setupFormatBar()
         return b;
     };
     using F = TMainForm;
-    BoldToolButton = toolButton("BoldToolButton", "Bold",
-                                textGlyph("B", [](QFont &f, QPainter &) { f.setBold(true); }),
-                                &F::BoldToolButtonClick);
-    ItaToolButton = toolButton("ItaToolButton", "Italic",
-                               textGlyph("I", [](QFont &f, QPainter &) { f.setItalic(true); }),
-                               &F::ItaToolButtonClick);
-    UnderToolButton = toolButton("UnderToolButton", "Underline",
-                                 textGlyph("U", [](QFont &f, QPainter &) { f.setUnderline(true); }),
-                                 &F::UnderToolButtonClick);
+    BoldToolButton = toolButton(
+        "BoldToolButton", "Bold",
+        textGlyph("format-text-bold", "B", [](QFont &f, QPainter &) { f.setBold(true); }),
+        &F::BoldToolButtonClick);
+    ItaToolButton = toolButton(
+        "ItaToolButton", "Italic",
+        textGlyph("format-text-italic", "I", [](QFont &f, QPainter &) { f.setItalic(true); }),
+        &F::ItaToolButtonClick);
+    UnderToolButton = toolButton(
+        "UnderToolButton", "Underline",
+        textGlyph("format-text-underline", "U", [](QFont &f, QPainter &) { f.setUnderline(true); }),
+        &F::UnderToolButtonClick);
     ForeColorToolButton = toolButton(
         "ForeColorToolButton", "Color",
-        textGlyph("A", [](QFont &f, QPainter &p) { f.setBold(true), p.setPen(Qt::red); }), nullptr,
-        false);
-    BkColorToolButton =
-        toolButton("BkColorToolButton", "Background",
-                   textGlyph("\u25A0", [](QFont &, QPainter &p) { p.setPen(QColor(255, 255, 0)); }),
-                   nullptr, false);
+        textGlyph("", "A", [](QFont &f, QPainter &p) { f.setBold(true), p.setPen(Qt::red); }),
+        nullptr, false);
+    BkColorToolButton = toolButton(
+        "BkColorToolButton", "Background",
+        textGlyph("", "\u25A0", [](QFont &, QPainter &p) { p.setPen(QColor(255, 255, 0)); }),
+        nullptr, false);
     FmtToolBar->addSeparator();
     AlLeftToolButton = toolButton("AlLeftToolButton", "Align left", alignGlyph(Qt::AlignLeft),
                                   &F::AlLeftToolButtonClick);
@@ -183,15 +198,17 @@ void TMainForm::setupFormatBar()
     alignment->addButton(AlRightToolButton, 1);
     MarkerToolButton =
         toolButton("MarkerToolButton", "Bullets",
-                   textGlyph("\u2022", [](QFont &f, QPainter &) { f.setBold(true); }),
+                   textGlyph("", "\u2022", [](QFont &f, QPainter &) { f.setBold(true); }),
                    &F::MarkerToolButtonClick);
     FmtToolBar->addSeparator();
     // Both may be up, which an exclusive group does not allow: the handlers release the other.
     SuperSToolButton =
         toolButton("SuperSToolButton", "Superscript",
-                   textGlyph("x\u00B2", [](QFont &, QPainter &) {}), &F::SuperSToolButtonClick);
+                   textGlyph("format-text-superscript", "x\u00B2", [](QFont &, QPainter &) {}),
+                   &F::SuperSToolButtonClick);
     SubSToolButton =
-        toolButton("SubSToolButton", "Subscript", textGlyph("x\u2082", [](QFont &, QPainter &) {}),
+        toolButton("SubSToolButton", "Subscript",
+                   textGlyph("format-text-subscript", "x\u2082", [](QFont &, QPainter &) {}),
                    &F::SubSToolButtonClick);
 }
 

@@ -144,7 +144,7 @@ TFPForm::TFPForm(const ParaAttributes &paragraph, QWidget *owner) : QDialog(owne
 
 void TFPForm::HelpButtonClick()
 {
-    platform::help::showContext(71);
+    platform::os::help::showContext(71);
 }
 
 void TFPForm::applyTo(ParaAttributes &paragraph) const

@@ -39,9 +39,9 @@ const QString ProgramTitle = QStringLiteral("Penvora");
 const QRect DesignBounds(194, 148, 776, 505);
 
 // Opens the key when it exists; a store that cannot be read counts as no key.
-bool openExisting(platform::Registry &registry, const QString &key)
+bool openExisting(platform::registry::Registry &registry, const QString &key)
 {
-    registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+    registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
     try {
         return registry.openKey(key, false);
     } catch (const std::exception &) {
@@ -190,7 +190,7 @@ void TMainForm::LoadEditorSettings()
     WinW = 600;
     WinH = 400;
     const QString key = QLatin1String(EditorKey);
-    platform::Registry registry;
+    platform::registry::Registry registry;
     registry.beginBatch(); // the store is read once for every read below
     const bool opened = openExisting(registry, key);
     if (opened) {
@@ -247,7 +247,7 @@ void TMainForm::SaveEditorSettings()
 {
     WinState = isMaximized() ? 2 : 0;
     const QString key = QLatin1String(EditorKey);
-    platform::Registry registry;
+    platform::registry::Registry registry;
     registry.beginBatch(); // every value below in one read-modify-write of the store
     const bool opened = openExisting(registry, key);
     if (!opened) {

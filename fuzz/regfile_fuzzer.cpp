@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <map>
 
-using platform::regfile::Document;
-using platform::regfile::Value;
+using platform::registry::regfile::Document;
+using platform::registry::regfile::Value;
 
 namespace {
 
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                        : keys[qsizetype(size % size_t(keys.size()))];
     Value set;
     set.name = QStringLiteral("FuzzValue");
-    set.type = platform::regfile::ValueType::Integer;
+    set.type = platform::registry::regfile::ValueType::Integer;
     set.dword = 42;
     doc->setValue(key, set);
 

@@ -30,9 +30,9 @@ constexpr int BannerHeight = 64; // the picture's title band
 TAboutForm::TAboutForm(QWidget *owner) : QDialog(owner)
 {
     setupUi();
-    OSInfoLabel->setText(platform::sysinfo::osLine());
-    ProcInfoLabel->setText(platform::sysinfo::processorLine());
-    MemInfoLabel->setText(platform::sysinfo::memoryLine());
+    OSInfoLabel->setText(platform::os::sysinfo::osLine());
+    ProcInfoLabel->setText(platform::os::sysinfo::processorLine());
+    MemInfoLabel->setText(platform::os::sysinfo::memoryLine());
 }
 
 void TAboutForm::setupUi()
@@ -82,7 +82,7 @@ void TAboutForm::setupUi()
 
 void TAboutForm::MailMeLabelClick()
 {
-    platform::shell::openAddress(QLatin1String(ProgramWebAddress));
+    platform::os::shell::openAddress(QLatin1String(ProgramWebAddress));
 }
 
 // The main window's command: the box lives while it is shown.

@@ -23,11 +23,11 @@ struct CommandHandler
 
 // clang-format off
 // The handler `handler` of the window `form` (a pointer the caller holds, `this` among them).
-#define MIROBEL_HANDLER(form, handler) ::mirobel::CommandHandler{#handler, [form] { form->handler(); }}
+#define MIROBEL_HANDLER(form, handler) ::mirobel::CommandHandler{#handler, [form] { (form)->handler(); }}
 
 // The handler `handler` of the window whose global is `global`, read when the command runs:
 // the main menu reaches the record windows' commands so.
-#define MIROBEL_FORWARD(global, handler) ::mirobel::CommandHandler{#handler, [] { global->handler(); }}
+#define MIROBEL_FORWARD(global, handler) ::mirobel::CommandHandler{#handler, [] { (global)->handler(); }}
 // clang-format on
 
 // Runs the command through the runner in force: by default inside the error guard.
@@ -36,7 +36,7 @@ void runCommand(const CommandHandler &command);
 // Replaces the runner (tests); returns the one in force before. An empty runner restores the
 // default one.
 using CommandRunner = std::function<void(const CommandHandler &)>;
-CommandRunner setCommandRunner(CommandRunner runner);
+CommandRunner setCommandRunner(CommandRunner replacement);
 
 // Connects the component's trigger to the command: a button's click or an action's trigger.
 void bindCommand(QObject *component, CommandHandler command);

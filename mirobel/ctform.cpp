@@ -61,7 +61,7 @@ void TClearTablesForm::CTAllCheckBoxClick()
 
 void TClearTablesForm::CTHelpButtonClick()
 {
-    platform::help::showContext(HelpContext);
+    platform::os::help::showContext(HelpContext);
 }
 
 // --- The command ---
@@ -102,7 +102,7 @@ void TMainForm::MMClearItemClick()
             table->mergeChangeLog();
             table->saveToFile(tables::dataFilePath(Path, clear.fileName));
             if (clear.announced)
-                platform::postBroadcastMessage(UpdateMessage);
+                platform::os::postBroadcastMessage(UpdateMessage);
         }
     });
 }

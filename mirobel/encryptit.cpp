@@ -41,12 +41,14 @@ QByteArray Decrypt(const QByteArray &text, std::uint16_t key)
 
 QString Encrypt(const QString &text, std::uint16_t key)
 {
-    return platform::codepage::toUnicode(Encrypt(platform::codepage::fromUnicode(text), key));
+    return platform::os::codepage::toUnicode(
+        Encrypt(platform::os::codepage::fromUnicode(text), key));
 }
 
 QString Decrypt(const QString &text, std::uint16_t key)
 {
-    return platform::codepage::toUnicode(Decrypt(platform::codepage::fromUnicode(text), key));
+    return platform::os::codepage::toUnicode(
+        Decrypt(platform::os::codepage::fromUnicode(text), key));
 }
 
 } // namespace mirobel::encryptit

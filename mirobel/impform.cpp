@@ -43,7 +43,7 @@ constexpr int HelpContext = 45;
 // folder file stores them unchanged.
 QString newFolderCaption()
 {
-    return platform::codepage::toUnicode(
+    return platform::os::codepage::toUnicode(
         QByteArrayView("\xCD\xEE\xE2\xE0\xFF\x20\xEF\xE0\xEF\xEA\xE0"));
 }
 
@@ -108,7 +108,7 @@ void TImportForm::ImpAllCheckBoxClick()
 
 void TImportForm::ImpHelpButtonClick()
 {
-    platform::help::showContext(HelpContext);
+    platform::os::help::showContext(HelpContext);
 }
 
 QString TImportForm::pickedFolder() const

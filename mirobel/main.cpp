@@ -92,7 +92,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     setupUi();
     connectHandlers();
-    UpdateMessage = platform::registerWindowMessage(QStringLiteral("MRL_UPNOTIFY"));
+    UpdateMessage = platform::os::registerWindowMessage(QStringLiteral("MRL_UPNOTIFY"));
     connectGuarded(&Application(), &TApplication::OnHint, this, &TMainForm::AppHint);
     connectGuarded(&Application(), &TApplication::OnMinimize, this, &TMainForm::AppMinimize);
     ScrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -334,7 +334,7 @@ void TMainForm::applyPlacement()
 
 void TMainForm::LoadSettings()
 {
-    const SettingsLoad load = loadSettings(*this, QCoreApplication::applicationDirPath());
+    const SettingsLoad load = readSettingsKey(*this, QCoreApplication::applicationDirPath());
     if (load.registryError)
         registryError();
     if (load.carriedPassword) {
@@ -356,13 +356,13 @@ void TMainForm::LoadSettings()
     });
 }
 
-void TMainForm::SaveOptions(platform::Registry *batch)
+void TMainForm::SaveOptions(platform::registry::Registry *batch)
 {
     if (MailPass != m_storedMailPass) {
         m_storedMailPass = MailPass;
         mailSecrets().write(PasswordKey, MailPass);
     }
-    if (!saveOptions(*this, batch))
+    if (!writeOptionValues(*this, batch))
         registryError();
 }
 
@@ -393,9 +393,9 @@ SettingsLayout TMainForm::liveLayout() const
     return layout;
 }
 
-void TMainForm::SaveLayout(platform::Registry *batch)
+void TMainForm::SaveLayout(platform::registry::Registry *batch)
 {
-    if (!saveLayout(*this, liveLayout(), batch))
+    if (!writeLayoutValues(*this, liveLayout(), batch))
         registryError();
 }
 
@@ -435,10 +435,10 @@ void TMainForm::FormClose()
     } catch (const std::exception &) {
     }
 
-    platform::postBroadcastMessage(UpdateMessage);
+    platform::os::postBroadcastMessage(UpdateMessage);
 
     // The options and the layout reach the store in one read-modify-write.
-    platform::Registry settings = settingsRegistry();
+    platform::registry::Registry settings = settingsRegistry();
     settings.beginBatch();
     SaveOptions(&settings);
     SaveLayout(&settings);

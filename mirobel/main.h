@@ -194,8 +194,8 @@ public:
     // Settings (the key's values <-> the fields).
     void LoadSettings();
     // With batch, the writes join that batch of the store (the close writes both in one).
-    void SaveOptions(platform::Registry *batch = nullptr);
-    void SaveLayout(platform::Registry *batch = nullptr);
+    void SaveOptions(platform::registry::Registry *batch = nullptr);
+    void SaveLayout(platform::registry::Registry *batch = nullptr);
 
     // The table's rows changed all at once (emptied, or many appended together): its record
     // window sets its command state and, when it is the active window, its status line.

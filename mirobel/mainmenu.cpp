@@ -595,7 +595,7 @@ void TMainForm::MMCalcItemClick()
 void TMainForm::launch(const char *program) const
 {
     // A missing program is not reported.
-    platform::shell::startProgram(Path + u'/' + QLatin1String(program));
+    platform::os::shell::startProgram(Path + u'/' + QLatin1String(program));
 }
 
 void TMainForm::MMRunREMClick()
@@ -620,7 +620,7 @@ void TMainForm::MMRunPenvoraClick()
 
 void TMainForm::MMContentsItemClick()
 {
-    platform::help::showContents();
+    platform::os::help::showContents();
 }
 
 void TMainForm::MMPrintersetupItemClick()

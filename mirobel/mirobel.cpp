@@ -4,7 +4,6 @@
 #include "mirobel/startup.h"
 #include "platform/os/mutex.h"
 #include "platform/os/secretstore.h"
-#include "platform/os/signals.h"
 #include "platform/ui/application.h"
 #include "platform/ui/guard.h"
 
@@ -16,8 +15,8 @@ int main(int argc, char **argv)
 {
     // A second instance ends at once, silently; a lock that cannot be made is no second
     // instance: the program says why and fails.
-    platform::NamedMutex mutex(QStringLiteral("MRL_MUTEX"));
-    if (const auto exitCode = platform::refusedStart(mutex))
+    platform::os::NamedMutex mutex(QStringLiteral("MRL_MUTEX"));
+    if (const auto exitCode = platform::os::refusedStart(mutex))
         return *exitCode;
 
     const bool splash = mirobel::readSplash();
@@ -30,7 +29,7 @@ int main(int argc, char **argv)
 
     try {
         mirobel::createWindows(splash);
-        platform::os::closeOnTermination(mirobel::MainForm);
+        platform::ui::closeOnTermination(mirobel::MainForm);
         mirobel::closeOnSessionEnd(app);
         QApplication::exec();
     } catch (const std::exception &error) {

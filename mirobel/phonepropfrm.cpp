@@ -125,7 +125,7 @@ void TPropPhoneForm::FormCreate()
 
 void TPropPhoneForm::cfgHelpButtonClick()
 {
-    platform::help::showContext(HelpContext);
+    platform::os::help::showContext(HelpContext);
 }
 
 // The main window's command: the dialog lives while it is shown; OK stores its values at once.

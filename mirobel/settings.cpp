@@ -118,10 +118,10 @@ const SettingDef *findSetting(QStringView name)
     return nullptr;
 }
 
-platform::Registry settingsRegistry()
+platform::registry::Registry settingsRegistry()
 {
-    platform::Registry registry;
-    registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+    platform::registry::Registry registry;
+    registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
     return registry;
 }
 
@@ -131,7 +131,8 @@ const QString PasswordValue = QStringLiteral("MailPass");
 
 // The values written at creation, in the read order; a value already in the key is kept.
 // A failing write ends the writing.
-void writeDefaults(platform::Registry &registry, const TSettings &settings, bool keepExisting)
+void writeDefaults(platform::registry::Registry &registry, const TSettings &settings,
+                   bool keepExisting)
 {
     try {
         for (const auto &def : settingsReadOrder()) {
@@ -147,7 +148,7 @@ void writeDefaults(platform::Registry &registry, const TSettings &settings, bool
 // Whether the key holds any value of the guarded block (everything after "Path"). A key that
 // a companion program created first holds none, and would otherwise never load past the first
 // missing integer.
-bool holdsBlockValues(const platform::Registry &registry)
+bool holdsBlockValues(const platform::registry::Registry &registry)
 {
     for (const auto &def : settingsReadOrder().subspan(1)) {
         if (registry.valueExists(QLatin1String(def.name)))
@@ -158,7 +159,8 @@ bool holdsBlockValues(const platform::Registry &registry)
 
 } // namespace
 
-void readSetting(const platform::Registry &registry, const SettingDef &def, TSettings &settings)
+void readSetting(const platform::registry::Registry &registry, const SettingDef &def,
+                 TSettings &settings)
 {
     const QString name = QLatin1String(def.name);
     std::visit(
@@ -174,7 +176,8 @@ void readSetting(const platform::Registry &registry, const SettingDef &def, TSet
         def.field);
 }
 
-void writeSetting(platform::Registry &registry, const SettingDef &def, const TSettings &settings)
+void writeSetting(platform::registry::Registry &registry, const SettingDef &def,
+                  const TSettings &settings)
 {
     const QString name = QLatin1String(def.name);
     std::visit(
@@ -190,11 +193,11 @@ void writeSetting(platform::Registry &registry, const SettingDef &def, const TSe
         def.field);
 }
 
-SettingsLoad loadSettings(TSettings &settings, const QString &programFolder)
+SettingsLoad readSettingsKey(TSettings &settings, const QString &programFolder)
 {
     SettingsLoad result;
     // The store is read once for all the reads; the defaults a new key gets are written in one go.
-    platform::Registry registry = settingsRegistry();
+    platform::registry::Registry registry = settingsRegistry();
     registry.beginBatch();
     const bool opened = registry.openKey(QLatin1String(SettingsKey), false);
     if (opened) {
@@ -238,10 +241,10 @@ namespace {
 
 // Runs the writes in the caller's batch, or in a batch of their own. False when the key did
 // not open.
-template <typename Write> bool writeInBatch(platform::Registry *batch, Write &&write)
+template <typename Write> bool writeInBatch(platform::registry::Registry *batch, Write &&write)
 {
-    platform::Registry own = settingsRegistry();
-    platform::Registry &registry = batch ? *batch : own;
+    platform::registry::Registry own = settingsRegistry();
+    platform::registry::Registry &registry = batch ? *batch : own;
     registry.beginBatch();
     const bool opened = registry.openKey(QStringLiteral("\\") + QLatin1String(SettingsKey), false);
     if (opened) {
@@ -257,9 +260,9 @@ template <typename Write> bool writeInBatch(platform::Registry *batch, Write &&w
 
 } // namespace
 
-bool saveOptions(const TSettings &settings, platform::Registry *batch)
+bool writeOptionValues(const TSettings &settings, platform::registry::Registry *batch)
 {
-    return writeInBatch(batch, [&](platform::Registry &registry) {
+    return writeInBatch(batch, [&](platform::registry::Registry &registry) {
         for (const char *name : optionNames())
             writeSetting(registry, *findSetting(QString::fromLatin1(name)), settings);
     });
@@ -267,7 +270,7 @@ bool saveOptions(const TSettings &settings, platform::Registry *batch)
 
 void removeStoredPassword()
 {
-    platform::Registry registry = settingsRegistry();
+    platform::registry::Registry registry = settingsRegistry();
     try {
         if (registry.openKey(QLatin1String(SettingsKey), false))
             registry.deleteValue(PasswordValue);
@@ -275,7 +278,8 @@ void removeStoredPassword()
     }
 }
 
-bool saveLayout(TSettings &settings, const SettingsLayout &layout, platform::Registry *batch)
+bool writeLayoutValues(TSettings &settings, const SettingsLayout &layout,
+                       platform::registry::Registry *batch)
 {
     settings.WinState = layout.main.state == 2 ? 2 : 0;
     settings.CWinState = layout.contacts.state;
@@ -299,7 +303,7 @@ bool saveLayout(TSettings &settings, const SettingsLayout &layout, platform::Reg
         {"NotesPos", layout.NotesPos},       {"NotesTreePos", layout.NotesTreePos},
         {"MailPos", layout.MailPos},         {"SchedulePos", layout.SchedulePos},
         {"CalendarPos", layout.CalendarPos}, {"CallsPos", layout.CallsPos}};
-    return writeInBatch(batch, [&](platform::Registry &registry) {
+    return writeInBatch(batch, [&](platform::registry::Registry &registry) {
         for (const auto &window : windows) {
             const QString prefix = QLatin1String(window.prefix) + QStringLiteral("Win");
             const QRect &r = window.placement.bounds;

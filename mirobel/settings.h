@@ -12,7 +12,7 @@
 #include <span>
 #include <variant>
 
-namespace platform {
+namespace platform::registry {
 class Registry;
 }
 
@@ -81,8 +81,10 @@ std::span<const char *const> optionNames();
 
 // Reads (writes) one value of the open key into (from) its field; throws as the registry
 // store does for a missing or mistyped value or a failing write.
-void readSetting(const platform::Registry &registry, const SettingDef &def, TSettings &settings);
-void writeSetting(platform::Registry &registry, const SettingDef &def, const TSettings &settings);
+void readSetting(const platform::registry::Registry &registry, const SettingDef &def,
+                 TSettings &settings);
+void writeSetting(platform::registry::Registry &registry, const SettingDef &def,
+                  const TSettings &settings);
 
 // The value of the given name (case-insensitive), or nullptr.
 const SettingDef *findSetting(QStringView name);
@@ -103,16 +105,16 @@ struct SettingsLoad
 };
 
 // The registry object of the settings: root HKEY_LOCAL_MACHINE, no key open.
-platform::Registry settingsRegistry();
+platform::registry::Registry settingsRegistry();
 
 // Reads the key over the defaults held in `settings`, or creates it and writes the defaults.
 // programFolder replaces a "Path" of the wrong type. The store is read once.
-SettingsLoad loadSettings(TSettings &settings, const QString &programFolder);
+SettingsLoad readSettingsKey(TSettings &settings, const QString &programFolder);
 
 // Writes the option values. False when the key did not open. With batch (a settingsRegistry()
 // in a batch), the writes join it and its owner commits them; else they are written at once, in
 // one read-modify-write of the store.
-bool saveOptions(const TSettings &settings, platform::Registry *batch = nullptr);
+bool writeOptionValues(const TSettings &settings, platform::registry::Registry *batch = nullptr);
 
 // Removes the carried-over "MailPass" value once the password is in the secret store.
 void removeStoredPassword();
@@ -134,7 +136,7 @@ struct SettingsLayout
 
 // Sets the state fields from the layout (the main window's minimised state counts as normal)
 // and writes the layout values, as saveOptions does. False when the key did not open.
-bool saveLayout(TSettings &settings, const SettingsLayout &layout,
-                platform::Registry *batch = nullptr);
+bool writeLayoutValues(TSettings &settings, const SettingsLayout &layout,
+                       platform::registry::Registry *batch = nullptr);
 
 } // namespace mirobel

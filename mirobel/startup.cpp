@@ -23,8 +23,8 @@ namespace mirobel {
 bool readSplash()
 {
     try {
-        platform::Registry registry;
-        registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+        platform::registry::Registry registry;
+        registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
         if (registry.openKey(QLatin1String(SettingsKey), false))
             return registry.readBool(QStringLiteral("Splash"));
     } catch (const std::exception &) {

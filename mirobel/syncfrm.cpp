@@ -110,7 +110,7 @@ void TSyncForm::FormClose()
 {
     MainForm->SyncHost = SyncHostComboBox->currentText();
     try {
-        platform::Registry registry = settingsRegistry();
+        platform::registry::Registry registry = settingsRegistry();
         registry.beginBatch(); // both in one read-modify-write of the store
         if (registry.openKey(QLatin1String(SettingsKey), false)) {
             registry.writeString("SyncHost", SyncHostComboBox->currentText());
@@ -124,7 +124,7 @@ void TSyncForm::FormClose()
 
 void TSyncForm::syncHelpButtonClick()
 {
-    platform::help::showContext(HelpContext);
+    platform::os::help::showContext(HelpContext);
 }
 
 void TSyncForm::GoButtonClick()

@@ -275,7 +275,7 @@ void TTZForm::FormDestroy()
 {
     m_owner->TZFormOpen = false;
     try {
-        platform::Registry registry = settingsRegistry();
+        platform::registry::Registry registry = settingsRegistry();
         registry.beginBatch(); // the four in one read-modify-write of the store
         if (registry.openKey(QLatin1String(SettingsKey), false))
             for (const Pair &pair : pairs())

@@ -37,7 +37,6 @@ MIROBEL_UNBUILT(TContactsForm, ContactsPPhoneDialButtonClick)
 MIROBEL_UNBUILT(TContactsForm, EMailToMailWindow)
 MIROBEL_UNBUILT(TContactsForm, PEMailToMailWindow)
 
-
 MIROBEL_UNBUILT(TCalendarForm, CalendarScheduleReportButtonClick)
 MIROBEL_UNBUILT(TCalendarForm, CalendarToDoReportButtonClick)
 

@@ -264,9 +264,9 @@ void registryError()
 
 void TMainForm::LoadSyncSettings()
 {
-    platform::Registry registry;
+    platform::registry::Registry registry;
     SettingsRegistry = &registry;
-    registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+    registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
     registry.beginBatch(); // the store is read once, and a new key written in one go
     const QString key = QLatin1String(SettingsKey);
     bool failed = false;
@@ -294,9 +294,9 @@ void TMainForm::LoadSyncSettings()
 
 void TMainForm::SaveSyncSettings()
 {
-    platform::Registry registry;
+    platform::registry::Registry registry;
     SettingsRegistry = &registry;
-    registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+    registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
     registry.beginBatch(); // all six in one read-modify-write of the store
     const QString key = QLatin1String(SettingsKey);
     const bool existed = registry.openKey(key, false);
@@ -313,7 +313,7 @@ void TMainForm::SaveSyncSettings()
     SettingsRegistry = nullptr;
 }
 
-void TMainForm::writeFields(platform::Registry &registry, bool withDate) const
+void TMainForm::writeFields(platform::registry::Registry &registry, bool withDate) const
 {
     try {
         registry.writeString("Host", Host);
@@ -435,7 +435,7 @@ void TMainForm::FormDestroy()
 
 void TMainForm::HelpButtonClick()
 {
-    platform::help::showContext(HelpContext);
+    platform::os::help::showContext(HelpContext);
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

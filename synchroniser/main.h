@@ -19,7 +19,7 @@ class QRadioButton;
 class QSpinBox;
 class QSystemTrayIcon;
 
-namespace platform {
+namespace platform::registry {
 class Registry;
 }
 namespace platform::net {
@@ -68,7 +68,7 @@ public:
     int Port = 37;
     int TOut = 3; // minutes
     int Mode = ModeNever;
-    platform::Registry *SettingsRegistry = nullptr; // of the load or save running
+    platform::registry::Registry *SettingsRegistry = nullptr; // of the load or save running
     double Date = 0.0;      // when the next scheduled synchronisation is due, local
     bool Busy = false;      // a synchronisation runs
     bool ManualRun = false; // the running synchronisation was asked for from the menu
@@ -99,7 +99,7 @@ private:
     void setupTray();
     void showFields();
     // The fields into the open subkey, in order; "Date" only when asked.
-    void writeFields(platform::Registry &registry, bool withDate) const;
+    void writeFields(platform::registry::Registry &registry, bool withDate) const;
     // Out of the way: hidden when the icon can bring it back, else minimised.
     void putAway();
     bool isPutAway() const;

@@ -2,7 +2,6 @@
 // notification-area icon, the message loop; every way of ending writes the settings as the
 // window is freed.
 #include "platform/os/mutex.h"
-#include "platform/os/signals.h"
 #include "platform/ui/application.h"
 #include "platform/ui/guard.h"
 #include "synchroniser/main.h"
@@ -13,8 +12,8 @@ int main(int argc, char **argv)
 {
     // A second instance ends at once, silently; a lock that cannot be made is no second
     // instance: the program says why and fails.
-    platform::NamedMutex mutex(QStringLiteral("MRLS_MUTEX"));
-    if (const auto exitCode = platform::refusedStart(mutex))
+    platform::os::NamedMutex mutex(QStringLiteral("MRLS_MUTEX"));
+    if (const auto exitCode = platform::os::refusedStart(mutex))
         return *exitCode;
 
     QApplication app(argc, argv);

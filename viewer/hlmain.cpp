@@ -89,10 +89,10 @@ THLForm::THLForm(QWidget *parent) : QWidget(parent)
     DataPath.clear();
     connectGuarded(&platform::ui::Application(), &platform::ui::TApplication::OnMinimize, this,
                    &THLForm::HLCloseButtonClick);
-    connectGuarded(&platform::Broadcast::instance(), &platform::Broadcast::received, this,
+    connectGuarded(&platform::os::Broadcast::instance(), &platform::os::Broadcast::received, this,
                    &THLForm::AppMessage);
     // 2.
-    UpdateMessage = platform::registerWindowMessage(QStringLiteral("MRL_UPNOTIFY"));
+    UpdateMessage = platform::os::registerWindowMessage(QStringLiteral("MRL_UPNOTIFY"));
     // 3.-4.
     readDataPath();
     if (DataPath.isEmpty())
@@ -262,10 +262,10 @@ void THLForm::setupTray()
 void THLForm::readDataPath()
 {
     // Read only: neither the key nor the settings file is ever made here.
-    platform::Registry registry;
+    platform::registry::Registry registry;
     SettingsRegistry = &registry;
     try {
-        registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+        registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
         if (registry.openKey(QLatin1String(SettingsKey), false)) {
             DataPath = registry.readString(QStringLiteral("Path"));
             registry.closeKey();
@@ -350,7 +350,7 @@ void THLForm::HLStopButtonClick()
 
 void THLForm::HLHelpButtonClick()
 {
-    platform::help::showContext(HelpContext);
+    platform::os::help::showContext(HelpContext);
 }
 
 void THLForm::HAScheduleDBGridDrawColumnCell(const GridCell &cell)

@@ -17,7 +17,7 @@ class QPushButton;
 class QSystemTrayIcon;
 class QTabWidget;
 
-namespace platform {
+namespace platform::registry {
 class Registry;
 }
 namespace platform::data {
@@ -84,7 +84,7 @@ private:
 
     QPixmap LowPriorityBitmap;
     QPixmap HighPriorityBitmap;
-    platform::Registry *SettingsRegistry = nullptr; // while the constructor reads "Path"
+    platform::registry::Registry *SettingsRegistry = nullptr; // while the constructor reads "Path"
     unsigned UpdateMessage = 0;
     QString DataPath;
 

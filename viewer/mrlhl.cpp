@@ -2,7 +2,6 @@
 // notification-area icon, the message loop. A table that cannot be read at start ends the
 // program after its error box; nothing is written either way.
 #include "platform/os/mutex.h"
-#include "platform/os/signals.h"
 #include "platform/ui/application.h"
 #include "platform/ui/guard.h"
 #include "viewer/hlmain.h"
@@ -13,8 +12,8 @@ int main(int argc, char **argv)
 {
     // A second instance ends at once, silently; a lock that cannot be made is no second
     // instance: the program says why and fails.
-    platform::NamedMutex mutex(QStringLiteral("MRLHL_MUTEX"));
-    if (const auto exitCode = platform::refusedStart(mutex))
+    platform::os::NamedMutex mutex(QStringLiteral("MRLHL_MUTEX"));
+    if (const auto exitCode = platform::os::refusedStart(mutex))
         return *exitCode;
 
     QApplication app(argc, argv);
@@ -27,7 +26,7 @@ int main(int argc, char **argv)
 
     try {
         viewer::HLForm = new viewer::THLForm;
-        platform::os::closeOnTermination(viewer::HLForm);
+        platform::ui::closeOnTermination(viewer::HLForm);
         QApplication::exec();
     } catch (const std::exception &error) {
         viewer::reportError(error); // start-up failed

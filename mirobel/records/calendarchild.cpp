@@ -91,7 +91,6 @@ const SortColumn ScheduleSort[] = {
 constexpr int ToDoSubjectReserve = 7;
 constexpr int ScheduleSubjectReserve = 9;
 
-constexpr int DesignLeftWidth = 242;
 constexpr int ToolPanelHeight = 29;
 constexpr int SelectorHeight = 108;
 constexpr int CaptionHeight = 16;
@@ -1033,7 +1032,7 @@ void TCalendarForm::deleteEvent(const List &list)
         list.table->saveToFile(tables::dataFilePath(MainForm->Path, list.fileName));
     } catch (const std::exception &) {
     }
-    platform::postBroadcastMessage(MainForm->UpdateMessage);
+    platform::os::postBroadcastMessage(MainForm->UpdateMessage);
 }
 
 // Every row of the current row's group, on every day, the current row included.
@@ -1062,7 +1061,7 @@ void TCalendarForm::deleteFinished(const List &list)
     postPending(table);
     table->mergeChangeLog();
     table->saveToFile(tables::dataFilePath(MainForm->Path, list.fileName));
-    platform::postBroadcastMessage(MainForm->UpdateMessage);
+    platform::os::postBroadcastMessage(MainForm->UpdateMessage);
 }
 
 void TCalendarForm::CalendarToDoDeleteButtonClick()

@@ -74,7 +74,7 @@ void TCalendarMoveForm::FormCreate()
 
 void TCalendarMoveForm::cmoveHelpButtonClick()
 {
-    platform::help::showContext(HelpContext);
+    platform::os::help::showContext(HelpContext);
 }
 
 } // namespace mirobel

@@ -8,11 +8,11 @@
 #include "mirobel/records/vindexbar.h"
 #include "mirobel/statusbar.h"
 #include "platform/data/clientdataset.h"
-#include "platform/data/fieldlink.h"
 #include "platform/os/help.h"
 #include "platform/os/shell.h"
 #include "platform/ui/dbdateedit.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/helpkey.h"
 #include "platform/ui/imagelist.h"
@@ -186,7 +186,7 @@ QToolButton *flatButton(const char *name, const QString &caption, QWidget *paren
 QLineEdit *boundEdit(const char *name, const char *field, QWidget *parent)
 {
     auto *edit = makeComponent<QLineEdit>(name, parent);
-    new platform::data::LineEditLink(edit, MainForm->ContactsSource, QLatin1String(field));
+    new platform::ui::LineEditLink(edit, MainForm->ContactsSource, QLatin1String(field));
     return edit;
 }
 
@@ -453,7 +453,7 @@ QWidget *TContactsForm::setupOverview()
             value->setFixedHeight(lineHeight);
             value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            new platform::data::LabelLink(value, MainForm->ContactsSource, QLatin1String(field));
+            new platform::ui::LabelLink(value, MainForm->ContactsSource, QLatin1String(field));
             valuesLayout->addWidget(value);
         }
         right->addWidget(values);
@@ -493,7 +493,7 @@ QWidget *TContactsForm::setupContactPage()
         const QString p = QLatin1String(prefix);
         auto edit = [&](const char *name, const QString &field) {
             auto *e = makeComponent<QLineEdit>(name, group);
-            new platform::data::LineEditLink(e, MainForm->ContactsSource, field);
+            new platform::ui::LineEditLink(e, MainForm->ContactsSource, field);
             return e;
         };
         index = edit(p == "H_" ? "ContactsHIndexDBEdit" : "ContactsCIndexDBEdit", p + "INDEX");
@@ -824,7 +824,7 @@ void TContactsForm::CAdressBallClick()
 void TContactsForm::ContactsEMailSendButtonClick()
 {
     if (MainForm->MailUseMAPI)
-        platform::shell::openAddress(platform::shell::mailtoAddress(fieldText("EMAIL")));
+        platform::os::shell::openAddress(platform::os::shell::mailtoAddress(fieldText("EMAIL")));
     else
         EMailToMailWindow();
 }
@@ -832,7 +832,7 @@ void TContactsForm::ContactsEMailSendButtonClick()
 void TContactsForm::ContactsPEMailSendButtonClick()
 {
     if (MainForm->MailUseMAPI)
-        platform::shell::openAddress(platform::shell::mailtoAddress(fieldText("P_EMAIL")));
+        platform::os::shell::openAddress(platform::os::shell::mailtoAddress(fieldText("P_EMAIL")));
     else
         PEMailToMailWindow();
 }
@@ -840,8 +840,8 @@ void TContactsForm::ContactsPEMailSendButtonClick()
 void TContactsForm::ContactsURLButtonClick()
 {
     // Without a registered browser the command does nothing.
-    if (platform::shell::canOpenAddresses())
-        platform::shell::openWebAddress(fieldText("URL"));
+    if (platform::os::shell::canOpenAddresses())
+        platform::os::shell::openWebAddress(fieldText("URL"));
 }
 
 MIROBEL_PANE_HANDLER_DEFINITIONS(TContactsForm, ContactsNotesPane, ContactsNotes,

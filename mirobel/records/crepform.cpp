@@ -120,7 +120,7 @@ void TCalendarRepForm::RepFormOkButtonClick()
 
 void TCalendarRepForm::RepFormHelpButtonClick()
 {
-    platform::help::showContext(HelpContext);
+    platform::os::help::showContext(HelpContext);
 }
 
 } // namespace mirobel

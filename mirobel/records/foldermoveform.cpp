@@ -77,7 +77,7 @@ void FolderMoveForm::MoveTreeChanging()
 
 void FolderMoveForm::HelpButtonClick()
 {
-    platform::help::showContext(m_helpContext);
+    platform::os::help::showContext(m_helpContext);
 }
 
 } // namespace mirobel::records

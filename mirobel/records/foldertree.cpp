@@ -53,7 +53,7 @@ int positionIn(const QTreeWidgetItem *node, const QTreeWidgetItem *target, int &
 void writeNode(const QTreeWidgetItem *node, int depth, QByteArray &out)
 {
     out += QByteArray(depth, '\t');
-    out += platform::codepage::fromUnicode(node->text(0));
+    out += platform::os::codepage::fromUnicode(node->text(0));
     out += "\r\n";
     for (int i = 0; i < node->childCount(); ++i)
         writeNode(node->child(i), depth + 1, out);
@@ -121,7 +121,7 @@ void loadFolderFile(QTreeWidget *tree, const QString &path)
             depth = 0; // the first line is a root-level node
         else if (depth > previousDepth + 1 || depth > MaxFolderDepth)
             break;
-        auto *node = new QTreeWidgetItem({platform::codepage::toUnicode(line.mid(depth))});
+        auto *node = new QTreeWidgetItem({platform::os::codepage::toUnicode(line.mid(depth))});
         if (!previous) {
             topLevel << node;
         } else if (depth == previousDepth + 1) {

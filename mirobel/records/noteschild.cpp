@@ -8,10 +8,10 @@
 #include "mirobel/records/vindexbar.h"
 #include "mirobel/statusbar.h"
 #include "platform/data/clientdataset.h"
-#include "platform/data/fieldlink.h"
 #include "platform/richtext/richedit.h"
 #include "platform/richtext/ruler.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/helpkey.h"
 #include "platform/ui/imagelist.h"
@@ -203,8 +203,8 @@ QWidget *TNotesForm::setupNotePanel()
     NotesSubjectLabel = makeComponent<QLabel>("NotesSubjectLabel", "Subject", NotesSubjectToolBar);
     NotesSubjectDBEdit = makeComponent<QLineEdit>("NotesSubjectDBEdit", NotesSubjectToolBar);
     NotesSubjectLabel->setBuddy(NotesSubjectDBEdit);
-    new platform::data::LineEditLink(NotesSubjectDBEdit, MainForm->NotesSource,
-                                     QStringLiteral("SUBJECT"));
+    new platform::ui::LineEditLink(NotesSubjectDBEdit, MainForm->NotesSource,
+                                   QStringLiteral("SUBJECT"));
     // The edit's width follows the bar's (NotesSubjectToolBarResize), so no layout places it.
     NotesSubjectToolBar->setMinimumHeight(NotesSubjectDBEdit->sizeHint().height() + 2);
     NotesSubjectLabel->move(

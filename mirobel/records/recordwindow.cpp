@@ -123,7 +123,7 @@ struct ModeControls
     QToolButton *button;
 };
 
-std::array<ModeControls, 5> modeControls()
+std::array<ModeControls, 5> modeControlsByKind()
 {
     const TMainForm *m = MainForm;
     return {{{m->MMContactsItem, m->MMContactsModeItem, m->MContactsButton},
@@ -184,7 +184,7 @@ void activateRecordWindow(QWidget *form)
 
 void announceRecordWindow(RecordKind kind, const QString &statusText)
 {
-    const auto controls = modeControls();
+    const auto controls = modeControlsByKind();
     const auto own = size_t(kind);
     for (size_t i = 0; i < controls.size(); ++i) {
         CommandControl(controls[i].menu).setEnabled(i == own);

@@ -7,7 +7,7 @@
 // posts or checks its browse mode, when the editor loses the focus, and before the link is
 // given up for another source.
 
-#include "platform/data/fieldlink.h"
+#include "platform/ui/fieldlink.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -18,7 +18,7 @@ class RichEdit;
 
 namespace mirobel::records {
 
-class RichEditLink : public platform::data::FieldDataLink
+class RichEditLink : public platform::ui::FieldDataLink
 {
     Q_OBJECT
 

@@ -470,7 +470,7 @@ bool RichPane::eventFilter(QObject *watched, QEvent *event)
 void RichPane::urlClick(const QString &url, Qt::MouseButton button)
 {
     if (button == Qt::LeftButton)
-        platform::shell::openAddress(url);
+        platform::os::shell::openAddress(url);
 }
 
 void RichPane::indentChange(int marker)

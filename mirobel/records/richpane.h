@@ -169,25 +169,25 @@ void connectPaneEvents(RichPane *pane, QObject *form, PaneEvents events);
 
 // Their definitions, each running the pane `pane` (a member of Form).
 #define MIROBEL_PANE_HANDLER_DEFINITIONS(Form, pane, Buttons, Memo, Ruler, Popup) \
-    void Form::Buttons##LoadButtonClick() { pane->open(); } \
-    void Form::Buttons##SaveButtonClick() { pane->saveAs(); } \
-    void Form::Buttons##PrintButtonClick() { pane->print(); } \
-    void Form::Buttons##CutButtonClick() { pane->cut(); } \
-    void Form::Buttons##CopyButtonClick() { pane->copy(); } \
-    void Form::Buttons##PasteButtonClick() { pane->paste(); } \
-    void Form::Buttons##UndoButtonClick() { pane->undo(); } \
-    void Form::Buttons##RedoButtonClick() { pane->redo(); } \
-    void Form::Buttons##FontButtonClick() { pane->chooseFont(); } \
-    void Form::Buttons##LeftAlignClick() { pane->align(pane->leftAlign); } \
-    void Form::Buttons##CenterAlignClick() { pane->align(pane->centerAlign); } \
-    void Form::Buttons##RightAlignClick() { pane->align(pane->rightAlign); } \
-    void Form::Buttons##BulletsButtonClick() { pane->bullets(); } \
-    void Form::Memo##Change() { pane->textChange(); } \
-    void Form::Memo##SelectionChange() { pane->selectionChange(); } \
-    void Form::Memo##URLClick(const QString &url, Qt::MouseButton button) { pane->urlClick(url, button); } \
-    void Form::Ruler##IndentChange(int marker) { pane->indentChange(marker); } \
-    void Form::Ruler##MarginChange(int margin) { pane->marginChange(margin); } \
-    void Form::Popup##Popup() { pane->popupMenuPopup(); } \
+    void Form::Buttons##LoadButtonClick() { (pane)->open(); } \
+    void Form::Buttons##SaveButtonClick() { (pane)->saveAs(); } \
+    void Form::Buttons##PrintButtonClick() { (pane)->print(); } \
+    void Form::Buttons##CutButtonClick() { (pane)->cut(); } \
+    void Form::Buttons##CopyButtonClick() { (pane)->copy(); } \
+    void Form::Buttons##PasteButtonClick() { (pane)->paste(); } \
+    void Form::Buttons##UndoButtonClick() { (pane)->undo(); } \
+    void Form::Buttons##RedoButtonClick() { (pane)->redo(); } \
+    void Form::Buttons##FontButtonClick() { (pane)->chooseFont(); } \
+    void Form::Buttons##LeftAlignClick() { (pane)->align((pane)->leftAlign); } \
+    void Form::Buttons##CenterAlignClick() { (pane)->align((pane)->centerAlign); } \
+    void Form::Buttons##RightAlignClick() { (pane)->align((pane)->rightAlign); } \
+    void Form::Buttons##BulletsButtonClick() { (pane)->bullets(); } \
+    void Form::Memo##Change() { (pane)->textChange(); } \
+    void Form::Memo##SelectionChange() { (pane)->selectionChange(); } \
+    void Form::Memo##URLClick(const QString &url, Qt::MouseButton button) { (pane)->urlClick(url, button); } \
+    void Form::Ruler##IndentChange(int marker) { (pane)->indentChange(marker); } \
+    void Form::Ruler##MarginChange(int margin) { (pane)->marginChange(margin); } \
+    void Form::Popup##Popup() { (pane)->popupMenuPopup(); } \
     void Form::connectPaneEvents() \
     { \
         ::mirobel::records::connectPaneEvents(pane, this, { \

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-// The arrow glyphs live in the platform library's resources, which a static link does not
+// The arrow glyphs live in the program units' resources, which a static link does not
 // register by itself. Registered once, at the first bar.
 static void initIndexBarResources()
 {

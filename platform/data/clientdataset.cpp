@@ -53,7 +53,7 @@ struct IndexKey
 
     QString stringOf(const Row *row) const
     {
-        return codepage::toUnicode(layout.bytes(row, indexField));
+        return os::codepage::toUnicode(layout.bytes(row, indexField));
     }
 
     // Key order of a row against a cell of the index field: nulls first, strings collated.
@@ -64,7 +64,7 @@ struct IndexKey
             return rowNull == key.null ? 0 : (rowNull ? -1 : 1);
         switch (layout.storage(indexField)) {
         case Storage::Bytes:
-            return collation.compare(stringOf(row), codepage::toUnicode(key.bytes));
+            return collation.compare(stringOf(row), os::codepage::toUnicode(key.bytes));
         case Storage::Real: {
             const double a = layout.real(row, indexField);
             return a < key.real ? -1 : a > key.real;
@@ -1291,7 +1291,7 @@ bool ClientDataSet::locate(const QString &fieldName, const QVariant &value, Loca
             if (d->layout.isNull(r, index)) {
                 match = wantedText.isEmpty() && !value.isNull();
             } else {
-                const QString text = codepage::toUnicode(d->layout.bytes(r, index));
+                const QString text = os::codepage::toUnicode(d->layout.bytes(r, index));
                 const Qt::CaseSensitivity cs =
                     options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
                 match = options.partialKey ? text.startsWith(wantedText, cs)

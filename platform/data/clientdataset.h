@@ -107,7 +107,7 @@ public:
     // Writes the whole table atomically; "Cannot create file %s" when the target cannot be
     // written (the old file stays whole). Posts a pending edit first.
     void saveToFile(const QString &path);
-    void loadFromPacket(const QByteArray &packet); // throws like loadFromFile
+    void loadFromPacket(const QByteArray &bytes); // throws like loadFromFile
     QByteArray saveToPacket();
 
     // Loading in two halves, so that several tables can load at once. prepareLoad reads the

@@ -166,7 +166,7 @@ Column readColumn(Reader &in)
     const quint8 nameLength = in.u8();
     if (nameLength == 0)
         damaged(QStringLiteral("empty field name"));
-    c.def.name = codepage::toUnicode(in.take(nameLength));
+    c.def.name = os::codepage::toUnicode(in.take(nameLength));
     const quint32 type = in.u32();
     const quint16 attributes = in.u16();
     const quint16 paramCount = in.u16();
@@ -266,7 +266,7 @@ void readRowValues(Reader &in, const std::vector<Column> &columns, CellView *cel
         case TInt: {
             const quint64 raw = in.uint(int(col.size));
             if (col.size == 1)
-                c.integer = qint8(raw);
+                c.integer = qint8(raw); // NOLINT(bugprone-signed-char-misuse): a signed byte
             else if (col.size == 2)
                 c.integer = qint16(raw);
             else if (col.size == 4)
@@ -450,7 +450,7 @@ void PacketReader::Impl::readChangeLog(const Param &p)
     changeLog.resize(p.arrayCount);
     for (quint32 k = 0; k < p.arrayCount; ++k) {
         quint32 v;
-        std::memcpy(&v, p.value.data() + 4 * k, 4);
+        std::memcpy(&v, p.value.data() + std::size_t(4) * k, 4);
         changeLog[k] = qFromLittleEndian(v);
     }
 }
@@ -743,7 +743,7 @@ std::vector<WriteColumn> writeColumns(Writer &out, const QList<FieldDef> &fields
     std::vector<WriteColumn> columns;
     columns.reserve(size_t(fields.size()));
     for (const FieldDef &def : fields) {
-        const QByteArray name = codepage::fromUnicode(def.name);
+        const QByteArray name = os::codepage::fromUnicode(def.name);
         if (name.isEmpty() || name.size() > 255)
             throw DatabaseError(QStringLiteral("Invalid field name '%1'").arg(def.name));
         columns.push_back(writeColumnOf(def));

@@ -97,7 +97,7 @@ QVariant variantOf(const FieldDef &def, const CellView &cell)
     case FieldType::String:
     case FieldType::Memo:
     case FieldType::FormattedMemo:
-        return codepage::toUnicode(cell.bytes);
+        return os::codepage::toUnicode(cell.bytes);
     case FieldType::Bcd:
     case FieldType::Bytes:
     case FieldType::VarBytes:
@@ -135,7 +135,7 @@ QString textOf(const FieldDef &def, const CellView &cell, const QString &boolean
     case FieldType::Memo:
     case FieldType::FormattedMemo:
     case FieldType::Blob:
-        return codepage::toUnicode(cell.bytes);
+        return os::codepage::toUnicode(cell.bytes);
     default:
         return QString::number(cell.integer);
     }
@@ -147,7 +147,7 @@ Cell cellFromText(const FieldDef &def, const QString &text, const QString &boole
     c.null = false;
     switch (def.type) {
     case FieldType::String: {
-        c.bytes = codepage::fromUnicode(text);
+        c.bytes = os::codepage::fromUnicode(text);
         if (c.bytes.size() > def.size)
             c.bytes.truncate(def.size);
         return c;
@@ -155,7 +155,7 @@ Cell cellFromText(const FieldDef &def, const QString &text, const QString &boole
     case FieldType::Memo:
     case FieldType::FormattedMemo:
     case FieldType::Blob:
-        c.bytes = codepage::fromUnicode(text);
+        c.bytes = os::codepage::fromUnicode(text);
         c.null = c.bytes.isEmpty(); // a blob is never zero-length
         return c;
     default:
@@ -491,13 +491,13 @@ QByteArray Field::asBytes() const
         return {};
     if (storageOf(m_def.type) == Storage::Bytes)
         return c.bytes.toByteArray();
-    return codepage::fromUnicode(textOf(m_def, c));
+    return os::codepage::fromUnicode(textOf(m_def, c));
 }
 
 void Field::setAsBytes(const QByteArray &bytes)
 {
     if (storageOf(m_def.type) != Storage::Bytes) {
-        setAsString(codepage::toUnicode(bytes));
+        setAsString(os::codepage::toUnicode(bytes));
         return;
     }
     m_dataSet->writeCell(m_index, cellFromVariant(m_def, QVariant(bytes)));

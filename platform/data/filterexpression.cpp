@@ -221,7 +221,7 @@ private:
         default:
             if (token.kind != Token::String)
                 ok = false;
-            c.bytes = codepage::fromUnicode(text);
+            c.bytes = os::codepage::fromUnicode(text);
             break;
         }
         if (!ok)

@@ -312,7 +312,7 @@ private:
         QHash<QString, int> taken; // the reader tells fields apart case-insensitively
         m_names.reserve(m_packet.fields.size());
         for (const FieldDef &def : m_packet.fields) {
-            const QByteArray name = xmlName(codepage::fromUnicode(def.name));
+            const QByteArray name = xmlName(os::codepage::fromUnicode(def.name));
             const QString key = QString::fromLatin1(name).toCaseFolded();
             // A row names its fields beside its RowState; an xmlns attribute is no attribute.
             if (taken.contains(key) || name == "RowState" || name == "xmlns")
@@ -453,7 +453,7 @@ private:
             bad(QStringLiteral("a field after the rows"));
         const QString xmlName = attrs.value(QLatin1String("attrname")).toString();
         FieldDef def;
-        def.name = codepage::toUnicode(xmlName.toLatin1());
+        def.name = os::codepage::toUnicode(xmlName.toLatin1());
         if (def.name.isEmpty())
             bad(QStringLiteral("a field without a name"));
         if (m_fieldOf.contains(xmlName.toCaseFolded()))

@@ -113,7 +113,7 @@ RowPtr RowLayout::encode(const CellView *cells, quint64 id) const
                 std::memcpy(d + pos, c.bytes.data(), size_t(c.bytes.size()));
                 pos += quint32(c.bytes.size());
             }
-            std::memcpy(d + m_fixedEnd + 4 * slot.offset, &pos, 4);
+            std::memcpy(d + m_fixedEnd + std::size_t(4) * slot.offset, &pos, 4);
             break;
         }
     }

@@ -96,9 +96,9 @@ public:
         const unsigned char *d = row->data();
         quint32 begin = fixedSize();
         if (slot.offset > 0)
-            std::memcpy(&begin, d + m_fixedEnd + 4 * (slot.offset - 1), 4);
+            std::memcpy(&begin, d + m_fixedEnd + std::size_t(4) * (slot.offset - 1), 4);
         quint32 end;
-        std::memcpy(&end, d + m_fixedEnd + 4 * slot.offset, 4);
+        std::memcpy(&end, d + m_fixedEnd + std::size_t(4) * slot.offset, 4);
         return QByteArrayView(reinterpret_cast<const char *>(d + begin), qsizetype(end - begin));
     }
     CellView cell(const Row *row, int field) const;

@@ -131,7 +131,7 @@ ReadStatus Pop3ReplyReader::read()
             return ReadStatus::Pending;
         case LineBuffer::Result::TooLong:
             m_error = m_inData ? QStringLiteral("a message larger than %1 MB")
-                                     .arg(MaxMessageSize / (1024 * 1024))
+                                     .arg(MaxMessageSize / (qsizetype(1024) * 1024))
                                : tooLongLine();
             return ReadStatus::Error;
         case LineBuffer::Result::Line:
@@ -154,8 +154,8 @@ ReadStatus Pop3ReplyReader::read()
         if (line.startsWith('.'))
             line = line.sliced(1);
         if (m_reply.data.size() + line.size() + 2 > MaxMessageSize) {
-            m_error =
-                QStringLiteral("a message larger than %1 MB").arg(MaxMessageSize / (1024 * 1024));
+            m_error = QStringLiteral("a message larger than %1 MB")
+                          .arg(MaxMessageSize / (qsizetype(1024) * 1024));
             return ReadStatus::Error;
         }
         m_reply.data.append(line);

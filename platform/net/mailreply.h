@@ -14,7 +14,7 @@ namespace platform::net {
 // The longest reply line accepted (status and SMTP reply lines; the RFCs allow 512 bytes).
 inline constexpr qsizetype MaxReplyLine = 4096;
 // The largest message, or header block of a summary, accepted from a POP3 server.
-inline constexpr qsizetype MaxMessageSize = 64 * 1024 * 1024;
+inline constexpr qsizetype MaxMessageSize = qsizetype(64) * 1024 * 1024;
 // The most messages a maildrop may report.
 inline constexpr int MaxMessageCount = 1000000;
 // The most lines of one SMTP reply.

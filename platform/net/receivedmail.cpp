@@ -30,7 +30,7 @@ QString fallbackText(QByteArrayView bytes)
 {
     if (bytes.isValidUtf8())
         return QString::fromUtf8(bytes);
-    return platform::codepage::toUnicode(bytes);
+    return platform::os::codepage::toUnicode(bytes);
 }
 
 QString textInCharset(QByteArrayView bytes, const char *charset)

@@ -10,8 +10,8 @@ namespace platform::net {
 namespace {
 
 // How much of the message may wait in the socket's buffer, and how much is read at a time.
-constexpr qint64 WriteAhead = 256 * 1024;
-constexpr qint64 ChunkSize = 64 * 1024;
+constexpr qint64 WriteAhead = qint64(256) * 1024;
+constexpr qint64 ChunkSize = qint64(64) * 1024;
 
 // A host name fit for EHLO: letters, digits, '-' and '.'; "localhost" when nothing is left.
 QString cleanHostName(const QString &name)

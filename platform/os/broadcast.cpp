@@ -3,7 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 
-namespace platform {
+namespace platform::os {
 
 namespace {
 
@@ -96,4 +96,4 @@ bool postBroadcastMessage(unsigned message)
     return Broadcast::instance().post(message);
 }
 
-} // namespace platform
+} // namespace platform::os

@@ -10,7 +10,7 @@
 #include <QObject>
 #include <QString>
 
-namespace platform {
+namespace platform::os {
 
 class Broadcast : public QObject
 {
@@ -46,4 +46,4 @@ private:
 unsigned registerWindowMessage(const QString &name);
 bool postBroadcastMessage(unsigned message);
 
-} // namespace platform
+} // namespace platform::os

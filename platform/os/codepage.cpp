@@ -12,7 +12,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace platform::codepage {
+namespace platform::os::codepage {
 
 namespace {
 
@@ -20,13 +20,20 @@ namespace {
 const char *macConverterName(int codePage)
 {
     switch (codePage) {
-    case 10000: return "macintosh";
-    case 10001: return "Shift_JIS"; // Mac Japanese differs only in four single bytes
-    case 10006: return "x-mac-greek";
-    case 10007: return "x-mac-cyrillic";
-    case 10029: return "x-mac-centraleurroman";
-    case 10081: return "x-mac-turkish";
-    default: return nullptr;
+    case 10000:
+        return "macintosh";
+    case 10001:
+        return "Shift_JIS"; // Mac Japanese differs only in four single bytes
+    case 10006:
+        return "x-mac-greek";
+    case 10007:
+        return "x-mac-cyrillic";
+    case 10029:
+        return "x-mac-centraleurroman";
+    case 10081:
+        return "x-mac-turkish";
+    default:
+        return nullptr;
     }
 }
 
@@ -45,11 +52,16 @@ bool isMultiByte(int codePage)
 QByteArray converterName(int codePage)
 {
     switch (codePage) {
-    case 874: return "windows-874";
-    case 932: return "Shift_JIS";
-    case 936: return "GBK";
-    case 949: return "windows-949";
-    case 950: return "Big5";
+    case 874:
+        return "windows-874";
+    case 932:
+        return "Shift_JIS";
+    case 936:
+        return "GBK";
+    case 949:
+        return "windows-949";
+    case 950:
+        return "Big5";
     default:
         if (const char *mac = macConverterName(codePage))
             return mac;
@@ -65,7 +77,7 @@ struct SingleByteTable
     QHash<char16_t, uchar> fromUnicode;
 };
 
-const SingleByteTable *singleByteTable(int codePage)
+const SingleByteTable *singleByteTableFor(int codePage)
 {
     static QMutex mutex;
     static std::map<int, std::unique_ptr<SingleByteTable>> tables;
@@ -145,7 +157,10 @@ int &currentCodePage()
 
 } // namespace
 
-int ansiCodePage() { return currentCodePage(); }
+int ansiCodePage()
+{
+    return currentCodePage();
+}
 
 void setAnsiCodePage(int codePage)
 {
@@ -176,7 +191,7 @@ int codePageForLocale(const QString &localeName)
 bool isSupported(int codePage)
 {
     if (isSingleByte(codePage))
-        return singleByteTable(codePage) != nullptr;
+        return singleByteTableFor(codePage) != nullptr;
     if (isMultiByte(codePage))
         return QStringDecoder(converterName(codePage).constData()).isValid();
     return false;
@@ -184,7 +199,8 @@ bool isSupported(int codePage)
 
 QString toUnicode(QByteArrayView bytes, int codePage)
 {
-    if (const SingleByteTable *table = isSingleByte(codePage) ? singleByteTable(codePage) : nullptr) {
+    if (const SingleByteTable *table =
+            isSingleByte(codePage) ? singleByteTableFor(codePage) : nullptr) {
         QString out(bytes.size(), Qt::Uninitialized);
         QChar *d = out.data();
         for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -199,7 +215,8 @@ QString toUnicode(QByteArrayView bytes, int codePage)
 
 QByteArray fromUnicode(QStringView text, int codePage)
 {
-    if (const SingleByteTable *table = isSingleByte(codePage) ? singleByteTable(codePage) : nullptr) {
+    if (const SingleByteTable *table =
+            isSingleByte(codePage) ? singleByteTableFor(codePage) : nullptr) {
         QByteArray out(text.size(), Qt::Uninitialized);
         char *d = out.data();
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -221,8 +238,8 @@ QByteArray fromUnicode(QStringView text, int codePage)
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
         QByteArray part = encoder.encode(text.mid(i, n));
-        if (encoder.hasError() || part.isEmpty() || (part == "?" && text[i] != u'?')
-            || part == "\x1a") {
+        if (encoder.hasError() || part.isEmpty() || (part == "?" && text[i] != u'?') ||
+            part == "\x1a") {
             encoder.resetState();
             part = "?";
         }
@@ -241,30 +258,54 @@ bool canEncode(QStringView text, int codePage)
 int codePageForCharset(int charset)
 {
     switch (charset) {
-    case 0: return 1252;   // ANSI
-    case 77: return 10000; // Mac Roman
-    case 78: return 10001; // Mac Japanese
-    case 79: return 949;   // Mac Korean: the same characters as Hangul
-    case 80: return 936;   // Mac Simplified Chinese: those of GB2312
-    case 81: return 950;   // Mac Traditional Chinese: those of Big5
-    case 85: return 10006; // Mac Greek
-    case 86: return 10081; // Mac Turkish
-    case 88: return 10029; // Mac Central European
-    case 89: return 10007; // Mac Cyrillic
-    case 128: return 932;  // Shift-JIS
-    case 129: return 949;  // Hangul
-    case 134: return 936;  // GB2312
-    case 136: return 950;  // Big5
-    case 161: return 1253; // Greek
-    case 162: return 1254; // Turkish
-    case 163: return 1258; // Vietnamese
-    case 177: return 1255; // Hebrew
-    case 178: return 1256; // Arabic
-    case 186: return 1257; // Baltic
-    case 204: return 1251; // Russian
-    case 222: return 874;  // Thai
-    case 238: return 1250; // Eastern Europe
-    default: return -1;
+    case 0:
+        return 1252; // ANSI
+    case 77:
+        return 10000; // Mac Roman
+    case 78:
+        return 10001; // Mac Japanese
+    case 79:
+        return 949; // Mac Korean: the same characters as Hangul
+    case 80:
+        return 936; // Mac Simplified Chinese: those of GB2312
+    case 81:
+        return 950; // Mac Traditional Chinese: those of Big5
+    case 85:
+        return 10006; // Mac Greek
+    case 86:
+        return 10081; // Mac Turkish
+    case 88:
+        return 10029; // Mac Central European
+    case 89:
+        return 10007; // Mac Cyrillic
+    case 128:
+        return 932; // Shift-JIS
+    case 129:
+        return 949; // Hangul
+    case 134:
+        return 936; // GB2312
+    case 136:
+        return 950; // Big5
+    case 161:
+        return 1253; // Greek
+    case 162:
+        return 1254; // Turkish
+    case 163:
+        return 1258; // Vietnamese
+    case 177:
+        return 1255; // Hebrew
+    case 178:
+        return 1256; // Arabic
+    case 186:
+        return 1257; // Baltic
+    case 204:
+        return 1251; // Russian
+    case 222:
+        return 874; // Thai
+    case 238:
+        return 1250; // Eastern Europe
+    default:
+        return -1;
     }
 }
 
@@ -276,4 +317,4 @@ int charsetForCodePage(int codePage)
     return 1;
 }
 
-} // namespace platform::codepage
+} // namespace platform::os::codepage

@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace platform::codepage {
+namespace platform::os::codepage {
 
 // The code page in force (1252, 1251, ...). Decided once, at the first call.
 int ansiCodePage();
@@ -23,11 +23,17 @@ bool isSupported(int codePage);
 
 // 8-bit text to Unicode. Bytes a code page leaves undefined map to the same-valued C1 code.
 QString toUnicode(QByteArrayView bytes, int codePage);
-inline QString toUnicode(QByteArrayView bytes) { return toUnicode(bytes, ansiCodePage()); }
+inline QString toUnicode(QByteArrayView bytes)
+{
+    return toUnicode(bytes, ansiCodePage());
+}
 
 // Unicode to 8-bit text; a character the code page cannot hold becomes '?'.
 QByteArray fromUnicode(QStringView text, int codePage);
-inline QByteArray fromUnicode(QStringView text) { return fromUnicode(text, ansiCodePage()); }
+inline QByteArray fromUnicode(QStringView text)
+{
+    return fromUnicode(text, ansiCodePage());
+}
 
 // Whether every character of the text survives fromUnicode.
 bool canEncode(QStringView text, int codePage);
@@ -37,4 +43,4 @@ int codePageForCharset(int charset);
 // The character set number of a code page (1251 -> 204); 1 (default) if none.
 int charsetForCodePage(int codePage);
 
-} // namespace platform::codepage
+} // namespace platform::os::codepage

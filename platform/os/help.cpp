@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-namespace platform::help {
+namespace platform::os::help {
 
 namespace {
 
@@ -36,12 +36,12 @@ bool openPage(const QString &name)
 
 } // namespace
 
-void setHelpFile(const QString &name)
+void setHelpFileName(const QString &name)
 {
     state().file = name;
 }
 
-QString helpFile()
+QString helpFileName()
 {
     return state().file;
 }
@@ -79,4 +79,4 @@ int lastContext()
     return state().lastContext;
 }
 
-} // namespace platform::help
+} // namespace platform::os::help

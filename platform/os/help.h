@@ -6,10 +6,10 @@
 
 #include <QString>
 
-namespace platform::help {
+namespace platform::os::help {
 
-void setHelpFile(const QString &name); // "mirobel.hlp"
-QString helpFile();
+void setHelpFileName(const QString &name); // "mirobel.hlp"
+QString helpFileName();
 
 // The folder of the pages; default applicationDirPath() + "/help".
 void setHelpFolder(const QString &folder);
@@ -25,4 +25,4 @@ int lastContext(); // 0 before any context was asked for
 // The page of a context, empty when it does not exist.
 QString pageFor(int context);
 
-} // namespace platform::help
+} // namespace platform::os::help

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QProcess>
 
-namespace platform::mailto {
+namespace platform::os::mailto {
 
 void sendAttachment(const QString &path, QObject *context, std::function<void(bool sent)> done)
 {
@@ -24,7 +24,7 @@ void sendAttachment(const QString &path, QObject *context, std::function<void(bo
             done(sent);
     };
     QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, report](QProcess::ProcessError error) {
+                     [report](QProcess::ProcessError error) {
                          if (error == QProcess::FailedToStart)
                              report(false);
                      });
@@ -35,4 +35,4 @@ void sendAttachment(const QString &path, QObject *context, std::function<void(bo
     process->start();
 }
 
-} // namespace platform::mailto
+} // namespace platform::os::mailto

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace platform::mailto {
+namespace platform::os::mailto {
 
 // Starts `xdg-email --attach <path>` with an argument vector (no shell) and returns at once.
 // `done(true)` runs on the event loop when it ended with 0, `done(false)` when it could not be
@@ -18,4 +18,4 @@ namespace platform::mailto {
 // program still runs to its end.
 void sendAttachment(const QString &path, QObject *context, std::function<void(bool sent)> done);
 
-} // namespace platform::mailto
+} // namespace platform::os::mailto

@@ -9,7 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::os {
 
 QString NamedMutex::lockFilePath(const QString &name)
 {
@@ -80,4 +80,4 @@ std::optional<int> refusedStart(const NamedMutex &mutex)
     return 1;
 }
 
-} // namespace platform
+} // namespace platform::os

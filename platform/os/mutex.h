@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace platform {
+namespace platform::os {
 
 class NamedMutex
 {
@@ -46,4 +46,4 @@ private:
 // be made, which is no other copy (the reason goes to standard error).
 std::optional<int> refusedStart(const NamedMutex &mutex);
 
-} // namespace platform
+} // namespace platform::os

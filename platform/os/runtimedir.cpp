@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::os {
 
 QString runtimeDir()
 {
@@ -26,4 +26,4 @@ QString runtimeDir()
     return own;
 }
 
-} // namespace platform
+} // namespace platform::os

@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-namespace platform::shell {
+namespace platform::os::shell {
 
 namespace {
 
@@ -80,4 +80,4 @@ bool openLocalFile(const QString &absolutePath)
     return xdgOpen(QUrl::fromLocalFile(absolutePath).toString(QUrl::FullyEncoded));
 }
 
-} // namespace platform::shell
+} // namespace platform::os::shell

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace platform::shell {
+namespace platform::os::shell {
 
 // Starts the program at an absolute path, detached, with no arguments, in the current folder.
 // Returns false for a relative path or when it could not be started.
@@ -34,4 +34,4 @@ QString mailtoAddress(const QString &recipient);
 // Opens a local file of the program's own (a help page) with the desktop's handler.
 bool openLocalFile(const QString &absolutePath);
 
-} // namespace platform::shell
+} // namespace platform::os::shell

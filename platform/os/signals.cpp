@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include <cerrno>
 #include <csignal>
@@ -60,16 +59,6 @@ void TerminationSignals::readPipe()
         for (ssize_t i = 0; i < count; ++i)
             emit terminationRequested(bytes[i]);
     }
-}
-
-void closeOnTermination(QWidget *window)
-{
-    QPointer<QWidget> target(window);
-    QObject::connect(&TerminationSignals::instance(), &TerminationSignals::terminationRequested,
-                     window, [target] {
-                         if (target && target->close())
-                             QCoreApplication::exit(0);
-                     });
 }
 
 } // namespace platform::os

@@ -1,11 +1,10 @@
 #pragma once
 
 // SIGTERM, SIGINT and SIGHUP turned into a Qt signal on the UI thread (self-pipe and socket
-// notifier), so that a request to end runs the program's ordinary close sequence.
+// notifier), so that a request to end runs the program's ordinary close sequence
+// (platform::ui::closeOnTermination).
 
 #include <QObject>
-
-class QWidget;
 
 namespace platform::os {
 
@@ -25,10 +24,5 @@ private:
     explicit TerminationSignals(QObject *parent);
     void readPipe();
 };
-
-// On a termination signal: close the window (its close handler runs) and, once it has
-// closed, quit the event loop with exit code 0. A close the window refuses keeps the program
-// running.
-void closeOnTermination(QWidget *window);
 
 } // namespace platform::os

@@ -4,7 +4,7 @@
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 
-namespace platform::sysinfo {
+namespace platform::os::sysinfo {
 
 OsVersion parseRelease(const QString &name, const QString &release)
 {
@@ -20,7 +20,7 @@ OsVersion parseRelease(const QString &name, const QString &release)
     return v;
 }
 
-OsVersion osVersion()
+OsVersion currentOsVersion()
 {
     struct utsname u = {};
     if (uname(&u) != 0)
@@ -72,4 +72,4 @@ QString memoryLine(quint64 bytes)
     return QStringLiteral("Memory: %1 ").arg(bytes >> 10) + QChar(0x041A);
 }
 
-} // namespace platform::sysinfo
+} // namespace platform::os::sysinfo

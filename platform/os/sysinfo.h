@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace platform::sysinfo {
+namespace platform::os::sysinfo {
 
 struct OsVersion
 {
@@ -15,14 +15,14 @@ struct OsVersion
     int build = 0; // the third number of the release, low 16 bits
 };
 
-OsVersion osVersion();
+OsVersion currentOsVersion();
 // "6.1.0-13-amd64" -> 6, 1, 0; numbers that are not there are 0.
 OsVersion parseRelease(const QString &name, const QString &release);
 // "OS: Linux 6.1 (Build 0)", in the shape of the Windows lines.
 QString osLine(const OsVersion &version);
 inline QString osLine()
 {
-    return osLine(osVersion());
+    return osLine(currentOsVersion());
 }
 
 // The processor type number of the machine: 8664 for x86-64, 586 for i586/i686, 486, 386,
@@ -43,4 +43,4 @@ inline QString memoryLine()
     return memoryLine(totalPhysicalMemory());
 }
 
-} // namespace platform::sysinfo
+} // namespace platform::os::sysinfo

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <charconv>
 
-namespace platform::regfile {
+namespace platform::registry::regfile {
 
 namespace {
 
@@ -677,4 +677,4 @@ void Document::eraseValues(QStringView key)
     }
 }
 
-} // namespace platform::regfile
+} // namespace platform::registry::regfile

@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform::regfile {
+namespace platform::registry::regfile {
 
 enum class ValueType
 {
@@ -125,4 +125,4 @@ private:
     QHash<QString, qsizetype> keys_; // folded key name -> its last section
 };
 
-} // namespace platform::regfile
+} // namespace platform::registry::regfile

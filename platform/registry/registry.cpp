@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-namespace platform {
+namespace platform::registry {
 
 using regfile::Document;
 using regfile::Value;
@@ -441,4 +441,4 @@ void Registry::eraseValues()
             QStringLiteral("Failed to delete values of key %1").arg(fullName(current_)));
 }
 
-} // namespace platform
+} // namespace platform::registry

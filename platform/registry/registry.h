@@ -22,7 +22,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace platform {
+namespace platform::registry {
 
 namespace regfile {
 struct Value;
@@ -92,9 +92,9 @@ public:
     QByteArray readBinaryData(const QString &name, int size) const;
 
     // Writes throw when the store cannot be written.
-    void writeString(const QString &name, const QString &value);
-    void writeInteger(const QString &name, int value);
-    void writeBool(const QString &name, bool value); // DWORD 1 or 0
+    void writeString(const QString &name, const QString &text);
+    void writeInteger(const QString &name, int number);
+    void writeBool(const QString &name, bool on); // DWORD 1 or 0
     void writeBinaryData(const QString &name, const QByteArray &data);
     // Returns whether the value existed.
     bool deleteValue(const QString &name);
@@ -121,4 +121,4 @@ private:
     QString current_; // path below the root, '\'-separated, no leading '\'
 };
 
-} // namespace platform
+} // namespace platform::registry

@@ -29,8 +29,8 @@ QString documentText(const QTextDocument *document)
 
 QByteArray documentTextBytes(const QTextDocument *document, int codePage)
 {
-    return codepage::fromUnicode(documentText(document),
-                                 codePage ? codePage : codepage::ansiCodePage());
+    return os::codepage::fromUnicode(documentText(document),
+                                     codePage ? codePage : os::codepage::ansiCodePage());
 }
 
 QString decodePlainText(QByteArrayView bytes, int codePage)
@@ -49,7 +49,7 @@ QString decodePlainText(QByteArrayView bytes, int codePage)
         if (!utf8.hasError())
             return text;
     }
-    return codepage::toUnicode(bytes, codePage ? codePage : codepage::ansiCodePage());
+    return os::codepage::toUnicode(bytes, codePage ? codePage : os::codepage::ansiCodePage());
 }
 
 void setDocumentText(QTextDocument *document, const QString &text)

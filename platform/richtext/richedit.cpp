@@ -266,8 +266,9 @@ void TextAttributes::setBackColor(const QColor &c)
 int TextAttributes::charset() const
 {
     const QTextCharFormat f = format();
-    return f.hasProperty(CharsetProperty) ? f.intProperty(CharsetProperty)
-                                          : codepage::charsetForCodePage(codepage::ansiCodePage());
+    return f.hasProperty(CharsetProperty)
+               ? f.intProperty(CharsetProperty)
+               : os::codepage::charsetForCodePage(os::codepage::ansiCodePage());
 }
 
 void TextAttributes::setCharset(int charset)

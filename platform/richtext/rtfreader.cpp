@@ -564,8 +564,8 @@ public:
     Reader(QByteArrayView data, QTextCursor &cursor, const RtfReadOptions &options)
         : in(data), cursor(cursor), options(options)
     {
-        docCodePage = options.codePage ? options.codePage : codepage::ansiCodePage();
-        if (!codepage::isSupported(docCodePage))
+        docCodePage = options.codePage ? options.codePage : os::codepage::ansiCodePage();
+        if (!os::codepage::isSupported(docCodePage))
             docCodePage = 1252;
     }
 
@@ -711,8 +711,8 @@ private:
     int fontCodePage(int font) const;
     int fontNameCodePage(const Font &font) const
     {
-        const int cp = codepage::codePageForCharset(font.charset);
-        return font.charset > 2 && cp > 0 && codepage::isSupported(cp) ? cp : docCodePage;
+        const int cp = os::codepage::codePageForCharset(font.charset);
+        return font.charset > 2 && cp > 0 && os::codepage::isSupported(cp) ? cp : docCodePage;
     }
     QTextCharFormat charFormat(const CharState &state);
     QColor color(int index) const
@@ -731,8 +731,8 @@ int Reader::fontCodePage(int font) const
     if (it != fonts.cend()) {
         if (it->charset == 2)
             return 1252; // symbol fonts: the bytes are glyph numbers
-        const int cp = codepage::codePageForCharset(it->charset);
-        if (it->charset != 1 && cp > 0 && codepage::isSupported(cp))
+        const int cp = os::codepage::codePageForCharset(it->charset);
+        if (it->charset != 1 && cp > 0 && os::codepage::isSupported(cp))
             return cp;
     }
     return docCodePage;
@@ -778,7 +778,7 @@ void Reader::flushBytes()
 {
     if (pendingBytes.isEmpty())
         return;
-    const QString text = codepage::toUnicode(pendingBytes, pendingBytesCodePage);
+    const QString text = os::codepage::toUnicode(pendingBytes, pendingBytesCodePage);
     pendingBytes.clear();
     for (QChar c : text)
         emitChar(c);
@@ -829,7 +829,8 @@ void Reader::emitByte(uchar b)
     if (dest == Dest::FontTable) {
         if (b == ';') {
             if (pendingFontIndex >= 0 && fonts.size() < MaxTableEntries) {
-                QString name = codepage::toUnicode(pendingFontName, fontNameCodePage(pendingFont));
+                QString name =
+                    os::codepage::toUnicode(pendingFontName, fontNameCodePage(pendingFont));
                 name.removeIf([](QChar c) { return c.unicode() < 0x20; }); // no name holds them
                 pendingFont.name = name.trimmed();
                 fonts.insert(pendingFontIndex, pendingFont);
@@ -1210,7 +1211,7 @@ void Reader::documentWord(Kw id, int p)
 {
     if (id == Kw::CodePage || id == Kw::MacCharset) {
         const int codePage = id == Kw::MacCharset ? 10000 : p;
-        if (codepage::isSupported(codePage))
+        if (os::codepage::isSupported(codePage))
             docCodePage = codePage;
     } else if (id == Kw::DefaultFont) {
         defaultFont = p;

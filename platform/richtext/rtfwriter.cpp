@@ -116,10 +116,10 @@ class Writer
 public:
     Writer(const QTextDocument *doc, const RtfWriteOptions &options) : doc(doc)
     {
-        codePage = options.codePage ? options.codePage : codepage::ansiCodePage();
-        if (!codepage::isSupported(codePage))
+        codePage = options.codePage ? options.codePage : os::codepage::ansiCodePage();
+        if (!os::codepage::isSupported(codePage))
             codePage = 1252;
-        docCharset = codepage::charsetForCodePage(codePage);
+        docCharset = os::codepage::charsetForCodePage(codePage);
         defaultFamily = doc->defaultFont().family();
         const double pt = doc->defaultFont().pointSizeF();
         defaultHalfPoints = pt > 0 ? int(std::lround(pt * 2)) : 24;
@@ -152,13 +152,13 @@ private:
     CharState state{.font = 0};
     bool needSpace = false;
 
-    FontKey fontKey(const QTextCharFormat &f) const;
+    FontKey fontKeyOf(const QTextCharFormat &f) const;
     int fontOf(const QTextFragment &fragment);
     QString fontNameAsRead(const QString &name, int charset) const;
     int addFont(const FontKey &key);
     int addColor(const QBrush &brush);
     void collect();
-    CharState runState(const QTextCharFormat &f, int font);
+    CharState runStateOf(const QTextCharFormat &f, int font);
     void word(const char *w)
     {
         out.append(w);
@@ -179,7 +179,7 @@ private:
     void listTables();
 };
 
-FontKey Writer::fontKey(const QTextCharFormat &f) const
+FontKey Writer::fontKeyOf(const QTextCharFormat &f) const
 {
     FontKey k;
     k.charset = f.hasProperty(CharsetProperty) ? f.intProperty(CharsetProperty) : docCharset;
@@ -201,14 +201,14 @@ QString Writer::fontNameAsRead(const QString &name, int charset) const
     });
     if (plain && (name.isEmpty() || (name.front() != u' ' && name.back() != u' ')))
         return name;
-    int cp = codepage::codePageForCharset(charset);
-    if (charset <= 2 || cp <= 0 || !codepage::isSupported(cp))
+    int cp = os::codepage::codePageForCharset(charset);
+    if (charset <= 2 || cp <= 0 || !os::codepage::isSupported(cp))
         cp = codePage;
     QString kept;
     for (const QChar &c : name) {
         const QStringView one(&c, 1);
         if (c.unicode() >= 0x20 && !c.isSurrogate() && c != u';' &&
-            codepage::toUnicode(codepage::fromUnicode(one, cp), cp) == one)
+            os::codepage::toUnicode(os::codepage::fromUnicode(one, cp), cp) == one)
             kept.append(c);
     }
     return kept.trimmed();
@@ -264,7 +264,7 @@ void Writer::collect()
         });
     }
     if (fonts.empty())
-        addFont(fontKey(QTextCharFormat()));
+        addFont(fontKeyOf(QTextCharFormat()));
     for (size_t i = 0; i < std::size(bullets); ++i) {
         const bool used =
             std::any_of(listStyles.cbegin(), listStyles.cend(), [&](const ListStyle &s) {
@@ -283,11 +283,11 @@ int Writer::fontOf(const QTextFragment &fragment)
     auto it = fontOfFormat.constFind(fragment.charFormatIndex());
     if (it == fontOfFormat.cend())
         it = fontOfFormat.insert(fragment.charFormatIndex(),
-                                 addFont(fontKey(fragment.charFormat())));
+                                 addFont(fontKeyOf(fragment.charFormat())));
     return *it;
 }
 
-CharState Writer::runState(const QTextCharFormat &f, int font)
+CharState Writer::runStateOf(const QTextCharFormat &f, int font)
 {
     CharState s;
     s.font = font;
@@ -375,8 +375,8 @@ void Writer::text(QStringView s, int cp)
         const QStringView one(&c, 1);
         // The bytes, when they read back as the character (what canEncode would convert again).
         const QByteArray bytes =
-            c.isSurrogate() || cp == NoCodePage ? QByteArray() : codepage::fromUnicode(one, cp);
-        if (!bytes.isEmpty() && codepage::toUnicode(bytes, cp) == one) {
+            c.isSurrogate() || cp == NoCodePage ? QByteArray() : os::codepage::fromUnicode(one, cp);
+        if (!bytes.isEmpty() && os::codepage::toUnicode(bytes, cp) == one) {
             for (char b : bytes) {
                 out.append("\\'");
                 out.append(hex[uchar(b) >> 4]);
@@ -397,7 +397,7 @@ void Writer::fontName(QStringView name, int cp)
 {
     static const char hex[] = "0123456789abcdef";
     for (const QChar &c : name) {
-        for (char b : codepage::fromUnicode(QStringView(&c, 1), cp)) {
+        for (char b : os::codepage::fromUnicode(QStringView(&c, 1), cp)) {
             if (uchar(b) >= 0x20 && uchar(b) < 0x7F && b != '\\' && b != '{' && b != '}') {
                 out.append(b);
             } else {
@@ -487,14 +487,14 @@ void Writer::paragraph(const QTextBlock &block, const QString &blockText)
         }
         if (!writesText(fragText))
             return true; // a run with nothing to show would not be there when read back
-        switchTo(runState(f, fontOf(frag)));
+        switchTo(runStateOf(f, fontOf(frag)));
         const FontKey &font = fonts[size_t(state.font)];
         // As the reader takes them: symbol fonts by 1252, the default character set by the
         // document's code page.
-        int cp = codepage::codePageForCharset(font.charset);
+        int cp = os::codepage::codePageForCharset(font.charset);
         if (font.charset == 2)
             cp = 1252;
-        else if (cp <= 0 || !codepage::isSupported(cp))
+        else if (cp <= 0 || !os::codepage::isSupported(cp))
             cp = codePage;
         text(fragText, cp);
         return true;
@@ -561,7 +561,7 @@ void Writer::listTables()
     out.append("{\\*\\listtable");
     for (size_t i = 0; i < listStyles.size(); ++i) {
         const ListStyle &style = listStyles[i];
-        const QByteArray id = QByteArray::number(qsizetype(i + 1));
+        const QByteArray id = QByteArray::number(qsizetype(i) + 1);
         const char *form = nullptr;
         const int nfc = style.numbered() ? numberForm(style, &form) : 23;
         out.append("\r\n{\\list\\listtemplateid" + id + "\\listsimple{\\listlevel\\levelnfc" +
@@ -595,7 +595,7 @@ void Writer::listTables()
     }
     out.append("}\r\n{\\*\\listoverridetable");
     for (size_t i = 0; i < listStyles.size(); ++i) {
-        const QByteArray id = QByteArray::number(qsizetype(i + 1));
+        const QByteArray id = QByteArray::number(qsizetype(i) + 1);
         out.append("{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}');
     }
     out.append("}\r\n");
@@ -620,8 +620,8 @@ QByteArray Writer::write()
         if (f.pitch)
             out.append("\\fprq" + QByteArray::number(f.pitch));
         out.append(' ');
-        int cp = codepage::codePageForCharset(f.charset);
-        if (f.charset <= 2 || cp <= 0 || !codepage::isSupported(cp))
+        int cp = os::codepage::codePageForCharset(f.charset);
+        if (f.charset <= 2 || cp <= 0 || !os::codepage::isSupported(cp))
             cp = codePage;
         fontName(f.name, cp);
         out.append(";}");

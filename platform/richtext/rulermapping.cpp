@@ -37,22 +37,22 @@ ParagraphIndents afterRelease(const ParagraphIndents &current, const RulerMarker
 
 } // namespace
 
-RulerMarkers markersForParagraph(RulerMapping mapping, const ParagraphIndents &p, int width)
+RulerMarkers markersForParagraph(RulerMapping mapping, const ParagraphIndents &indents, int width)
 {
     RulerMarkers m;
     if (mapping == RulerMapping::Pane) {
         const double s = RulerScale;
-        m.first = trunc<double>(p.first * s - 4 + RulerOffset);
-        m.left = trunc<double>((double(p.left) + p.first) * s - 4 + RulerOffset);
-        const float r = float((double(p.right) + RulerOffset) * s);
+        m.first = trunc<double>(indents.first * s - 4 + RulerOffset);
+        m.left = trunc<double>((double(indents.left) + indents.first) * s - 4 + RulerOffset);
+        const float r = float((double(indents.right) + RulerOffset) * s);
         m.right = trunc<double>(double(width - 6) - double(r));
     } else {
         using Real = long double;
         const Real s = RulerScale;
-        m.first = trunc<Real>(p.first * s - 4 + 6);
-        m.left = trunc<Real>((Real(p.left) + p.first) * s - 4 + 6);
+        m.first = trunc<Real>(indents.first * s - 4 + 6);
+        m.left = trunc<Real>((Real(indents.left) + indents.first) * s - 4 + 6);
         const float w = float(width - 6);
-        m.right = trunc<Real>(Real(w) - (Real(p.right) + 6) * s);
+        m.right = trunc<Real>(Real(w) - (Real(indents.right) + 6) * s);
     }
     return m;
 }

@@ -61,9 +61,9 @@ TAboutForm::TAboutForm(const QString &program, QWidget *owner) : QDialog(owner)
     QFont bold = ProgramLabel->font();
     bold.setBold(true);
     ProgramLabel->setFont(bold);
-    OSInfoLabel = makeLabel(this, "OSInfoLabel", sysinfo::osLine());
-    ProcInfoLabel = makeLabel(this, "ProcInfoLabel", sysinfo::processorLine());
-    MemInfoLabel = makeLabel(this, "MemInfoLabel", sysinfo::memoryLine());
+    OSInfoLabel = makeLabel(this, "OSInfoLabel", os::sysinfo::osLine());
+    ProcInfoLabel = makeLabel(this, "ProcInfoLabel", os::sysinfo::processorLine());
+    MemInfoLabel = makeLabel(this, "MemInfoLabel", os::sysinfo::memoryLine());
 
     MailMeLabel = new LinkLabel(this);
     MailMeLabel->setObjectName(QStringLiteral("MailMeLabel"));
@@ -90,7 +90,7 @@ TAboutForm::TAboutForm(const QString &program, QWidget *owner) : QDialog(owner)
 
 void TAboutForm::MailMeLabelClick()
 {
-    shell::openAddress(webAddress());
+    os::shell::openAddress(webAddress());
 }
 
 } // namespace platform::ui

@@ -5,6 +5,7 @@
 #include "platform/ui/messagebox.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QStatusTipEvent>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
@@ -48,7 +49,7 @@ int TApplication::Run(const std::function<QWidget *()> &createMainForm)
 {
     int rc = 0;
     guard([&] {
-        platform::os::closeOnTermination(createMainForm());
+        closeOnTermination(createMainForm());
         rc = QCoreApplication::exec();
     });
     return rc;
@@ -74,6 +75,16 @@ bool TApplication::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return false;
+}
+
+void closeOnTermination(QWidget *window)
+{
+    QPointer<QWidget> target(window);
+    QObject::connect(&os::TerminationSignals::instance(),
+                     &os::TerminationSignals::terminationRequested, window, [target] {
+                         if (target && target->close())
+                             QCoreApplication::exit(0);
+                     });
 }
 
 } // namespace platform::ui

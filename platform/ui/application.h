@@ -54,6 +54,11 @@ private:
     QString m_hint;
 };
 
+// On a termination signal (SIGTERM, SIGINT, SIGHUP): close the window (its close handler
+// runs) and, once it has closed, quit the event loop with exit code 0. A close the window
+// refuses keeps the program running.
+void closeOnTermination(QWidget *window);
+
 // The global application object, as the programs' code names it.
 inline TApplication &Application()
 {

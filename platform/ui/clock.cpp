@@ -104,7 +104,8 @@ void Clock::paintAnalog(QPainter &painter) const
     const QColor ink = palette().color(QPalette::WindowText);
     painter.setRenderHint(QPainter::Antialiasing);
     // On the middle of a pixel, so that upright and level hands are crisp.
-    painter.translate(width() / 2 + 0.5, height() / 2 + 0.5);
+    const int centreX = width() / 2, centreY = height() / 2;
+    painter.translate(centreX + 0.5, centreY + 0.5);
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(ink);

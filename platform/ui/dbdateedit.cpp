@@ -1,12 +1,12 @@
 #include "platform/ui/dbdateedit.h"
 
-#include "platform/data/fieldlink.h"
+#include "platform/ui/fieldlink.h"
 
 #include <QLineEdit>
 
 namespace platform::ui {
 
-class DBDateEdit::Link : public data::FieldDataLink
+class DBDateEdit::Link : public FieldDataLink
 {
 public:
     Link(DBDateEdit *edit, data::DataSource *source, const QString &fieldName)

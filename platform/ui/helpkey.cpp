@@ -27,7 +27,7 @@ protected:
         const int context = helpContextOf(qobject_cast<QWidget *>(watched));
         if (context <= 0)
             return false;
-        platform::help::showContext(context);
+        platform::os::help::showContext(context);
         return true;
     }
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 // An image list: small images of one size kept at numbered positions, which menus and tool
-// bars name by position. A position without an image gives a null icon.
+// bars name by position. A position holds an icon (a theme's, which follows the desktop) or a
+// pixmap; a position without either gives a null icon.
 
 #include <QIcon>
 #include <QObject>
@@ -18,16 +19,18 @@ public:
     explicit ImageList(QSize size, QObject *parent = nullptr);
 
     QSize imageSize() const { return m_size; }
-    int count() const { return m_images.size(); }
+    int count() const { return int(m_images.size()); }
 
-    // Puts the image at the position, growing the list as needed.
+    // Puts the image (icon) at the position, growing the list as needed.
     void setImage(int index, const QPixmap &image);
+    void setIcon(int index, const QIcon &icon);
+    // The position's image at the list's size; null for an empty position.
     QPixmap image(int index) const;
     QIcon icon(int index) const;
 
 private:
     QSize m_size;
-    QVector<QPixmap> m_images;
+    QVector<QIcon> m_images;
 };
 
 } // namespace platform::ui

@@ -57,7 +57,7 @@ int cascadeStep(const QMdiArea *area)
 void tileSubWindows(QMdiArea *area, TileMode mode)
 {
     const QList<QMdiSubWindow *> windows = normalWindows(area);
-    const int total = windows.size();
+    const int total = int(windows.size());
     if (total == 0)
         return;
     QRect client = area->viewport()->rect();

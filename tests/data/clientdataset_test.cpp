@@ -64,7 +64,7 @@ class DataSetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform::codepage::setAnsiCodePage(1251);
+        platform::os::codepage::setAnsiCodePage(1251);
         setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
         t = makeTable();
         t->open();

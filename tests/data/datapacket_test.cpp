@@ -98,7 +98,7 @@ TEST(DataPacket, FieldTypesOfTheScheduleTable)
 
 TEST(DataPacket, SampleContactsValuesNullsAndEmptyString)
 {
-    platform::codepage::setAnsiCodePage(1251);
+    platform::os::codepage::setAnsiCodePage(1251);
     const QByteArray bytes = fixture("sample-contacts.dat");
     const Packet p = readPacket(bytes);
     ASSERT_EQ(p.rows.size(), 3u);
@@ -367,7 +367,7 @@ TEST(DataPacket, RowsThatHoldNextToNothingAreBoundedAndCheckedAfterTheFields)
     // Six million rows of one null field: 12 MB that would take hundreds of megabytes held.
     const int rowCount = 6500000;
     QByteArray rows;
-    rows.reserve(2 * rowCount);
+    rows.reserve(qsizetype(2) * rowCount);
     for (int i = 0; i < rowCount; ++i)
         rows.append("\x00\x01", 2);
     const QByteArray many = packet({field("X", 0x00010004)}, {}, rowCount, Bytes().raw(rows));

@@ -15,7 +15,7 @@ class FieldTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform::codepage::setAnsiCodePage(1251);
+        platform::os::codepage::setAnsiCodePage(1251);
         setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
         t.addField(QStringLiteral("ID"), FieldType::AutoInc);
         t.addField(QStringLiteral("S"), FieldType::String, 5);

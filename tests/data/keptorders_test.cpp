@@ -85,7 +85,7 @@ class KeptOrderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform::codepage::setAnsiCodePage(1251);
+        platform::os::codepage::setAnsiCodePage(1251);
         t = makeTable();
         t->open();
     }

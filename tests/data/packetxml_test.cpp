@@ -155,7 +155,7 @@ TEST(PacketXml, SampleMatchesItsXmlFormBothWays)
 
 TEST(PacketXml, MarkupAndEightBitTextSurviveTheRoundTrip)
 {
-    platform::codepage::setAnsiCodePage(1251);
+    platform::os::codepage::setAnsiCodePage(1251);
     ClientDataSet t;
     t.addField(QStringLiteral("ID"), FieldType::AutoInc);
     t.addField(QStringLiteral("S"), FieldType::String, 40);

@@ -105,7 +105,7 @@ protected:
     // A value of the editor's key, or of its recent-file subkey.
     QString stored(const QString &name, bool recent = false) const
     {
-        platform::Registry registry;
+        platform::registry::Registry registry;
         if (!registry.openKey(QLatin1String(editor::EditorKey), false) ||
             (recent && !registry.openKey(QLatin1String(editor::RecentFilesKey), false)) ||
             !registry.valueExists(name))
@@ -118,7 +118,7 @@ protected:
     }
     template <typename Fill> void writeEditorKey(Fill &&fill, const char *key = editor::EditorKey)
     {
-        platform::Registry registry;
+        platform::registry::Registry registry;
         ASSERT_TRUE(registry.openKey(QLatin1String(key), true));
         fill(registry);
     }

@@ -71,7 +71,7 @@ TEST_F(EditorTest, NewNamesByTheWindowsOpenAndSaveAsPresetsTheRichTextFilter)
 
 TEST_F(EditorTest, TheDocumentTypeDecidesWhatSaveWrites)
 {
-    platform::codepage::setAnsiCodePage(1251);
+    platform::os::codepage::setAnsiCodePage(1251);
     const QByteArray rich = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}"
                             "\\f0 \\'cf\\'f0\\'e8 \\b bold\\b0\\par second\\par}";
     struct Case

@@ -49,7 +49,7 @@ TEST_F(LibreOfficeTest, ADocumentSavedHereGivesItsTextThere)
 {
     if (QStandardPaths::findExecutable("soffice").isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
-    platform::codepage::setAnsiCodePage(1251);
+    platform::os::codepage::setAnsiCodePage(1251);
     start();
     newDocument();
     edit()->insertPlainText(QString::fromUtf8("Привет, мир! bold words"));

@@ -46,7 +46,7 @@ TEST_F(EditorTest, FirstStartCreatesTheKeyWithTheDefaultsAndPlacesTheWindowThere
 
 TEST_F(EditorTest, AMissingValueEndsTheReadingAndLeavesTheRecentListEmpty)
 {
-    writeEditorKey([](platform::Registry &r) {
+    writeEditorKey([](platform::registry::Registry &r) {
         r.writeInteger("WinState", 0);
         r.writeInteger("WinL", 55);
         r.openKey(QLatin1String(editor::RecentFilesKey), true);
@@ -72,7 +72,7 @@ TEST_F(EditorTest, StoredPlacementAndRecentListAreReadInOrder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.state);
-        writeEditorKey([&](platform::Registry &r) {
+        writeEditorKey([&](platform::registry::Registry &r) {
             r.writeInteger("WinState", c.state);
             r.writeInteger("WinL", 31);
             r.writeInteger("WinT", 42);
@@ -104,7 +104,7 @@ TEST_F(EditorTest, StoredPlacementAndRecentListAreReadInOrder)
 
 TEST_F(EditorTest, ExitWritesPlacementAndTheRecentSubkeyWhole)
 {
-    writeEditorKey([](platform::Registry &r) {
+    writeEditorKey([](platform::registry::Registry &r) {
         r.openKey(QLatin1String(editor::RecentFilesKey), true);
         r.writeString("Stray", "left over");
     });
@@ -154,7 +154,7 @@ TEST_F(EditorTest, ASettingsStoreThatCannotBeMadeShowsTheErrorAtStartAndExit)
 
 TEST_F(EditorTest, MinimizingHidesIntoTheTrayOnlyWhereThereIsOne)
 {
-    writeEditorKey([](platform::Registry &r) { r.writeBool("MinimizeToTray", true); },
+    writeEditorKey([](platform::registry::Registry &r) { r.writeBool("MinimizeToTray", true); },
                    editor::MainProgramKey);
     for (const bool available : {true, false}) {
         SCOPED_TRACE(available);
@@ -394,7 +394,7 @@ TEST_F(EditorTest, ClosingAsksTheFrontDocumentFirstAndCancelKeepsBothOpen)
 TEST_F(EditorTest, ACloseCancelledAfterTrayExitShowsTheWindowAgain)
 {
     platform::ui::setSystemTrayCheck([] { return true; });
-    writeEditorKey([](platform::Registry &r) { r.writeBool("MinimizeToTray", true); },
+    writeEditorKey([](platform::registry::Registry &r) { r.writeBool("MinimizeToTray", true); },
                    editor::MainProgramKey);
     start();
     newDocument();
@@ -432,9 +432,9 @@ TEST_F(EditorTest, AboutShowsTheSystemLinesAndOpensTheWebAddress)
         dialog->accept();
     });
     MainForm->AboutItem->trigger();
-    EXPECT_EQ(lines,
-              QStringList({"About", "Penvora 1.15", platform::sysinfo::osLine(),
-                           platform::sysinfo::processorLine(), platform::sysinfo::memoryLine()}));
+    EXPECT_EQ(lines, QStringList({"About", "Penvora 1.15", platform::os::sysinfo::osLine(),
+                                  platform::os::sysinfo::processorLine(),
+                                  platform::os::sysinfo::memoryLine()}));
 }
 
 TEST_F(EditorTest, HintsGoToTheThirdPanelAndF1OpensTheDocumentContext)
@@ -445,9 +445,9 @@ TEST_F(EditorTest, HintsGoToTheThirdPanelAndF1OpensTheDocumentContext)
     QApplication::sendEvent(MainForm->SaveToolButton, &tip);
     EXPECT_EQ(MainForm->StatusBar->panelText(2), "Save current document");
     QTest::keyClick(edit(), Qt::Key_F1);
-    EXPECT_EQ(platform::help::lastContext(), 61);
+    EXPECT_EQ(platform::os::help::lastContext(), 61);
     QTest::keyClick(MainForm->MainMdiArea, Qt::Key_F1);
-    EXPECT_EQ(platform::help::lastContext(), 51);
+    EXPECT_EQ(platform::os::help::lastContext(), 51);
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 #include "tests/support/process.h"
 #include "tests/support/tempfolders.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVariant>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -73,4 +76,29 @@ TEST(Harness, ComponentsAreFoundByNameAndType)
     EXPECT_NONFATAL_FAILURE(
         EXPECT_THROW(findComponent<QLineEdit>(&form, "Missing"), std::exception),
         "no component \"Missing\"");
+}
+
+TEST(Harness, FailingComparisonsPrintQtValues)
+{
+    using ::testing::PrintToString;
+    const struct
+    {
+        std::string printed;
+        std::string expected;
+    } cases[] = {
+        {PrintToString(QString("Smith")), "\"Smith\""},
+        {PrintToString(QString::fromUtf8("Иванов")), "\"Иванов\""},
+        {PrintToString(QString("tab\there")), "\"tab\\there\""},
+        {PrintToString(QStringList({"a", "b"})), "{ \"a\", \"b\" }"},
+        {PrintToString(QStringList()), "{}"},
+        {PrintToString(QByteArray("ab\x01\xff\"\n", 6)), "\"ab\\x01\\xff\\\"\\n\""},
+        {PrintToString(QVariant(42)), "QVariant(int, 42)"},
+        {PrintToString(QVariant(QString("x"))), "QVariant(QString, \"x\")"},
+        {PrintToString(QDate(2024, 2, 29)), "2024-02-29"},
+        {PrintToString(QDate()), "invalid date"},
+        {PrintToString(QTime(13, 5, 7, 9)), "13:05:07.009"},
+        {PrintToString(QDateTime(QDate(2024, 2, 29), QTime(13, 5))), "2024-02-29T13:05:00.000"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.printed, c.expected);
 }

@@ -31,9 +31,9 @@ TEST_F(AboutTest, ShowsTheVersionAndTheMachineAndClosesWithOk)
     open([](TAboutForm *f) {
         EXPECT_EQ(f->windowTitle(), "About");
         EXPECT_EQ(f->ProductLabel->text(), "Mirobel 1.15");
-        EXPECT_EQ(f->OSInfoLabel->text(), platform::sysinfo::osLine());
-        EXPECT_EQ(f->ProcInfoLabel->text(), platform::sysinfo::processorLine());
-        EXPECT_EQ(f->MemInfoLabel->text(), platform::sysinfo::memoryLine());
+        EXPECT_EQ(f->OSInfoLabel->text(), platform::os::sysinfo::osLine());
+        EXPECT_EQ(f->ProcInfoLabel->text(), platform::os::sysinfo::processorLine());
+        EXPECT_EQ(f->MemInfoLabel->text(), platform::os::sysinfo::memoryLine());
         EXPECT_TRUE(f->MemInfoLabel->text().endsWith(QString(" ") + QChar(0x041A)));
         EXPECT_FALSE(f->BannerImage->pixmap().isNull());
         expectFixedAndCentred(f);

@@ -60,8 +60,8 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
-        updates = std::make_unique<QSignalSpy>(&platform::Broadcast::instance(),
-                                               &platform::Broadcast::received);
+        updates = std::make_unique<QSignalSpy>(&platform::os::Broadcast::instance(),
+                                               &platform::os::Broadcast::received);
     }
 
     // Two rows in every table, shown by the windows (the calendar's on its selected day, mail
@@ -141,7 +141,7 @@ TEST_F(ClearTablesTest, TheDialogsAllBoxDisablesTheOthersKeepingTheirChecks)
             EXPECT_EQ(f->chosen(i), i == 4);
         }
         f->CTHelpButton->click();
-        EXPECT_EQ(platform::help::lastContext(), 44);
+        EXPECT_EQ(platform::os::help::lastContext(), 44);
         f->CTCancelButton->click();
     });
 }

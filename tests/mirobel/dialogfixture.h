@@ -50,10 +50,10 @@ protected:
     }
 
     // The main key of the settings file.
-    static platform::Registry settingsKey()
+    static platform::registry::Registry settingsKey()
     {
-        platform::Registry registry;
-        registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+        platform::registry::Registry registry;
+        registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
         EXPECT_TRUE(registry.openKey(QLatin1String(mirobel::SettingsKey), false));
         return registry;
     }

@@ -59,7 +59,7 @@ TEST(Encryptit, AnotherKeyGivesOtherBytesOfTheSameLength)
 
 TEST(Encryptit, UnicodeFormsGoThroughTheCodePage)
 {
-    platform::codepage::setAnsiCodePage(1251);
+    platform::os::codepage::setAnsiCodePage(1251);
     const QString text = QString::fromUtf8("Пароль №1");
     EXPECT_EQ(Decrypt(Encrypt(text, 0x1234), 0x1234), text);
 }

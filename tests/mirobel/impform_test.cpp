@@ -200,8 +200,8 @@ protected:
     {
         DialogTest::SetUp();
         ASSERT_TRUE(source.isValid());
-        updates = std::make_unique<QSignalSpy>(&platform::Broadcast::instance(),
-                                               &platform::Broadcast::received);
+        updates = std::make_unique<QSignalSpy>(&platform::os::Broadcast::instance(),
+                                               &platform::os::Broadcast::received);
     }
 
     // Add data with the folder picked (a null folder: none selected), the boxes checked and
@@ -277,7 +277,7 @@ TEST_F(AddDataTest, TheDialogStartsOnTheRootFolderAndItsAllBoxDisablesTheOthersK
             EXPECT_EQ(f->chosen(i), i == 2);
         }
         f->ImpHelpButton->click();
-        EXPECT_EQ(platform::help::lastContext(), 45);
+        EXPECT_EQ(platform::os::help::lastContext(), 45);
         f->ImpCancelButton->click();
     });
 }
@@ -383,7 +383,7 @@ TEST_F(AddDataTest, EveryValueArrivesAsStoredIntoANewFolderOrOnItsOwnDay)
     QTreeWidgetItem *folder = contactFolders()->selectedNode();
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(folder->parent(), contactFolders()->root());
-    EXPECT_EQ(folder->text(0), platform::codepage::toUnicode(NewFolderBytes));
+    EXPECT_EQ(folder->text(0), platform::os::codepage::toUnicode(NewFolderBytes));
     EXPECT_EQ(records::nodePosition(folder), 1);
     std::vector<const char *> contactFields = ContactFields;
     contactFields.push_back("FOLDER");
@@ -610,18 +610,18 @@ TEST_F(AddDataTest, WithoutAFolderNothingIsReadAndEveryChosenTableSaysSo)
 TEST_F(AddDataTest, TheNewFolderIsStoredAsTheSameBytesUnderEveryCodePage)
 {
     writeTable(source.filePath("contacts.dat"), tables::defineContacts);
-    const int codePage = platform::codepage::ansiCodePage();
+    const int codePage = platform::os::codepage::ansiCodePage();
     for (int page : {1251, 1252}) {
-        platform::codepage::setAnsiCodePage(page);
+        platform::os::codepage::setAnsiCodePage(page);
         addData(source.path(), {&TImportForm::ImpContactsCheckBox});
         restart();
         const QByteArray file = testsupport::readFile(base.dataPath("contacts.fld"));
         EXPECT_TRUE(file.endsWith("\t" + NewFolderBytes + "\r\n")) << page;
         const QTreeWidgetItem *root = contactFolders()->root();
         EXPECT_EQ(root->child(root->childCount() - 1)->text(0),
-                  platform::codepage::toUnicode(NewFolderBytes));
+                  platform::os::codepage::toUnicode(NewFolderBytes));
     }
-    platform::codepage::setAnsiCodePage(codePage);
+    platform::os::codepage::setAnsiCodePage(codePage);
     EXPECT_EQ(contactFolders()->root()->childCount(), 2);
 }
 

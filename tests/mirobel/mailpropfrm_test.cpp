@@ -152,7 +152,9 @@ TEST_F(MailPropTest, ShowsEveryFieldAndOkStoresThemWithTheTimeOutAndThePasswordI
 {
     ASSERT_TRUE(secrets->service->running());
     const std::pair<MailState, MailState> rounds[] = {{First, Second}, {Second, First}};
-    for (const auto &[shown, typed] : rounds) {
+    for (const auto &round : rounds) {
+        // References, not a structured binding: clang before 16 cannot capture one in a lambda.
+        const MailState &shown = round.first, &typed = round.second;
         SCOPED_TRACE(shown.popHost.toStdString());
         setFields(shown);
         open([&](TPropMailForm *f) {
@@ -163,7 +165,7 @@ TEST_F(MailPropTest, ShowsEveryFieldAndOkStoresThemWithTheTimeOutAndThePasswordI
         expectFields(typed);
         EXPECT_EQ(MailForm->clientTimeOut(), typed.timeOut * 60000);
 
-        platform::Registry key = settingsKey();
+        platform::registry::Registry key = settingsKey();
         EXPECT_EQ(key.readString("POPMailHost"), typed.popHost);
         EXPECT_EQ(key.readInteger("POPMailPort"), typed.popPort);
         EXPECT_EQ(key.readString("SMTPMailHost"), typed.smtpHost);

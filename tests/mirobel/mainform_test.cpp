@@ -53,9 +53,9 @@ protected:
     void SetUp() override
     {
         TSettings defaults;
-        loadSettings(defaults, {}); // the key as the first start leaves it
+        readSettingsKey(defaults, {}); // the key as the first start leaves it
         stageTables(base.path());
-        writeSettings([&](platform::Registry &r) { r.writeString("Path", base.path()); });
+        writeSettings([&](platform::registry::Registry &r) { r.writeString("Path", base.path()); });
     }
     void TearDown() override { freeWindows(); }
 
@@ -107,7 +107,7 @@ TEST_F(MainFormTest, StartCreatesTheTenWindowsInOrderWithTheRecordWindowsInTheFr
     EXPECT_EQ(MainForm->Path, base.path());
     EXPECT_EQ(MainForm->ContactsTable->indexName(), "INDEX_NAME");
     EXPECT_EQ(MainForm->CallsTable->indexName(), "INDEX_TIME");
-    EXPECT_EQ(MainForm->UpdateMessage, platform::registerWindowMessage("MRL_UPNOTIFY"));
+    EXPECT_EQ(MainForm->UpdateMessage, platform::os::registerWindowMessage("MRL_UPNOTIFY"));
     EXPECT_FLOAT_EQ(MainForm->RulerScale, 1.3333334f);
     EXPECT_EQ(MainForm->ContactsTable->fieldByName("H_PHONE2")->validChars(), "0123456789()-");
     EXPECT_EQ(MainForm->ContactsTable->fieldByName("C_INDEX")->validChars(), "0123456789");
@@ -408,13 +408,16 @@ TEST_F(MainFormTest, StartUpFailuresEndWithTheLibraryTextAndWriteNothing)
          },
          "Cannot open file " + data("ctodo.dat")},
         {"unknown index",
-         [&] { writeSettings([](platform::Registry &r) { r.writeString("CSIndex", "INDEX_X"); }); },
+         [&] {
+             writeSettings(
+                 [](platform::registry::Registry &r) { r.writeString("CSIndex", "INDEX_X"); });
+         },
          "ContactsTable: Index 'INDEX_X' not found"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         stageTables(base.path());
-        writeSettings([&](platform::Registry &r) { r.writeString("Path", base.path()); });
+        writeSettings([&](platform::registry::Registry &r) { r.writeString("Path", base.path()); });
         c.spoil();
         const QByteArray settingsBefore = registryFile.contents();
         try {
@@ -442,7 +445,7 @@ TEST_F(MainFormTest, SplashIsFreedAtTheFirstTickAndNotShownWhenSwitchedOff)
     EXPECT_FALSE(MainForm->SplashTimer->isActive());
     freeWindows();
 
-    writeSettings([](platform::Registry &r) { r.writeBool("Splash", false); });
+    writeSettings([](platform::registry::Registry &r) { r.writeBool("Splash", false); });
     EXPECT_FALSE(readSplash());
     start(readSplash());
     EXPECT_EQ(SplashForm, nullptr);
@@ -511,7 +514,7 @@ TEST_F(MainFormTest, TrayExitWhileHiddenRunsTheWholeClose)
 
 TEST_F(MainFormTest, StoredPlacementIsAppliedOnlyForANormalWindow)
 {
-    writeSettings([](platform::Registry &r) {
+    writeSettings([](platform::registry::Registry &r) {
         r.writeInteger("WinState", 0);
         for (auto [name, value] :
              {std::pair{"WinL", 31}, {"WinT", 32}, {"WinW", 633}, {"WinH", 434}})
@@ -521,7 +524,7 @@ TEST_F(MainFormTest, StoredPlacementIsAppliedOnlyForANormalWindow)
     EXPECT_EQ(QRect(MainForm->x(), MainForm->y(), MainForm->width(), MainForm->height()),
               QRect(31, 32, 633, 434));
     freeWindows();
-    writeSettings([](platform::Registry &r) { r.writeInteger("WinState", 1); });
+    writeSettings([](platform::registry::Registry &r) { r.writeInteger("WinState", 1); });
     start();
     EXPECT_EQ(MainForm->size(), QSize(787, 511)); // the design placement
 }

@@ -57,9 +57,9 @@ protected:
     void SetUp() override
     {
         TSettings defaults;
-        loadSettings(defaults, {});
+        readSettingsKey(defaults, {});
         stageTables(base.path());
-        writeSettings([&](platform::Registry &r) { r.writeString("Path", base.path()); });
+        writeSettings([&](platform::registry::Registry &r) { r.writeString("Path", base.path()); });
         ASSERT_NO_THROW(createWindows(false));
         MainForm->resize(1000, 700);
         QApplication::setActiveWindow(MainForm);
@@ -782,7 +782,7 @@ TEST_F(MainMenuTest, HelpContentsOpensTheContentsPageFromItemAndButton)
     QFile index(dir.filePath("index.html"));
     ASSERT_TRUE(index.open(QIODevice::WriteOnly));
     index.close();
-    platform::help::setHelpFolder(dir.path());
+    platform::os::help::setHelpFolder(dir.path());
     FakeXdgOpen desktop;
     MainForm->MMContentsItem->trigger();
     MainForm->MHelpButton->click();
@@ -791,12 +791,12 @@ TEST_F(MainMenuTest, HelpContentsOpensTheContentsPageFromItemAndButton)
 
     // F1 opens the main window's context, also from inside a record window without its own.
     press(CallsForm->CallsDialerNoteMemo, Qt::Key_F1, Qt::NoModifier);
-    EXPECT_EQ(platform::help::lastContext(), 42);
+    EXPECT_EQ(platform::os::help::lastContext(), 42);
     platform::ui::setHelpContext(CallsForm, 7);
     press(CallsForm->CallsDialerNoteMemo, Qt::Key_F1, Qt::NoModifier);
-    EXPECT_EQ(platform::help::lastContext(), 7);
+    EXPECT_EQ(platform::os::help::lastContext(), 7);
     EXPECT_EQ(CallsForm->CallsDialerNoteMemo->toPlainText(), "");
-    platform::help::setHelpFolder(QString());
+    platform::os::help::setHelpFolder(QString());
 }
 
 TEST_F(MainMenuTest, PrinterSetupAdjustsTheOneSharedPrinter)

@@ -41,8 +41,8 @@ inline void stageTables(const QString &base)
 // Writes values into the main key of the registry file MIROBEL_REGISTRY (or `storePath`).
 template <typename Fill> void writeSettings(Fill &&fill, const QString &storePath = {})
 {
-    platform::Registry registry(storePath);
-    registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+    platform::registry::Registry registry(storePath);
+    registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(registry.openKey(QLatin1String(mirobel::SettingsKey), true));
     fill(registry);
 }

@@ -99,7 +99,7 @@ TEST_F(PhonePropTest, ShowsTheFieldsAndOkStoresWhatTheUserSet)
         EXPECT_EQ(MainForm->UseOutPrefics, typed.useOut);
         EXPECT_EQ(MainForm->UseCityPrefics, typed.useCity);
         EXPECT_EQ(MainForm->PulseDial, typed.pulse);
-        platform::Registry key = settingsKey();
+        platform::registry::Registry key = settingsKey();
         EXPECT_EQ(key.readString("OutPrefics"), out);
         EXPECT_EQ(key.readString("CityPrefics"), city);
         EXPECT_EQ(key.readBool("UseOutPrefics"), typed.useOut);
@@ -188,7 +188,7 @@ TEST_F(PhonePropTest, CancelAndTheCloseBoxChangeNoFieldAndWriteNothing)
 
 TEST_F(PhonePropTest, LayoutTabOrderAndHelp)
 {
-    platform::help::showContext(1);
+    platform::os::help::showContext(1);
     open([](TPropPhoneForm *f) {
         EXPECT_EQ(f->windowTitle(), "Phone dialer properties");
         EXPECT_EQ(testsupport::tabOrder(f),
@@ -208,7 +208,7 @@ TEST_F(PhonePropTest, LayoutTabOrderAndHelp)
         expectFixedAndCentred(f);
 
         f->cfgHelpButton->click();
-        EXPECT_EQ(platform::help::lastContext(), 12);
+        EXPECT_EQ(platform::os::help::lastContext(), 12);
         EXPECT_TRUE(f->isVisible()) << "help leaves the dialog open";
     });
 }

@@ -242,7 +242,7 @@ TEST_F(ProgramTest, CarriedOverPasswordMovesIntoTheSecretServiceAndOutOfTheFile)
 {
     // A settings file of an older build: every value, the scrambled password among them.
     writeSettings(
-        [&](platform::Registry &r) {
+        [&](platform::registry::Registry &r) {
             const mirobel::TSettings defaults;
             for (const auto &def : mirobel::settingsReadOrder())
                 mirobel::writeSetting(r, def, defaults);

@@ -19,10 +19,10 @@ namespace {
 
 const QString Key = QLatin1String(SettingsKey);
 
-platform::Registry openKey()
+platform::registry::Registry openKey()
 {
-    platform::Registry registry;
-    registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+    platform::registry::Registry registry;
+    registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
     EXPECT_TRUE(registry.openKey(Key, true));
     return registry;
 }
@@ -177,8 +177,8 @@ TEST_F(SettingsTest, EveryValueHasItsNameTypeAndDefaultInTheReadOrder)
     ASSERT_EQ(defs.size(), std::size(valueTable));
     const TSettings defaults;
     TSettings created;
-    ASSERT_TRUE(loadSettings(created, "/opt/prog").created);
-    const platform::Registry registry = openKey();
+    ASSERT_TRUE(readSettingsKey(created, "/opt/prog").created);
+    const platform::registry::Registry registry = openKey();
     const QStringList options = [] {
         QStringList names;
         for (const char *name : optionNames())
@@ -214,11 +214,11 @@ TEST_F(SettingsTest, EveryValueHasItsNameTypeAndDefaultInTheReadOrder)
 TEST_F(SettingsTest, FirstStartCreatesTheKeyWithSeventyDefaultsAndTheNextStartReadsThemAll)
 {
     TSettings first;
-    const SettingsLoad load = loadSettings(first, "/opt/prog");
+    const SettingsLoad load = readSettingsKey(first, "/opt/prog");
     EXPECT_TRUE(load.created);
     EXPECT_FALSE(load.registryError);
 
-    platform::Registry registry = openKey();
+    platform::registry::Registry registry = openKey();
     const QStringList names = registry.getValueNames();
     EXPECT_EQ(names.size(), CreatedValueCount);
     EXPECT_FALSE(registry.valueExists("MailPass"));
@@ -230,7 +230,7 @@ TEST_F(SettingsTest, FirstStartCreatesTheKeyWithSeventyDefaultsAndTheNextStartRe
     registry.writeBool("Splash", false);
     registry.writeBool("MinimizeToTray", true);
     TSettings second;
-    const SettingsLoad again = loadSettings(second, "/opt/prog");
+    const SettingsLoad again = readSettingsKey(second, "/opt/prog");
     EXPECT_FALSE(again.created);
     EXPECT_FALSE(second.Splash);
     EXPECT_TRUE(second.MinimizeToTray);
@@ -274,7 +274,7 @@ TEST_F(SettingsTest, ReadingStopsAtTheFirstMissingOrMistypedValue)
                 setStored(stored, defs[i], int(i));
         }
         {
-            platform::Registry registry = openKey();
+            platform::registry::Registry registry = openKey();
             registry.beginBatch();
             for (const auto &def : defs)
                 writeSetting(registry, def, stored);
@@ -290,7 +290,7 @@ TEST_F(SettingsTest, ReadingStopsAtTheFirstMissingOrMistypedValue)
         }
         TSettings loaded;
         const TSettings defaults;
-        const SettingsLoad load = loadSettings(loaded, "/opt/prog");
+        const SettingsLoad load = readSettingsKey(loaded, "/opt/prog");
         EXPECT_FALSE(load.created);
 
         bool stopped = false;
@@ -315,15 +315,15 @@ TEST_F(SettingsTest, ReadingStopsAtTheFirstMissingOrMistypedValue)
 TEST_F(SettingsTest, KeyMadeByACompanionProgramIsFilledWithTheDefaults)
 {
     {
-        platform::Registry registry = openKey();
+        platform::registry::Registry registry = openKey();
         registry.writeString("MailFontName", "Arial");
         ASSERT_TRUE(registry.openKey("Penvora", true));
         registry.writeInteger("WinState", 2);
     }
     TSettings s;
-    const SettingsLoad load = loadSettings(s, "/opt/prog");
+    const SettingsLoad load = readSettingsKey(s, "/opt/prog");
     EXPECT_TRUE(load.created);
-    platform::Registry registry = openKey();
+    platform::registry::Registry registry = openKey();
     EXPECT_EQ(registry.getValueNames().size(), CreatedValueCount + 1);
     EXPECT_EQ(registry.readString("MailFontName"), "Arial");
     EXPECT_TRUE(registry.readBool("MinimizeToTray") == false);
@@ -331,7 +331,7 @@ TEST_F(SettingsTest, KeyMadeByACompanionProgramIsFilledWithTheDefaults)
     // From now on the key reads to its end.
     registry.writeInteger("TZLI4", 12);
     TSettings next;
-    loadSettings(next, "/opt/prog");
+    readSettingsKey(next, "/opt/prog");
     EXPECT_EQ(next.TZLI4, 12);
 }
 
@@ -358,13 +358,13 @@ TEST_F(SettingsTest, StoreThatCannotBeReadOrWrittenIsAnErrorAndLeavesTheDefaults
         qputenv("MIROBEL_REGISTRY", store.toUtf8());
         TSettings s;
         s.Splash = true;
-        const SettingsLoad load = loadSettings(s, "/opt/prog");
+        const SettingsLoad load = readSettingsKey(s, "/opt/prog");
         EXPECT_TRUE(load.registryError);
-        EXPECT_FALSE(saveOptions(s));
-        EXPECT_FALSE(saveLayout(s, {}));
-        platform::Registry batch = settingsRegistry();
+        EXPECT_FALSE(writeOptionValues(s));
+        EXPECT_FALSE(writeLayoutValues(s, {}));
+        platform::registry::Registry batch = settingsRegistry();
         batch.beginBatch();
-        EXPECT_FALSE(saveOptions(s, &batch));
+        EXPECT_FALSE(writeOptionValues(s, &batch));
         EXPECT_TRUE(s.Splash);
         EXPECT_EQ(s.WinW, 600);
     }
@@ -376,19 +376,19 @@ TEST_F(SettingsTest, StoreThatCannotBeReadOrWrittenIsAnErrorAndLeavesTheDefaults
 TEST_F(SettingsTest, OptionsAndLayoutJoinTheCallersBatch)
 {
     TSettings s;
-    loadSettings(s, "/opt/prog");
+    readSettingsKey(s, "/opt/prog");
     const QByteArray before = registryFile.contents();
-    platform::Registry batch = settingsRegistry();
+    platform::registry::Registry batch = settingsRegistry();
     batch.beginBatch();
     s.CityPrefics = "8";
     SettingsLayout layout;
     layout.main = {0, QRect(5, 6, 700, 500)};
-    EXPECT_TRUE(saveOptions(s, &batch));
-    EXPECT_TRUE(saveLayout(s, layout, &batch));
+    EXPECT_TRUE(writeOptionValues(s, &batch));
+    EXPECT_TRUE(writeLayoutValues(s, layout, &batch));
     EXPECT_EQ(registryFile.contents(), before) << "written only by the commit";
     ASSERT_TRUE(batch.commitBatch());
     TSettings loaded;
-    loadSettings(loaded, "/opt/prog");
+    readSettingsKey(loaded, "/opt/prog");
     EXPECT_EQ(loaded.CityPrefics, "8");
     EXPECT_EQ(loaded.WinL, 5);
 }
@@ -396,14 +396,14 @@ TEST_F(SettingsTest, OptionsAndLayoutJoinTheCallersBatch)
 TEST_F(SettingsTest, CarriedOverPasswordIsUnscrambledAndCanBeRemoved)
 {
     TSettings s;
-    loadSettings(s, "/opt/prog"); // creates the key
+    readSettingsKey(s, "/opt/prog"); // creates the key
     {
-        platform::Registry registry = openKey();
+        platform::registry::Registry registry = openKey();
         registry.writeString("MailPass",
                              encryptit::Encrypt(QStringLiteral("hunter2"), s.ScrambleKey));
     }
     TSettings loaded;
-    const SettingsLoad load = loadSettings(loaded, "/opt/prog");
+    const SettingsLoad load = readSettingsKey(loaded, "/opt/prog");
     EXPECT_TRUE(load.carriedPassword);
     EXPECT_EQ(loaded.MailPass, "hunter2");
     EXPECT_EQ(loaded.TZLI1, 29); // read on past the password
@@ -411,17 +411,17 @@ TEST_F(SettingsTest, CarriedOverPasswordIsUnscrambledAndCanBeRemoved)
     removeStoredPassword();
     EXPECT_FALSE(openKey().valueExists("MailPass"));
     TSettings after;
-    EXPECT_FALSE(loadSettings(after, "/opt/prog").carriedPassword);
+    EXPECT_FALSE(readSettingsKey(after, "/opt/prog").carriedPassword);
     EXPECT_EQ(after.MailPass, "");
 }
 
 TEST_F(SettingsTest, SaveOptionsWritesTheOptionsButNeverThePassword)
 {
     TSettings s;
-    EXPECT_FALSE(saveOptions(s)); // no key yet: nothing is created
+    EXPECT_FALSE(writeOptionValues(s)); // no key yet: nothing is created
     EXPECT_FALSE(QFile::exists(registryFile.path()) && openKey().valueExists("PulseDial"));
 
-    loadSettings(s, "/opt/prog");
+    readSettingsKey(s, "/opt/prog");
     s.MailPass = "secret";
     s.PulseDial = false;
     s.CityPrefics = "8";
@@ -429,14 +429,14 @@ TEST_F(SettingsTest, SaveOptionsWritesTheOptionsButNeverThePassword)
     s.MinimizeToTray = true;
     s.WinW = 999; // a layout value: not an option
     s.TZLI2 = 5;  // written by the world clocks only
-    EXPECT_TRUE(saveOptions(s));
+    EXPECT_TRUE(writeOptionValues(s));
     EXPECT_EQ(optionNames().size(), 27u);
 
-    platform::Registry registry = openKey();
+    platform::registry::Registry registry = openKey();
     EXPECT_FALSE(registry.valueExists("MailPass"));
     EXPECT_FALSE(QString::fromUtf8(registryFile.contents()).contains("secret"));
     TSettings loaded;
-    loadSettings(loaded, "/opt/prog");
+    readSettingsKey(loaded, "/opt/prog");
     EXPECT_FALSE(loaded.PulseDial);
     EXPECT_EQ(loaded.CityPrefics, "8");
     EXPECT_EQ(loaded.MIndex, "INDEX_TODESC");
@@ -448,7 +448,7 @@ TEST_F(SettingsTest, SaveOptionsWritesTheOptionsButNeverThePassword)
 TEST_F(SettingsTest, SaveLayoutWritesLiveStatesBoundsAndSizes)
 {
     TSettings s;
-    loadSettings(s, "/opt/prog");
+    readSettingsKey(s, "/opt/prog");
     SettingsLayout layout;
     layout.main = {1, QRect(5, 6, 700, 500)};     // minimised main window: written as normal
     layout.contacts = {1, QRect(1, 2, 300, 200)}; // minimised record window: 1
@@ -458,13 +458,13 @@ TEST_F(SettingsTest, SaveLayoutWritesLiveStatesBoundsAndSizes)
     layout.mail = {0, QRect(12, 22, 32, 42)};
     layout.ContactsPos = 111;
     layout.CallsPos = 88;
-    EXPECT_TRUE(saveLayout(s, layout));
+    EXPECT_TRUE(writeLayoutValues(s, layout));
     EXPECT_EQ(s.WinState, 0);
     EXPECT_EQ(s.CWinState, 1);
     EXPECT_EQ(s.WinL, 20); // bounds are written, the fields stay
 
     TSettings loaded;
-    loadSettings(loaded, "/opt/prog");
+    readSettingsKey(loaded, "/opt/prog");
     EXPECT_EQ(loaded.WinState, 0);
     EXPECT_EQ(QRect(loaded.WinL, loaded.WinT, loaded.WinW, loaded.WinH), QRect(5, 6, 700, 500));
     EXPECT_EQ(loaded.CWinState, 1);

@@ -40,9 +40,9 @@ protected:
     void SetUp() override
     {
         TSettings defaults;
-        loadSettings(defaults, {});
+        readSettingsKey(defaults, {});
         stageTables(base.path());
-        writeSettings([&](platform::Registry &r) { r.writeString("Path", base.path()); });
+        writeSettings([&](platform::registry::Registry &r) { r.writeString("Path", base.path()); });
         clock.setLocalNow(QDate(2025, 6, 15), QTime(12, 0));
         ASSERT_NO_THROW(createWindows(false));
         QApplication::setActiveWindow(MainForm);
@@ -51,13 +51,13 @@ protected:
 
     QString storedSetting(const char *name) const
     {
-        platform::Registry registry;
+        platform::registry::Registry registry;
         registry.openKey(QLatin1String(SettingsKey), false);
         return registry.valueExists(name) ? registry.readString(name) : QString("(none)");
     }
     bool storedBool(const char *name) const
     {
-        platform::Registry registry;
+        platform::registry::Registry registry;
         registry.openKey(QLatin1String(SettingsKey), false);
         return registry.readBool(name);
     }
@@ -118,7 +118,7 @@ TEST_F(SyncFormTest, TheDialogAsDescribed)
                   "GoButton CloseButton syncHelpButton SyncHostComboBox SyncPortEdit SyncTOutEdit "
                   "SynchBreakRCCheckBox");
         form->syncHelpButton->click();
-        EXPECT_EQ(platform::help::lastContext(), 47);
+        EXPECT_EQ(platform::os::help::lastContext(), 47);
     });
     MainForm->MMSyncItem->trigger();
     EXPECT_EQ(SyncForm, nullptr) << "freed when the command ends";

@@ -126,7 +126,7 @@ protected:
     }
     static std::array<int, 4> stored()
     {
-        platform::Registry key = settingsKey();
+        platform::registry::Registry key = settingsKey();
         return {key.readInteger("TZLI1"), key.readInteger("TZLI2"), key.readInteger("TZLI3"),
                 key.readInteger("TZLI4")};
     }
@@ -295,7 +295,7 @@ TEST_F(TZFormTest, AWindowManagerCloseOnlyHidesAndTheNextToggleFrees)
 TEST_F(TZFormTest, StoredPositionsOutsideTheListSelectNothingShowNairobiAndAreKept)
 {
     {
-        platform::Registry key = settingsKey();
+        platform::registry::Registry key = settingsKey();
         key.writeInteger("TZLI1", 60);
         key.writeInteger("TZLI2", -1);
         key.writeInteger("TZLI4", 2147483647);

@@ -11,9 +11,9 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    auto &broadcast = platform::Broadcast::instance();
+    auto &broadcast = platform::os::Broadcast::instance();
     const unsigned message = broadcast.registerMessage(QStringLiteral("MRL_UPNOTIFY"));
-    QObject::connect(&broadcast, &platform::Broadcast::received, &app, [message](unsigned got) {
+    QObject::connect(&broadcast, &platform::os::Broadcast::received, &app, [message](unsigned got) {
         if (got == message) {
             std::printf("MRL_UPNOTIFY\n");
             std::fflush(stdout);

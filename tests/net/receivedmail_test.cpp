@@ -215,8 +215,8 @@ TEST(ReceivedMail, WhatCannotBeParsedStillGivesWhatCanBeRead)
         {"first field of a name wins", "Subject: one\r\nSubject: two\r\n\r\nx", "", "one", "x", 28},
         {"folded with tabs", "Subject: a\r\n\tb\r\n  c\r\n\r\n", "", "a\tb  c", "", 21},
     };
-    const int codePage = platform::codepage::ansiCodePage();
-    platform::codepage::setAnsiCodePage(1251);
+    const int codePage = platform::os::codepage::ansiCodePage();
+    platform::os::codepage::setAnsiCodePage(1251);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const ReceivedMail mail(c.message);
@@ -226,7 +226,7 @@ TEST(ReceivedMail, WhatCannotBeParsedStillGivesWhatCanBeRead)
         EXPECT_EQ(mail.head().size(), c.head);
         EXPECT_EQ(mail.attachmentCount(), 0);
     }
-    platform::codepage::setAnsiCodePage(codePage);
+    platform::os::codepage::setAnsiCodePage(codePage);
 }
 
 TEST(ReceivedMail, SummaryReadsTheHeaderAsTheRowDoes)

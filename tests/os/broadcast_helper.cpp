@@ -14,10 +14,10 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args[1] == QLatin1String("listen")) {
         for (int i = 4; i < args.size(); ++i)
-            platform::registerWindowMessage(args[i]);
-        const unsigned number = platform::registerWindowMessage(args[2]);
-        QObject::connect(&platform::Broadcast::instance(), &platform::Broadcast::received, &app,
-                         [](unsigned message) {
+            platform::os::registerWindowMessage(args[i]);
+        const unsigned number = platform::os::registerWindowMessage(args[2]);
+        QObject::connect(&platform::os::Broadcast::instance(), &platform::os::Broadcast::received,
+                         &app, [](unsigned message) {
                              std::printf("received %u\n", message);
                              std::fflush(stdout);
                              QCoreApplication::exit(0);
@@ -32,7 +32,8 @@ int main(int argc, char **argv)
         return app.exec();
     }
     if (args.size() == 3 && args[1] == QLatin1String("post")) {
-        const bool sent = platform::postBroadcastMessage(platform::registerWindowMessage(args[2]));
+        const bool sent =
+            platform::os::postBroadcastMessage(platform::os::registerWindowMessage(args[2]));
         std::puts(sent ? "posted" : "not posted");
         return 0;
     }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using platform::Broadcast;
+using platform::os::Broadcast;
 
 namespace {
 
@@ -78,13 +78,14 @@ QString post(const QString &name,
 TEST(Broadcast, SameNameGivesSameNumberWithinAProgram)
 {
     const QString name = uniqueName("MRL_UPNOTIFY_");
-    const unsigned first = platform::registerWindowMessage(name);
+    const unsigned first = platform::os::registerWindowMessage(name);
     EXPECT_GE(first, 0xC000u);
-    EXPECT_EQ(platform::registerWindowMessage(name), first);
-    EXPECT_EQ(platform::registerWindowMessage(name.toLower()), first) << "names ignore case";
-    EXPECT_NE(platform::registerWindowMessage(name + QStringLiteral("X")), first);
+    EXPECT_EQ(platform::os::registerWindowMessage(name), first);
+    EXPECT_EQ(platform::os::registerWindowMessage(name.toLower()), first) << "names ignore case";
+    EXPECT_NE(platform::os::registerWindowMessage(name + QStringLiteral("X")), first);
     EXPECT_EQ(Broadcast::instance().messageName(first), name);
-    EXPECT_FALSE(platform::postBroadcastMessage(0xBFFF)) << "an unregistered number goes nowhere";
+    EXPECT_FALSE(platform::os::postBroadcastMessage(0xBFFF))
+        << "an unregistered number goes nowhere";
 }
 
 TEST(Broadcast, ReachesEveryProgramThatRegisteredTheName)
@@ -102,7 +103,7 @@ TEST(Broadcast, ReachesEveryProgramThatRegisteredTheName)
     ASSERT_NE(readyA, readyB);
 
     // This program registered the name too and gets the post of the other program.
-    const unsigned mine = platform::registerWindowMessage(name);
+    const unsigned mine = platform::os::registerWindowMessage(name);
     QSignalSpy spy(&Broadcast::instance(), &Broadcast::received);
 
     // The poster ends right after posting: the message must still arrive.

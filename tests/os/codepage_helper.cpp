@@ -6,7 +6,7 @@
 
 int main()
 {
-    platform::codepage::ansiCodePage();
-    std::printf("%d\n", platform::codepage::ansiCodePage());
+    platform::os::codepage::ansiCodePage();
+    std::printf("%d\n", platform::os::codepage::ansiCodePage());
     return 0;
 }

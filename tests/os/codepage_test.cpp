@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform::codepage;
+using namespace platform::os::codepage;
 
 struct LocaleCase
 {
@@ -78,7 +78,8 @@ TEST(CodePage, Cyrillic1251BothWays)
 {
     const QString text = QString::fromUtf8("Привет, Ёж №5");
     const QByteArray bytes = fromUnicode(text, 1251);
-    EXPECT_EQ(bytes, QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6 \xB9" "5"));
+    EXPECT_EQ(bytes, QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6 \xB9"
+                                "5"));
     EXPECT_EQ(toUnicode(bytes, 1251), text);
 }
 
@@ -86,7 +87,8 @@ TEST(CodePage, Western1252BothWays)
 {
     const QString text = QString::fromUtf8("Grüße € – café");
     const QByteArray bytes = fromUnicode(text, 1252);
-    EXPECT_EQ(bytes, QByteArray("Gr\xFC\xDF" "e \x80 \x96 caf\xE9"));
+    EXPECT_EQ(bytes, QByteArray("Gr\xFC\xDF"
+                                "e \x80 \x96 caf\xE9"));
     EXPECT_EQ(toUnicode(bytes, 1252), text);
 }
 

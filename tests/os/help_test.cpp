@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-namespace help = platform::help;
+namespace help = platform::os::help;
 
 TEST(Help, OpensThePageOfAContextWhenItExists)
 {
@@ -22,8 +22,8 @@ TEST(Help, OpensThePageOfAContextWhenItExists)
     }
     EXPECT_EQ(help::helpFolder(), QCoreApplication::applicationDirPath() + QStringLiteral("/help"));
     help::setHelpFolder(folder);
-    help::setHelpFile(QStringLiteral("mirobel.hlp"));
-    EXPECT_EQ(help::helpFile(), QStringLiteral("mirobel.hlp"));
+    help::setHelpFileName(QStringLiteral("mirobel.hlp"));
+    EXPECT_EQ(help::helpFileName(), QStringLiteral("mirobel.hlp"));
     EXPECT_EQ(help::lastContext(), 0);
 
     FakeXdgOpen desktop;

@@ -27,7 +27,7 @@ protected:
     {
         std::optional<bool> result;
         QObject context;
-        platform::mailto::sendAttachment(path, &context, [&](bool sent) { result = sent; });
+        platform::os::mailto::sendAttachment(path, &context, [&](bool sent) { result = sent; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
         return result;
     }
@@ -56,7 +56,7 @@ TEST_F(MailTo, AMissingProgramFailsAndADestroyedContextHearsNothing)
     bool called = false;
     {
         QObject context;
-        platform::mailto::sendAttachment("/tmp/x.rtf", &context, [&](bool) { called = true; });
+        platform::os::mailto::sendAttachment("/tmp/x.rtf", &context, [&](bool) { called = true; });
     }
     QTest::qWait(300);
     EXPECT_FALSE(called);

@@ -11,15 +11,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc != 2)
         return 2;
-    platform::NamedMutex mutex(QString::fromLocal8Bit(argv[1]));
+    platform::os::NamedMutex mutex(QString::fromLocal8Bit(argv[1]));
     switch (mutex.result()) {
-    case platform::NamedMutex::Result::Created:
+    case platform::os::NamedMutex::Result::Created:
         std::puts("created");
         break;
-    case platform::NamedMutex::Result::AlreadyExists:
+    case platform::os::NamedMutex::Result::AlreadyExists:
         std::puts("exists");
         break;
-    case platform::NamedMutex::Result::Failed:
+    case platform::os::NamedMutex::Result::Failed:
         std::puts("failed");
         break;
     }

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
-using platform::NamedMutex;
+using platform::os::NamedMutex;
 using Result = NamedMutex::Result;
 
 namespace {

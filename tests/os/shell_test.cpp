@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace shell = platform::shell;
+namespace shell = platform::os::shell;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A program whose window refuses the first close: each termination signal asks it to close,
 // the first time in vain. It prints a line for each close request.
-#include "platform/os/signals.h"
+#include "platform/ui/application.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,6 +33,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     StubbornWindow window;
     window.show();
-    platform::os::closeOnTermination(&window);
+    platform::ui::closeOnTermination(&window);
     return app.exec();
 }

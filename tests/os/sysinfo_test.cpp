@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 
-namespace sysinfo = platform::sysinfo;
+namespace sysinfo = platform::os::sysinfo;
 
 TEST(SysInfo, OsLineFromTheKernelRelease)
 {
@@ -32,7 +32,7 @@ TEST(SysInfo, OsLineFromTheKernelRelease)
 
     struct utsname u = {};
     ASSERT_EQ(uname(&u), 0);
-    const auto mine = sysinfo::osVersion();
+    const auto mine = sysinfo::currentOsVersion();
     EXPECT_EQ(mine.name, QString::fromLatin1(u.sysname));
     EXPECT_TRUE(QString::fromLatin1(u.release).startsWith(
         QStringLiteral("%1.%2").arg(mine.major).arg(mine.minor)));

@@ -24,7 +24,7 @@ TEST_P(ProgramStart, RunsUntilTerminatedThenEndsCleanly)
     const QDir tables(MIROBEL_SOURCE_DIR "/resources/data");
     for (const QString &name : tables.entryList({"*.dat"}, QDir::Files))
         ASSERT_TRUE(QFile::copy(tables.filePath(name), base.dataPath(name)));
-    platform::Registry registry(sandbox.registryFile());
+    platform::registry::Registry registry(sandbox.registryFile());
     ASSERT_TRUE(registry.openKey("\\Software\\Corvane Software\\Mirobel", true));
     registry.writeString("Path", base.path());
 

@@ -50,7 +50,7 @@ namespace {
 const QDate Today(2001, 3, 9);
 
 // One row of a calendar table as the tests look at it.
-struct Row
+struct EntryRow
 {
     int id;
     QDate date;
@@ -59,7 +59,7 @@ struct Row
     QByteArray notes;
 };
 
-Row rowAtCursor(const ClientDataSet &table)
+EntryRow rowAtCursor(const ClientDataSet &table)
 {
     auto value = [&](const char *name) -> QVariant {
         const auto *field = table.findField(QLatin1String(name));
@@ -79,12 +79,12 @@ Row rowAtCursor(const ClientDataSet &table)
 
 // Every row of the table on every day, in the table's order; the table's filtering and
 // current row are put back as they were.
-std::vector<Row> everyRow(ClientDataSet *table)
+std::vector<EntryRow> everyRow(ClientDataSet *table)
 {
     const bool filtered = table->filtered();
     const platform::data::Bookmark current = table->bookmark();
     table->setFiltered(false);
-    std::vector<Row> rows;
+    std::vector<EntryRow> rows;
     for (table->first(); !table->eof(); table->next())
         rows.push_back(rowAtCursor(*table));
     table->setFiltered(filtered);
@@ -93,10 +93,10 @@ std::vector<Row> everyRow(ClientDataSet *table)
     return rows;
 }
 
-QStringList subjects(const std::vector<Row> &rows)
+QStringList subjects(const std::vector<EntryRow> &rows)
 {
     QStringList list;
-    for (const Row &row : rows)
+    for (const EntryRow &row : rows)
         list << row.subject;
     list.sort();
     return list;
@@ -115,8 +115,8 @@ protected:
         QApplication::setActiveWindow(MainForm);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
         platform::data::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        updates = std::make_unique<QSignalSpy>(&platform::Broadcast::instance(),
-                                               &platform::Broadcast::received);
+        updates = std::make_unique<QSignalSpy>(&platform::os::Broadcast::instance(),
+                                               &platform::os::Broadcast::received);
     }
     void TearDown() override
     {
@@ -205,12 +205,12 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     // The rows of a table file as read back from disk.
-    template <typename Define> std::vector<Row> fileRows(const char *name, Define define) const
+    template <typename Define> std::vector<EntryRow> fileRows(const char *name, Define define) const
     {
         ClientDataSet table;
         define(table);
         table.loadFromFile(dataFile(name));
-        std::vector<Row> rows;
+        std::vector<EntryRow> rows;
         for (table.first(); !table.eof(); table.next())
             rows.push_back(rowAtCursor(table));
         return rows;
@@ -333,7 +333,7 @@ TEST_F(CalendarTest, PanelSizesComeFromTheSettingsAndGoBackAtClose)
 {
     ASSERT_TRUE(MainForm->closeSequence());
     freeWindows();
-    mirobeltest::writeSettings([](platform::Registry &r) {
+    mirobeltest::writeSettings([](platform::registry::Registry &r) {
         r.writeInteger("CldWinState", 0);
         r.writeInteger("CldWinW", 800);
         r.writeInteger("CldWinH", 560);
@@ -416,7 +416,7 @@ TEST_F(CalendarTest, DonePriorityAndNotificationChangeEverySelectedRowOrTheCurre
     platform::ui::DBGrid *grid = form()->CalendarScheduleDBGrid;
     auto marks = [&](const char *field) {
         QStringList set;
-        for (const Row &row : everyRow(schedule()))
+        for (const EntryRow &row : everyRow(schedule()))
             if (QVariant v = (QString(field) == "DONE"     ? row.done
                               : QString(field) == "NOTIFY" ? row.notify
                                                            : row.priority);
@@ -592,14 +592,14 @@ TEST_F(CalendarTest, RecurrenceMakesCopiesEveryIntervalUpToTheTillDay)
     const Case cases[] = {{7, 21, {7, 14, 21}}, {5, 4, {}}, {1, 1, {1}}, {3, 10, {3, 6, 9}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.interval);
-        const QDate day = Today.addDays(100 * c.interval);
+        const QDate day = Today.addDays(qint64(100) * c.interval);
         selectDay(day);
         const int id = add(schedule(), day, QStringLiteral("every %1").arg(c.interval));
         recurEvery(c.interval, day.addDays(c.tillOffset));
         MainForm->MMRepSchedule->trigger();
 
         std::vector<int> copies;
-        for (const Row &row : everyRow(schedule()))
+        for (const EntryRow &row : everyRow(schedule()))
             if (row.repId == QVariant(id)) {
                 EXPECT_EQ(row.rep, QVariant(true));
                 if (row.id != id)
@@ -634,7 +634,7 @@ TEST_F(CalendarTest, CopiesCarryTheListsFieldsAndAreNeverDone)
             EXPECT_EQ(f->RepIntervalEdit->value(), 1);
             EXPECT_EQ(f->RepToDateEdit->date(), Today.addDays(1));
             f->RepFormHelpButton->click();
-            EXPECT_EQ(platform::help::lastContext(), 35);
+            EXPECT_EQ(platform::os::help::lastContext(), 35);
             f->RepFormOkButton->click();
         });
     form()->CalendarScheduleRepButton->click();
@@ -643,7 +643,7 @@ TEST_F(CalendarTest, CopiesCarryTheListsFieldsAndAreNeverDone)
 
     const auto scheduled = everyRow(schedule());
     ASSERT_EQ(scheduled.size(), 2u);
-    const Row &copy = scheduled[1].id == meeting ? scheduled[0] : scheduled[1];
+    const EntryRow &copy = scheduled[1].id == meeting ? scheduled[0] : scheduled[1];
     EXPECT_EQ(copy.date, Today.addDays(1));
     EXPECT_EQ(copy.subject, "Meeting");
     EXPECT_EQ(copy.time, QVariant(QTime(9, 30)));
@@ -655,7 +655,7 @@ TEST_F(CalendarTest, CopiesCarryTheListsFieldsAndAreNeverDone)
 
     const auto tasks = everyRow(toDo());
     ASSERT_EQ(tasks.size(), 2u);
-    const Row &taskCopy = tasks[1].id == task ? tasks[0] : tasks[1];
+    const EntryRow &taskCopy = tasks[1].id == task ? tasks[0] : tasks[1];
     EXPECT_EQ(taskCopy.subject, "Task");
     EXPECT_EQ(taskCopy.priority, QVariant(1));
     EXPECT_EQ(taskCopy.notes, notes);
@@ -717,7 +717,7 @@ TEST_F(CalendarTest, MoveTakesTheSelectedRowsToTheDayWithoutWritingOrBroadcastin
     user.then([this](QDialog *) {
         EXPECT_EQ(CalendarMoveForm->cmoveDateEdit->date(), Today) << "starts on the selected day";
         CalendarMoveForm->cmoveHelpButton->click();
-        EXPECT_EQ(platform::help::lastContext(), 34);
+        EXPECT_EQ(platform::os::help::lastContext(), 34);
         user.then([](QDialog *popup) {
             QStringList hints;
             for (QToolButton *button : static_cast<platform::ui::DatePopup *>(popup)->buttons)

@@ -328,7 +328,7 @@ TEST_F(ContactsWindowTest, WebAndMailAddressesReachTheDesktopOnlyAsSafeArguments
 
 TEST_F(ContactsWindowTest, TheSplittersStartWhereTheyWereLeft)
 {
-    mirobeltest::writeSettings([](platform::Registry &r) {
+    mirobeltest::writeSettings([](platform::registry::Registry &r) {
         r.writeInteger("CWinState", 0);
         r.writeInteger("CWinL", 0);
         r.writeInteger("CWinT", 0);

@@ -10,9 +10,9 @@
 #include "tests/support/files.h"
 
 #include <QMap>
-#include <QVariant>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QVariant>
 
 #include <vector>
 

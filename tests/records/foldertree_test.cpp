@@ -143,7 +143,7 @@ TEST_F(FolderTreeTest, PositionsArePreOrderAndTheFileRoundTrips)
 
 TEST_F(FolderTreeTest, CaptionsAreBytesOfTheCodePage)
 {
-    platform::codepage::setAnsiCodePage(1251);
+    platform::os::codepage::setAnsiCodePage(1251);
     loadFolderFile(&tree, write("All\r\n\t\xC4\xF0\xF3\xE7\xFC\xFF\r\n"));
     EXPECT_EQ(tree.topLevelItem(0)->child(0)->text(0), QString::fromUtf8("Друзья"));
     saveFolderFile(&tree, dir.filePath("copy.fld"));
@@ -448,7 +448,7 @@ TEST_F(FolderWindowTest, MoveTakesTheSelectedContactsToTheFolderChosenInTheDialo
         form->MoveTree->setCurrentItem(root);
         EXPECT_FALSE(form->OKButton->isEnabled());
         QTest::mouseClick(form->HelpButton, Qt::LeftButton);
-        EXPECT_EQ(platform::help::lastContext(), 23);
+        EXPECT_EQ(platform::os::help::lastContext(), 23);
         form->CancelButton->click();
     });
     ContactsForm->ContMoveContButtonClick();

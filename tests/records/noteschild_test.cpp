@@ -73,7 +73,7 @@ protected:
 TEST_F(NotesWindowTest, StartsInSubjectOrderWithTheNoteCommandsOffOnAnEmptyTable)
 {
     mirobeltest::writeSettings(
-        [](platform::Registry &r) { r.writeString("NSIndex", "INDEX_SUBJECTDESC"); });
+        [](platform::registry::Registry &r) { r.writeString("NSIndex", "INDEX_SUBJECTDESC"); });
     start();
     activate(NotesForm);
     // The index in force, the setting and the title's mark agree.
@@ -289,7 +289,7 @@ TEST_F(NotesWindowTest, SearchAndLettersFindTheNearestNoteOfTheFolderOnTheIndexI
 {
     writeFolders("All\r\n\tWork\r\n");
     start();
-    platform::codepage::setAnsiCodePage(1251);
+    platform::os::codepage::setAnsiCodePage(1251);
     for (const char *subject : {"apple", "Banana", "cherry", "Дом", "мир"})
         addNote(QString::fromUtf8(subject));
     addNote("Beta", 1);
@@ -451,7 +451,7 @@ TEST_F(NotesWindowTest, MoveTakesTheSelectedNotesToTheFolderChosenInTheNotesDial
         form->MoveTree->setCurrentItem(root);
         EXPECT_FALSE(form->OKButton->isEnabled());
         form->HelpButton->click();
-        EXPECT_EQ(platform::help::lastContext(), 21);
+        EXPECT_EQ(platform::os::help::lastContext(), 21);
         form->CancelButton->click();
     });
     NotesForm->NotesMoveNoteButtonClick();
@@ -529,7 +529,7 @@ TEST_F(NotesWindowTest, ANoteTypedInAFolderIsInItWithItsTextAfterTheNextStart)
 
 TEST_F(NotesWindowTest, PanelsStartAtTheirStoredSizesAndFollowTheirBars)
 {
-    mirobeltest::writeSettings([](platform::Registry &r) {
+    mirobeltest::writeSettings([](platform::registry::Registry &r) {
         r.writeInteger("NWinState", 0);
         r.writeInteger("NWinL", 0);
         r.writeInteger("NWinT", 0);

@@ -25,10 +25,10 @@ protected:
     void SetUp() override
     {
         mirobel::TSettings defaults;
-        mirobel::loadSettings(defaults, {}); // the key as the first start leaves it
+        mirobel::readSettingsKey(defaults, {}); // the key as the first start leaves it
         mirobeltest::stageTables(base.path());
         mirobeltest::writeSettings(
-            [&](platform::Registry &r) { r.writeString("Path", base.path()); });
+            [&](platform::registry::Registry &r) { r.writeString("Path", base.path()); });
     }
     void TearDown() override { mirobel::freeWindows(); }
 

@@ -62,8 +62,8 @@ QRect storedBounds(int window)
 
 int readInteger(const QString &name)
 {
-    platform::Registry registry;
-    registry.setRootKey(platform::HKEY_LOCAL_MACHINE);
+    platform::registry::Registry registry;
+    registry.setRootKey(platform::registry::HKEY_LOCAL_MACHINE);
     EXPECT_TRUE(registry.openKey(QLatin1String(SettingsKey), false));
     return registry.readInteger(name);
 }
@@ -78,7 +78,7 @@ TEST_F(RecordWindowTest, EachWindowTakesItsStoredStateAndWritesItsRealStateBack)
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         auto stateOf = [round](int window) { return (window + round) % 4; };
-        mirobeltest::writeSettings([&](platform::Registry &r) {
+        mirobeltest::writeSettings([&](platform::registry::Registry &r) {
             for (int w = 0; w < 5; ++w) {
                 const QRect b = storedBounds(w);
                 r.writeInteger(setting(Windows[w].prefix, "State"), stateOf(w));
@@ -203,7 +203,9 @@ TEST_F(RecordWindowTest, ActivationHandsTheMenusButtonsAndStatusLineToTheWindow)
     const std::pair<const char *, QString> expected[] = {
         {"Notes", "Notes: 2 rec."}, {"Calendar", "Calendar: " + day}, {"Mail", "Mail: connected"},
         {"Calls", "Calls: 3 rec."}, {"Contacts", "Contacts: 0 rec."}, {"Notes", "Notes: 2 rec."}};
-    for (const auto &[name, status] : expected) {
+    for (const auto &entry : expected) {
+        const char *name = entry.first;
+        const QString &status = entry.second;
         SCOPED_TRACE(name);
         const ModeCase &m = *std::find_if(std::begin(Modes), std::end(Modes),
                                           [&](const ModeCase &c) { return c.name == name; });

@@ -135,8 +135,9 @@ TEST_F(RichPaneTest, EachWindowCarriesItsPaneUnderItsNames)
             EXPECT_TRUE(sameImage(button->icon(), glyphs->icon(b.image))) << b.suffix;
             EXPECT_FALSE(glyphs->icon(b.image).isNull()) << b.image;
             EXPECT_EQ(button->isCheckable(), b.checkable) << b.suffix;
-            if (QString(b.suffix) != "PasteButton") // the clipboard decides
+            if (QString(b.suffix) != "PasteButton") { // the clipboard decides
                 EXPECT_EQ(button->isEnabled(), b.enabled) << b.suffix;
+            }
             EXPECT_FALSE(button->isChecked()) << b.suffix;
         }
         EXPECT_EQ(order, expected);

@@ -76,12 +76,12 @@ protected:
 // The letters after Up (rotated one row down) or Down (one row up), n times.
 QString rotatedDown(const QString &s, int n)
 {
-    n %= s.size();
+    n %= int(s.size());
     return s.right(n) + s.left(s.size() - n);
 }
 QString rotatedUp(const QString &s, int n)
 {
-    n %= s.size();
+    n %= int(s.size());
     return s.mid(n) + s.left(n);
 }
 

@@ -15,8 +15,8 @@
 #include <sys/stat.h>
 #include <tuple>
 
-using platform::ERegistryException;
-using platform::Registry;
+using platform::registry::ERegistryException;
+using platform::registry::Registry;
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST_F(RegistryTest, KeysOpenOnlyWhenPresentUnlessCreated)
 
     // Another root key is another tree.
     Registry user(store);
-    user.setRootKey(platform::HKEY_CURRENT_USER);
+    user.setRootKey(platform::registry::HKEY_CURRENT_USER);
     EXPECT_FALSE(user.openKey(mainKey, false));
 }
 

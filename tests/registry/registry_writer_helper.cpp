@@ -12,7 +12,7 @@ int main(int argc, char **argv)
         return 2;
     const QString prefix = QString::fromLocal8Bit(argv[1]);
     const int count = QByteArray(argv[2]).toInt();
-    platform::Registry reg;
+    platform::registry::Registry reg;
     if (!reg.openKey(QStringLiteral("Software\\Shared"), true))
         return 3;
     try {

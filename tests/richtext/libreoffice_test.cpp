@@ -140,7 +140,7 @@ protected:
     static void SetUpTestSuite()
     {
         converted = std::make_unique<Converted>();
-        platform::codepage::setAnsiCodePage(1251);
+        platform::os::codepage::setAnsiCodePage(1251);
         dir = std::make_unique<QTemporaryDir>();
         const QString office = QStandardPaths::findExecutable("soffice");
         if (office.isEmpty()) {

@@ -34,7 +34,7 @@ struct RichEditTest : ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        platform::codepage::setAnsiCodePage(1251);
+        platform::os::codepage::setAnsiCodePage(1251);
         edit.resize(400, 300);
     }
     void load(const char *rtf) { edit.loadFromData(QByteArray(rtf)); }

@@ -1,10 +1,9 @@
 #pragma once
 
-// Shared by the rich-text tests: readable gtest messages for Qt values and the fixtures.
+// Shared by the rich-text tests: colours in gtest messages and the fixtures.
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
-#include <QString>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -12,14 +11,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray &b, std::ostream *os)
-{
-    *os << '"' << b.toStdString() << '"';
-}
 inline void PrintTo(const QColor &c, std::ostream *os)
 {
     *os << c.name(QColor::HexArgb).toStdString();

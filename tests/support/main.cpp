@@ -1,14 +1,10 @@
-// Entry point of every test program: one QApplication for the whole run, then GoogleTest.
-// Outside a MessageBoxRecorder or ModalScripter, a message box or modal dialog fails the test
-// instead of waiting for a user who is not there. Outside a FakeSystemClock, setting the clock
-// fails the test and sets nothing; host names are never looked up on the network.
+// Entry point of every test program: the harness's application object for the whole run, then
+// GoogleTest. Outside a FakeSystemClock, setting the clock fails the test and sets nothing; host
+// names are never looked up on the network.
 #include "platform/net/hostlookup.h"
 #include "platform/os/systemclock.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/modalrunner.h"
+#include "tests/support/testmain.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,15 +30,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::ui::setMessageBoxHandler([](const platform::ui::MessageBoxRequest &request) {
-        ADD_FAILURE() << "unexpected message box \"" << request.text.toStdString() << "\" ("
-                      << request.caption.toStdString() << ")";
-        return request.defaultButton();
-    });
-    platform::ui::setModalScript([](QDialog *dialog) {
-        ADD_FAILURE() << "unexpected modal dialog \"" << dialog->objectName().toStdString() << "\"";
-    });
+    const auto app = testsupport::makeTestApplication(argc, argv);
     GuardedClock guardedClock;
     platform::os::setSystemClock(&guardedClock);
     platform::net::setHostLookup(

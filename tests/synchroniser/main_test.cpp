@@ -58,16 +58,16 @@ protected:
     }
 
     // Writes values into the subkey, making it.
-    void writeKey(const std::function<void(platform::Registry &)> &fill)
+    void writeKey(const std::function<void(platform::registry::Registry &)> &fill)
     {
-        platform::Registry registry;
+        platform::registry::Registry registry;
         ASSERT_TRUE(registry.openKey(QLatin1String(SettingsKey), true));
         fill(registry);
     }
     // A subkey that reaches the test's server.
     void writeServerKey(int mode, double date)
     {
-        writeKey([&](platform::Registry &r) {
+        writeKey([&](platform::registry::Registry &r) {
             r.writeString("Host", "127.0.0.1");
             r.writeInteger("Port", server.port());
             r.writeInteger("TOut", 1);
@@ -78,14 +78,14 @@ protected:
     }
     QStringList storedNames() const
     {
-        platform::Registry registry;
+        platform::registry::Registry registry;
         if (!registry.openKey(QLatin1String(SettingsKey), false))
             return {"(no key)"};
         return registry.getValueNames();
     }
     double storedDate() const
     {
-        platform::Registry registry;
+        platform::registry::Registry registry;
         registry.openKey(QLatin1String(SettingsKey), false);
         return dateTimeOfBytes(registry.readBinaryData("Date", 8));
     }
@@ -150,14 +150,14 @@ TEST_F(SynchroniserTest, ReadingStopsAtTheFirstMissingOrMistypedValue)
     struct Case
     {
         const char *what;
-        std::function<void(platform::Registry &)> fill;
+        std::function<void(platform::registry::Registry &)> fill;
         QString host;
         int port, tOut, mode;
         double date;
         bool breakRC;
     };
     const double date = valueOf(Day.addDays(3), QTime(9, 0));
-    auto all = [date](platform::Registry &r) {
+    auto all = [date](platform::registry::Registry &r) {
         r.writeString("Host", "h.example");
         r.writeInteger("Port", 123);
         r.writeInteger("TOut", 4);
@@ -168,43 +168,43 @@ TEST_F(SynchroniserTest, ReadingStopsAtTheFirstMissingOrMistypedValue)
     const Case cases[] = {
         {"all six", all, "h.example", 123, 4, 9, date, true},
         {"no Host: empty, the rest read",
-         [&](platform::Registry &r) {
+         [&](platform::registry::Registry &r) {
              all(r);
              r.deleteValue("Host");
          },
          "", 123, 4, 9, date, true},
         {"Port a string",
-         [&](platform::Registry &r) {
+         [&](platform::registry::Registry &r) {
              all(r);
              r.writeString("Port", "123");
          },
          "h.example", 37, 3, 3, 0.0, false},
         {"no TOut",
-         [&](platform::Registry &r) {
+         [&](platform::registry::Registry &r) {
              all(r);
              r.deleteValue("TOut");
          },
          "h.example", 123, 3, 3, 0.0, false},
         {"Date of seven bytes",
-         [&](platform::Registry &r) {
+         [&](platform::registry::Registry &r) {
              all(r);
              r.writeBinaryData("Date", dateTimeBytes(date).left(7));
          },
          "h.example", 123, 4, 9, 0.0, false},
         {"Date not a number, read as 0",
-         [&](platform::Registry &r) {
+         [&](platform::registry::Registry &r) {
              all(r);
              r.writeBinaryData("Date", dateTimeBytes(std::numeric_limits<double>::quiet_NaN()));
          },
          "h.example", 123, 4, 9, 0.0, true},
         {"Date past the year 9999",
-         [&](platform::Registry &r) {
+         [&](platform::registry::Registry &r) {
              all(r);
              r.writeBinaryData("Date", dateTimeBytes(3e6));
          },
          "h.example", 123, 4, 9, 0.0, true},
         {"BreakRC a string",
-         [&](platform::Registry &r) {
+         [&](platform::registry::Registry &r) {
              all(r);
              r.writeString("BreakRC", "1");
          },
@@ -213,7 +213,7 @@ TEST_F(SynchroniserTest, ReadingStopsAtTheFirstMissingOrMistypedValue)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         {
-            platform::Registry registry;
+            platform::registry::Registry registry;
             registry.openKey(QLatin1String(SettingsKey), true);
             registry.eraseValues();
         }
@@ -359,7 +359,8 @@ TEST_F(SynchroniserTest, AMidnightTickWhileBusyIsSkipped)
 TEST_F(SynchroniserTest, ThePortIsNeverCutTo16Bits)
 {
     writeServerKey(ModeDaily, 0.0);
-    writeKey([&](platform::Registry &r) { r.writeInteger("Port", 65536 + server.port()); });
+    writeKey(
+        [&](platform::registry::Registry &r) { r.writeInteger("Port", 65536 + server.port()); });
     create();
     waitForRun();
     EXPECT_EQ(server.connections(), 0);
@@ -429,7 +430,7 @@ TEST_F(SynchroniserTest, TheEndWritesAllSixWithTheMovedDate)
     form.reset();
     EXPECT_EQ(storedNames(), QStringList({"Host", "Port", "TOut", "Mode", "Date", "BreakRC"}));
     EXPECT_DOUBLE_EQ(storedDate(), valueOf(Day.addDays(1), QTime(12, 34, 56)));
-    platform::Registry registry;
+    platform::registry::Registry registry;
     registry.openKey(QLatin1String(SettingsKey), false);
     EXPECT_TRUE(registry.readBool("BreakRC"));
     EXPECT_EQ(registry.readInteger("Port"), server.port());

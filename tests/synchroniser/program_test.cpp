@@ -48,9 +48,9 @@ protected:
         EXPECT_EQ(process.exitCode(), 0);
     }
 
-    platform::Registry key() const
+    platform::registry::Registry key() const
     {
-        platform::Registry registry(sandbox.registryFile());
+        platform::registry::Registry registry(sandbox.registryFile());
         registry.openKey(QLatin1String(synchroniser::SettingsKey), false);
         return registry;
     }
@@ -97,7 +97,7 @@ TEST_F(ProgramTest, SigtermWritesAllSixWithTheDateMovedByARun)
         refused = probe.serverPort();
     }
     {
-        platform::Registry registry(sandbox.registryFile());
+        platform::registry::Registry registry(sandbox.registryFile());
         ASSERT_TRUE(registry.openKey(QLatin1String(synchroniser::SettingsKey), true));
         registry.writeString("Host", "127.0.0.1");
         registry.writeInteger("Port", refused);
@@ -113,7 +113,7 @@ TEST_F(ProgramTest, SigtermWritesAllSixWithTheDateMovedByARun)
     stop(process);
     const double after = synchroniser::dateTimeValue(QDateTime::currentDateTime());
 
-    platform::Registry registry = key();
+    platform::registry::Registry registry = key();
     EXPECT_EQ(registry.getValueNames(),
               QStringList({"Host", "Port", "TOut", "Mode", "Date", "BreakRC"}));
     const double date = synchroniser::dateTimeOfBytes(registry.readBinaryData("Date", 8));

@@ -82,7 +82,7 @@ protected:
     {
         clock.setLocalNow(Today, QTime(14, 20));
         previousTray = platform::ui::setSystemTrayCheck([this] { return tray; });
-        platform::Registry registry;
+        platform::registry::Registry registry;
         ASSERT_TRUE(registry.openKey(QLatin1String(SettingsKey), true));
         registry.writeString("Path", base.path());
         // Not in time or subject order, with other days between.
@@ -140,7 +140,7 @@ protected:
 
     static unsigned updateMessage()
     {
-        return platform::registerWindowMessage(QStringLiteral("MRL_UPNOTIFY"));
+        return platform::os::registerWindowMessage(QStringLiteral("MRL_UPNOTIFY"));
     }
 
     testsupport::TempRegistry registryFile;
@@ -261,7 +261,7 @@ TEST_F(HLFormTest, TheMainProgramsBroadcastRereadsTheFiles)
 
     testsupport::ProcessSandbox sandbox;
     {
-        platform::Registry registry(sandbox.registryFile());
+        platform::registry::Registry registry(sandbox.registryFile());
         ASSERT_TRUE(registry.openKey(QLatin1String(SettingsKey), true));
         registry.writeString("Path", base.path());
     }
@@ -350,8 +350,8 @@ TEST_F(HLFormTest, UpdatesDuringAnErrorBoxGiveOneMoreReloadNoneNested)
     start();
     ASSERT_TRUE(QFile::remove(base.dataPath("ctodo.dat")));
     int received = 0;
-    QObject::connect(&platform::Broadcast::instance(), &platform::Broadcast::received, form.get(),
-                     [&](unsigned message) {
+    QObject::connect(&platform::os::Broadcast::instance(), &platform::os::Broadcast::received,
+                     form.get(), [&](unsigned message) {
                          if (message == updateMessage())
                              ++received;
                      });
@@ -363,15 +363,15 @@ TEST_F(HLFormTest, UpdatesDuringAnErrorBoxGiveOneMoreReloadNoneNested)
             texts << box.text;
             if (texts.size() == 1) {
                 const int before = received;
-                platform::postBroadcastMessage(updateMessage());
-                platform::postBroadcastMessage(updateMessage());
+                platform::os::postBroadcastMessage(updateMessage());
+                platform::os::postBroadcastMessage(updateMessage());
                 EXPECT_TRUE(QTest::qWaitFor([&] { return received == before + 2; }, 10000));
             }
             --depth;
             return platform::ui::IDOK;
         });
 
-    platform::postBroadcastMessage(updateMessage());
+    platform::os::postBroadcastMessage(updateMessage());
     EXPECT_TRUE(QTest::qWaitFor([&] { return texts.size() == 2; }, 10000));
     QTest::qWait(200); // nothing more comes
     platform::ui::setMessageBoxHandler(previous);

@@ -209,14 +209,14 @@ TEST_P(ViewerBaseFolderTest, ReadsTheBaseFolderOfPathElseItsOwn)
     case BaseFolderCase::NoKey:
         break;
     case BaseFolderCase::EmptyPath:
-        writeSettings([](platform::Registry &r) { r.writeString("Path", ""); },
+        writeSettings([](platform::registry::Registry &r) { r.writeString("Path", ""); },
                       sandbox.registryFile());
         break;
     case BaseFolderCase::OtherFolder:
         expected = sandbox.path() + "/other";
         ASSERT_TRUE(QDir().mkpath(expected + "/Data"));
         ASSERT_TRUE(QFile::copy(data("csched.dat"), expected + "/Data/csched.dat"));
-        writeSettings([&](platform::Registry &r) { r.writeString("Path", expected); },
+        writeSettings([&](platform::registry::Registry &r) { r.writeString("Path", expected); },
                       sandbox.registryFile());
         break;
     case BaseFolderCase::DamagedRegistry: {

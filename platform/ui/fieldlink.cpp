@@ -1,8 +1,14 @@
-#include "platform/data/fieldlink.h"
+#include "platform/ui/fieldlink.h"
 
 #include <QRegularExpressionValidator>
 
-namespace platform::data {
+namespace platform::ui {
+
+using data::ClientDataSet;
+using data::DataSetState;
+using data::DataSource;
+using data::Field;
+using data::FieldType;
 
 FieldDataLink::FieldDataLink(DataSource *source, const QString &fieldName, QObject *parent)
     : QObject(parent), m_source(source), m_fieldName(fieldName)
@@ -114,4 +120,4 @@ void LabelLink::showValue(Field *field)
         m_label->setText(field ? field->displayText() : QString());
 }
 
-} // namespace platform::data
+} // namespace platform::ui

@@ -13,18 +13,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace platform::data {
+namespace platform::ui {
 
 class FieldDataLink : public QObject
 {
     Q_OBJECT
 
 public:
-    FieldDataLink(DataSource *source, const QString &fieldName, QObject *parent = nullptr);
+    FieldDataLink(data::DataSource *source, const QString &fieldName, QObject *parent = nullptr);
 
-    DataSource *dataSource() const { return m_source; }
+    data::DataSource *dataSource() const { return m_source; }
     QString fieldName() const { return m_fieldName; }
-    Field *field() const; // null when the data set has no such field
+    data::Field *field() const; // null when the data set has no such field
 
     // Reads the field into the control without marking anything modified.
     void load();
@@ -34,10 +34,10 @@ public:
     bool loading() const { return m_loading; }
 
 protected:
-    virtual void showValue(Field *field) = 0; // field null: no current row
+    virtual void showValue(data::Field *field) = 0; // field null: no current row
 
 private:
-    QPointer<DataSource> m_source;
+    QPointer<data::DataSource> m_source;
     QString m_fieldName;
     bool m_loading = false;
 };
@@ -49,11 +49,11 @@ class LineEditLink : public FieldDataLink
     Q_OBJECT
 
 public:
-    LineEditLink(QLineEdit *edit, DataSource *source, const QString &fieldName);
+    LineEditLink(QLineEdit *edit, data::DataSource *source, const QString &fieldName);
     QLineEdit *edit() const { return m_edit; }
 
 protected:
-    void showValue(Field *field) override;
+    void showValue(data::Field *field) override;
 
 private:
     QPointer<QLineEdit> m_edit;
@@ -65,11 +65,11 @@ class MemoLink : public FieldDataLink
     Q_OBJECT
 
 public:
-    MemoLink(QPlainTextEdit *memo, DataSource *source, const QString &fieldName);
+    MemoLink(QPlainTextEdit *memo, data::DataSource *source, const QString &fieldName);
     QPlainTextEdit *memo() const { return m_memo; }
 
 protected:
-    void showValue(Field *field) override;
+    void showValue(data::Field *field) override;
 
 private:
     QPointer<QPlainTextEdit> m_memo;
@@ -82,14 +82,14 @@ class LabelLink : public FieldDataLink
     Q_OBJECT
 
 public:
-    LabelLink(QLabel *label, DataSource *source, const QString &fieldName);
+    LabelLink(QLabel *label, data::DataSource *source, const QString &fieldName);
     QLabel *label() const { return m_label; }
 
 protected:
-    void showValue(Field *field) override;
+    void showValue(data::Field *field) override;
 
 private:
     QPointer<QLabel> m_label;
 };
 
-} // namespace platform::data
+} // namespace platform::ui

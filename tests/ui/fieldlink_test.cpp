@@ -1,10 +1,13 @@
-#include "platform/data/fieldlink.h"
+#include "platform/ui/fieldlink.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace platform::data;
+using platform::ui::LabelLink;
+using platform::ui::LineEditLink;
+using platform::ui::MemoLink;
 
 namespace {
 
