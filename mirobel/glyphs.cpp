@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <span>
 
 namespace mirobel {
 
@@ -165,18 +166,25 @@ QPixmap drawGlyph(const Glyph &glyph, QSize size)
     return pixmap;
 }
 
+// Each glyph from the desktop's theme, or drawn where the theme has none.
+void setGlyphIcons(platform::ui::ImageList *list, std::span<const Glyph> glyphs)
+{
+    const QSize size = list->imageSize();
+    for (const Glyph &glyph : glyphs)
+        list->setIcon(glyph.number,
+                      platform::ui::themeIcon(QLatin1String(glyph.themeName), [&glyph, size] {
+                          return QIcon(drawGlyph(glyph, size));
+                      }));
+}
+
 } // namespace
 
 platform::ui::ImageList *createGlyphs(QObject *parent)
 {
     auto *list = new platform::ui::ImageList(QSize(16, 16), parent);
     list->setObjectName(QStringLiteral("GlyphsImageList"));
+    setGlyphIcons(list, Glyphs);
     const QSize size = list->imageSize();
-    for (const Glyph &glyph : Glyphs)
-        list->setIcon(glyph.number,
-                      platform::ui::themeIcon(QLatin1String(glyph.themeName), [&glyph, size] {
-                          return QIcon(drawGlyph(glyph, size));
-                      }));
     for (const LineGlyph &glyph : LineGlyphs)
         list->setIcon(glyph.number,
                       platform::ui::themeIcon(QLatin1String(glyph.themeName), [&glyph, size] {
@@ -187,16 +195,12 @@ platform::ui::ImageList *createGlyphs(QObject *parent)
 
 platform::ui::ImageList *createFolderImages(QObject *parent)
 {
+    static constexpr Glyph FolderGlyphs[] = {{0, "folder", U'\u25AC', Amber, Folder},
+                                             {1, "", U'\u2261', Navy, Paper},
+                                             {2, "folder-open", U'\u25AD', Amber, Folder}};
     auto *list = new platform::ui::ImageList(QSize(16, 16), parent);
     list->setObjectName(QStringLiteral("GImageList"));
-    const auto image = [list](const char *themeName, const Glyph &fallback) {
-        const QIcon theme = QIcon::fromTheme(QLatin1String(themeName));
-        return theme.isNull() ? drawGlyph(fallback, list->imageSize())
-                              : theme.pixmap(list->imageSize());
-    };
-    list->setImage(0, image("folder", {0, "folder", U'\u25AC', Amber, Folder}));
-    list->setImage(1, image("", {1, "", U'\u2261', Navy, Paper}));
-    list->setImage(2, image("folder-open", {2, "folder-open", U'\u25AD', Amber, Folder}));
+    setGlyphIcons(list, FolderGlyphs);
     return list;
 }
 
