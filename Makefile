@@ -32,6 +32,8 @@ PACKAGES += rdate
 PACKAGES += poppler-utils
 # The world clocks' tests check the cities' offsets against the time-zone database.
 PACKAGES += tzdata
+# Reports go to the CUPS spooler through libcups; their tests run a private CUPS scheduler.
+PACKAGES += cups libcups2-dev
 
 export QT_QPA_PLATFORM ?= offscreen
 

@@ -3,17 +3,13 @@
 // window with the write of the four picks.
 
 #include "bench/benchmain.h"
+#include "bench/programfolder.h"
 #include "mirobel/main.h"
-#include "mirobel/settings.h"
 #include "mirobel/startup.h"
-#include "mirobel/tables.h"
 #include "mirobel/tzfrm.h"
-#include "platform/registry/registry.h"
 #include "platform/ui/clock.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QRegion>
 #include <QTemporaryDir>
 
@@ -33,19 +29,7 @@ struct Program
 
     Program()
     {
-        const QString base = dir.path();
-        QDir().mkpath(base + "/Data");
-        for (const auto &table : tables::all())
-            QFile::copy(QStringLiteral(MIROBEL_PROGRAM_DIR "/Data/") +
-                            QLatin1String(table.fileName),
-                        tables::dataFilePath(base, table.fileName));
-        qputenv("MIROBEL_REGISTRY", (base + "/registry.reg").toUtf8());
-        qputenv("XDG_RUNTIME_DIR", base.toUtf8());
-        TSettings defaults;
-        readSettingsKey(defaults, base);
-        platform::registry::Registry key;
-        key.openKey(QLatin1String(SettingsKey), false);
-        key.writeString("Path", base);
+        benchsupport::stageProgramFolder(dir.path());
         createWindows(false);
     }
     ~Program() { freeWindows(); }

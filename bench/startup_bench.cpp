@@ -5,7 +5,7 @@
 // same two steps in this process for a closer look.
 
 #include "bench/benchmain.h"
-#include "bench/programdata.h"
+#include "bench/programfolder.h"
 #include "mirobel/main.h"
 #include "mirobel/settings.h"
 #include "mirobel/startup.h"
@@ -27,19 +27,16 @@
 #include <benchmark/benchmark.h>
 
 #include <csignal>
-#include <functional>
 #include <unistd.h>
 
 using namespace mirobel;
+using benchsupport::setField;
 using platform::data::ClientDataSet;
 
 namespace {
 
 const QString Rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil MS Sans "
                                    "Serif;}}\\viewkind4\\uc1\\pard\\f0\\fs17 %1\\par}\r\n");
-
-using benchdata::generate;
-using benchdata::set;
 
 // A base folder holding a copy of the program and the generated tables; made once.
 struct DataFolder
@@ -51,68 +48,76 @@ struct DataFolder
     {
         platform::os::codepage::setAnsiCodePage(1251);
         const QString base = dir.path();
-        registry = benchdata::writeMainKey(base);
+        QDir().mkpath(base + "/Data");
         QFile::copy(QStringLiteral(MIROBEL_PROGRAM_DIR "/mirobel"), base + "/mirobel");
+        registry = base + "/registry.reg";
+        TSettings defaults;
+        qputenv("MIROBEL_REGISTRY", registry.toUtf8());
+        readSettingsKey(defaults, base); // the key as the first start makes it
+        platform::registry::Registry key(registry);
+        key.openKey(QLatin1String(SettingsKey), false);
+        key.writeString("Path", base);
         const QDate day(2026, 1, 1);
         // About 160 MB in all: every contact field filled, notes and mails of a real size.
-        generate(base, 0, 100000, [](ClientDataSet &t, int i) {
-            set(t, "NAME", QStringLiteral("Contact %1").arg((i * 7919) % 100000));
-            set(t, "COMPANY", QStringLiteral("Company %1").arg(i % 977));
-            set(t, "BIRTHDAY", QDate(1950, 1, 1).addDays((i * 37) % 20000));
+        benchsupport::generateTable(base, 0, 100000, [](ClientDataSet &t, int i) {
+            setField(t, "NAME", QStringLiteral("Contact %1").arg((i * 7919) % 100000));
+            setField(t, "COMPANY", QStringLiteral("Company %1").arg(i % 977));
+            setField(t, "BIRTHDAY", QDate(1950, 1, 1).addDays((i * 37) % 20000));
             for (const char *field : {"H_ADRESS", "C_ADRESS"})
-                set(t, field, QStringLiteral("%1 Long Street, building %2").arg(i % 300).arg(i));
+                setField(t, field,
+                         QStringLiteral("%1 Long Street, building %2").arg(i % 300).arg(i));
             for (const char *field : {"H_CITY", "C_CITY"})
-                set(t, field, QStringLiteral("City %1").arg(i % 101));
+                setField(t, field, QStringLiteral("City %1").arg(i % 101));
             for (const char *field : {"H_COUNTRY", "C_COUNTRY"})
-                set(t, field, QStringLiteral("Country %1").arg(i % 17));
+                setField(t, field, QStringLiteral("Country %1").arg(i % 17));
             for (const char *field : {"H_INDEX", "C_INDEX"})
-                set(t, field, QString::number(100000 + i));
+                setField(t, field, QString::number(100000 + i));
             for (const char *field : {"H_PHONE1", "H_PHONE2", "C_PHONE1", "C_PHONE2", "P_PHONE"})
-                set(t, field, QStringLiteral("(495)%1").arg(1000000 + i));
+                setField(t, field, QStringLiteral("(495)%1").arg(1000000 + i));
             for (const char *field : {"P_EMAIL", "EMAIL"})
-                set(t, field, QStringLiteral("contact%1@example.org").arg(i));
-            set(t, "P_ABONENT", QStringLiteral("abonent %1").arg(i));
-            set(t, "URL", QStringLiteral("https://example.org/people/%1").arg(i));
-            set(t, "FOLDER", i % 5);
-            set(t, "NOTES",
-                Rtf.arg(QStringLiteral("Note of contact %1 ").arg(i) +
-                        QString(100, QLatin1Char('c'))));
+                setField(t, field, QStringLiteral("contact%1@example.org").arg(i));
+            setField(t, "P_ABONENT", QStringLiteral("abonent %1").arg(i));
+            setField(t, "URL", QStringLiteral("https://example.org/people/%1").arg(i));
+            setField(t, "FOLDER", i % 5);
+            setField(t, "NOTES",
+                     Rtf.arg(QStringLiteral("Note of contact %1 ").arg(i) +
+                             QString(100, QLatin1Char('c'))));
         });
-        generate(base, 1, 20000, [](ClientDataSet &t, int i) {
-            set(t, "SUBJECT", QStringLiteral("Note %1").arg((i * 31) % 20000));
-            set(t, "NOTE", Rtf.arg(QString(1800, QLatin1Char('n'))));
-            set(t, "FOLDER", i % 3);
+        benchsupport::generateTable(base, 1, 20000, [](ClientDataSet &t, int i) {
+            setField(t, "SUBJECT", QStringLiteral("Note %1").arg((i * 31) % 20000));
+            setField(t, "NOTE", Rtf.arg(QString(1800, QLatin1Char('n'))));
+            setField(t, "FOLDER", i % 3);
         });
-        generate(base, 2, 50000, [day](ClientDataSet &t, int i) {
-            set(t, "DATE", day.addDays(i % 365));
-            set(t, "SUBJECT", QStringLiteral("To do %1").arg(i));
-            set(t, "DONE", i % 2 == 0);
-            set(t, "PRIORITY", 1 + i % 3);
-            set(t, "NOTES", Rtf.arg(QStringLiteral("What to do about %1").arg(i)));
+        benchsupport::generateTable(base, 2, 50000, [day](ClientDataSet &t, int i) {
+            setField(t, "DATE", day.addDays(i % 365));
+            setField(t, "SUBJECT", QStringLiteral("To do %1").arg(i));
+            setField(t, "DONE", i % 2 == 0);
+            setField(t, "PRIORITY", 1 + i % 3);
+            setField(t, "NOTES", Rtf.arg(QStringLiteral("What to do about %1").arg(i)));
         });
-        generate(base, 3, 50000, [day](ClientDataSet &t, int i) {
-            set(t, "DATE", day.addDays(i % 365));
-            set(t, "TIME", QTime(8 + i % 10, (i * 5) % 60));
-            set(t, "SUBJECT", QStringLiteral("Meeting %1").arg(i));
-            set(t, "REP", i % 10 == 0);
-            set(t, "NOTES", Rtf.arg(QStringLiteral("Agenda of meeting %1").arg(i)));
+        benchsupport::generateTable(base, 3, 50000, [day](ClientDataSet &t, int i) {
+            setField(t, "DATE", day.addDays(i % 365));
+            setField(t, "TIME", QTime(8 + i % 10, (i * 5) % 60));
+            setField(t, "SUBJECT", QStringLiteral("Meeting %1").arg(i));
+            setField(t, "REP", i % 10 == 0);
+            setField(t, "NOTES", Rtf.arg(QStringLiteral("Agenda of meeting %1").arg(i)));
         });
-        generate(base, 4, 50000, [day](ClientDataSet &t, int i) {
-            set(t, "AB", QStringLiteral("Party %1").arg(i % 5000));
-            set(t, "DATE", day.addDays(i % 365));
-            set(t, "TIME", QTime(9, i % 60));
-            set(t, "NUMBER", QStringLiteral("8495%1").arg(1000000 + i));
-            set(t, "TYPE", i % 2 ? QStringLiteral("Incoming") : QStringLiteral("Outcoming"));
-            set(t, "LENGTH", QTime(0, i % 30, i % 60));
-            set(t, "NOTE", Rtf.arg(QStringLiteral("Call %1").arg(i)));
+        benchsupport::generateTable(base, 4, 50000, [day](ClientDataSet &t, int i) {
+            setField(t, "AB", QStringLiteral("Party %1").arg(i % 5000));
+            setField(t, "DATE", day.addDays(i % 365));
+            setField(t, "TIME", QTime(9, i % 60));
+            setField(t, "NUMBER", QStringLiteral("8495%1").arg(1000000 + i));
+            setField(t, "TYPE", i % 2 ? QStringLiteral("Incoming") : QStringLiteral("Outcoming"));
+            setField(t, "LENGTH", QTime(0, i % 30, i % 60));
+            setField(t, "NOTE", Rtf.arg(QStringLiteral("Call %1").arg(i)));
         });
-        generate(base, 5, 10000, [](ClientDataSet &t, int i) {
-            set(t, "STATE", i % 4);
-            set(t, "FROM", QStringLiteral("sender%1@example.org").arg(i % 300));
-            set(t, "TO", QStringLiteral("me@example.org"));
-            set(t, "SUBJECT", QStringLiteral("Message %1").arg(i));
-            set(t, "BODY", QString(3000, QLatin1Char('b')));
-            set(t, "HEAD", QString(900, QLatin1Char('h')));
+        benchsupport::generateTable(base, 5, 10000, [](ClientDataSet &t, int i) {
+            setField(t, "STATE", i % 4);
+            setField(t, "FROM", QStringLiteral("sender%1@example.org").arg(i % 300));
+            setField(t, "TO", QStringLiteral("me@example.org"));
+            setField(t, "SUBJECT", QStringLiteral("Message %1").arg(i));
+            setField(t, "BODY", QString(3000, QLatin1Char('b')));
+            setField(t, "HEAD", QString(900, QLatin1Char('h')));
         });
     }
 

@@ -27,7 +27,6 @@ void unbuiltCommand(const char *form, const char *handler)
         unbuiltCommand(#Form, #handler);                                                           \
     }
 
-MIROBEL_UNBUILT(TContactsForm, ContactsReportButtonClick)
 MIROBEL_UNBUILT(TContactsForm, CreateMeetButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsHPhone1DialButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsHPhone2DialButtonClick)
@@ -36,9 +35,6 @@ MIROBEL_UNBUILT(TContactsForm, ContactsCPhone2DialButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsPPhoneDialButtonClick)
 MIROBEL_UNBUILT(TContactsForm, EMailToMailWindow)
 MIROBEL_UNBUILT(TContactsForm, PEMailToMailWindow)
-
-MIROBEL_UNBUILT(TCalendarForm, CalendarScheduleReportButtonClick)
-MIROBEL_UNBUILT(TCalendarForm, CalendarToDoReportButtonClick)
 
 MIROBEL_UNBUILT(TCallsForm, CallsDialerGoButtonClick)
 MIROBEL_UNBUILT(TCallsForm, CallsDialerOuterButtonClick)

@@ -9,6 +9,8 @@
 #include "mirobel/records/dayselector.h"
 #include "mirobel/records/recordgrid.h"
 #include "mirobel/records/recordwindow.h"
+#include "mirobel/records/schedreport.h"
+#include "mirobel/records/todoreport.h"
 #include "mirobel/statusbar.h"
 #include "mirobel/tables.h"
 #include "platform/data/clientdataset.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/helpkey.h"
 #include "platform/ui/imagelist.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/report.h"
 #include "platform/ui/spinedit.h"
 
 #include <QAction>
@@ -1116,6 +1119,18 @@ void TCalendarForm::CalendarToDoMoveButtonClick()
 void TCalendarForm::CalendarScheduleMoveButtonClick()
 {
     move(schedule());
+}
+
+// --- Printing ---
+
+void TCalendarForm::CalendarToDoReportButtonClick()
+{
+    cToDoreportForm->CToDoQuickRep->Print();
+}
+
+void TCalendarForm::CalendarScheduleReportButtonClick()
+{
+    CSchedreportForm->CScheduleQuickRep->Print();
 }
 
 } // namespace mirobel

@@ -1,10 +1,10 @@
 #include "mirobel/records/calendardialog.h"
 
 #include "mirobel/records/calendarchild.h"
+#include "platform/ui/bevelpanel.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
-#include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -24,18 +24,25 @@ QVBoxLayout *setUpCalendarDialog(QDialog *dialog, const char *name, const QStrin
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint);
     auto *layout = new QVBoxLayout(dialog);
+    addDialogHeading(layout, heading, dialog);
+    // A dialog border: the size follows the contents and cannot be changed.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    return layout;
+}
+
+void addDialogHeading(QVBoxLayout *layout, const QString &heading, QDialog *dialog)
+{
     auto *label = new QLabel(heading, dialog);
+    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setBold(true);
     font.setPixelSize(HeadingPixels);
     label->setFont(font);
-    auto *line = new QFrame(dialog);
-    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    auto *line = new platform::ui::BevelPanel(dialog);
+    line->setBevelOuter(platform::ui::Bevel::Lowered);
+    line->setFixedHeight(2);
     layout->addWidget(label);
     layout->addWidget(line);
-    // A dialog border: the size follows the contents and cannot be changed.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    return layout;
 }
 
 QDate selectedDay()

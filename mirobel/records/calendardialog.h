@@ -8,7 +8,6 @@
 #include <QString>
 
 class QDialog;
-class QLabel;
 class QVBoxLayout;
 
 namespace mirobel::records {
@@ -16,6 +15,9 @@ namespace mirobel::records {
 // Sets the dialog's border and caption and gives it its layout, which starts with the heading.
 QVBoxLayout *setUpCalendarDialog(QDialog *dialog, const char *name, const QString &caption,
                                  const QString &heading);
+
+// A bold heading over a bevel line, added to the layout of a part of the dialog.
+void addDialogHeading(QVBoxLayout *layout, const QString &heading, QDialog *dialog);
 
 // The date of the Calendar window's month selector.
 QDate selectedDay();

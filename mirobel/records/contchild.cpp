@@ -3,6 +3,7 @@
 #include "mirobel/component.h"
 #include "mirobel/main.h"
 #include "mirobel/records/contmovefrm.h"
+#include "mirobel/records/contreport.h"
 #include "mirobel/records/recordgrid.h"
 #include "mirobel/records/recordwindow.h"
 #include "mirobel/records/vindexbar.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/helpkey.h"
 #include "platform/ui/imagelist.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/report.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -842,6 +844,11 @@ void TContactsForm::ContactsURLButtonClick()
     // Without a registered browser the command does nothing.
     if (platform::os::shell::canOpenAddresses())
         platform::os::shell::openWebAddress(fieldText("URL"));
+}
+
+void TContactsForm::ContactsReportButtonClick()
+{
+    ReportForm->ContactsQRep->Print();
 }
 
 MIROBEL_PANE_HANDLER_DEFINITIONS(TContactsForm, ContactsNotesPane, ContactsNotes,

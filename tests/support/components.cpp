@@ -14,10 +14,13 @@ void failAndThrow(const QString &message)
 
 namespace {
 
-// The control a focus widget belongs to: itself or its nearest named ancestor (Qt names the
-// widgets it makes inside its own controls "qt_...").
+// The control a focus widget belongs to: the control it takes the focus for (as its focus
+// proxy), else itself or its nearest named ancestor (Qt names the widgets it makes inside its
+// own controls "qt_...").
 QString controlName(const QWidget *widget)
 {
+    while (widget->parentWidget() && widget->parentWidget()->focusProxy() == widget)
+        widget = widget->parentWidget();
     for (; widget; widget = widget->parentWidget())
         if (!widget->objectName().isEmpty() && !widget->objectName().startsWith("qt_"))
             return widget->objectName();

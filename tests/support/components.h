@@ -42,7 +42,7 @@ template <typename T = QWidget> T *findWindow(const QString &name)
 
 // The controls of a window in the order the Tab key visits them, by objectName, starting with
 // the first one in the window's focus chain. A widget made inside a named control (the edit of
-// a spin box) counts as that control.
+// a spin box), or one that takes the focus for it, counts as that control.
 QStringList tabOrder(const QWidget *window);
 
 } // namespace testsupport
