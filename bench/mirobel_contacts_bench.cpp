@@ -4,7 +4,7 @@
 // renumbers every contact after it, and moving 1,000 selected contacts through the dialog.
 
 #include "bench/benchmain.h"
-#include "bench/programdata.h"
+#include "bench/programfolder.h"
 #include "mirobel/main.h"
 #include "mirobel/records/contchild.h"
 #include "mirobel/records/contmovefrm.h"
@@ -48,7 +48,7 @@ QByteArray folderFile()
     return file;
 }
 
-using benchdata::set;
+using benchsupport::setField;
 
 // The program's data folder with the contacts and their folders, and the main program in this
 // process over it; made once.
@@ -61,16 +61,15 @@ struct Program
     {
         platform::os::codepage::setAnsiCodePage(1251);
         const QString base = dir.path();
-        benchdata::writeMainKey(base);
-        for (int i = 0; i < int(tables::all().size()); ++i)
-            benchdata::generate(base, i, i == 0 ? Contacts : 0, [](ClientDataSet &t, int row) {
-                set(t, "NAME", QStringLiteral("Contact %1").arg((row * 7919) % Contacts));
-                set(t, "COMPANY", QStringLiteral("Company %1").arg(row % 977));
-                set(t, "H_PHONE1", QStringLiteral("(495)%1").arg(1000000 + row));
-                set(t, "EMAIL", QStringLiteral("contact%1@example.org").arg(row));
-                set(t, "BIRTHDAY", QDate(1950, 1, 1).addDays(row % 20000));
-                set(t, "FOLDER", 1 + row % Folders);
-            });
+        benchsupport::stageProgramFolder(base);
+        benchsupport::generateTable(base, 0, Contacts, [](ClientDataSet &t, int row) {
+            setField(t, "NAME", QStringLiteral("Contact %1").arg((row * 7919) % Contacts));
+            setField(t, "COMPANY", QStringLiteral("Company %1").arg(row % 977));
+            setField(t, "H_PHONE1", QStringLiteral("(495)%1").arg(1000000 + row));
+            setField(t, "EMAIL", QStringLiteral("contact%1@example.org").arg(row));
+            setField(t, "BIRTHDAY", QDate(1950, 1, 1).addDays(row % 20000));
+            setField(t, "FOLDER", 1 + row % Folders);
+        });
         contactsFile = tables::dataFilePath(base, "contacts.dat");
         QFile fld(tables::dataFilePath(base, "contacts.fld"));
         fld.open(QIODevice::WriteOnly);

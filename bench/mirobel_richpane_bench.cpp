@@ -3,7 +3,7 @@
 // a keystroke in it, its post, Save as and Open of a 1 MB document.
 
 #include "bench/benchmain.h"
-#include "bench/programdata.h"
+#include "bench/programfolder.h"
 #include "mirobel/main.h"
 #include "mirobel/records/noteschild.h"
 #include "mirobel/records/richpane.h"
@@ -78,8 +78,8 @@ struct Folder
         file.write(document(1 << 20));
         file.close();
 
-        qputenv("XDG_RUNTIME_DIR", base.toUtf8());
-        platform::registry::Registry key(benchdata::writeMainKey(base));
+        benchsupport::stageProgramFolder(base);
+        platform::registry::Registry key;
         key.openKey(QLatin1String(SettingsKey), false);
         key.writeBool("Splash", false);
         createWindows(false);

@@ -68,6 +68,7 @@ TMainForm::TMainForm(const QStringList &commandLine, QWidget *parent)
     FirstActivation = true;
     MinimizeToTray = false;
     connectGuarded(&Application(), &TApplication::OnHint, this, &TMainForm::AppHint);
+    Application().setMainForm(this);
     connectGuarded(&Application(), &TApplication::OnMinimize, this, &TMainForm::AppMinimize);
     ClipboardMonitor = new platform::ui::ClipboardMonitor(this);
     ClipboardMonitor->setObjectName("ClipboardMonitor");

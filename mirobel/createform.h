@@ -4,7 +4,11 @@
 // body runs (code reached from the constructor may already use it), and is null again when the
 // constructor throws.
 
+#include <QApplication>
+#include <QWidget>
+
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace mirobel {
@@ -23,11 +27,18 @@ template <typename Form, typename... Args> Form *createForm(Form *&global, Args 
     return global;
 }
 
-// Frees a window made by createForm and nulls its global.
+// Frees a window made by createForm and nulls its global. A window holding the focus lets go of
+// it first: taken apart, it would hand the focus from a part going to a part still there, whose
+// handlers then run on the half-destroyed window.
 template <typename Form> void freeForm(Form *&global)
 {
     Form *form = global;
     global = nullptr;
+    if constexpr (std::is_base_of_v<QWidget, Form>) {
+        if (QWidget *focus = QApplication::focusWidget();
+            form && focus && (focus == form || form->isAncestorOf(focus)))
+            focus->clearFocus();
+    }
     delete form;
 }
 

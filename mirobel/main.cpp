@@ -33,6 +33,7 @@
 #include "platform/ui/printer.h"
 #include "platform/ui/prioritymarks.h"
 #include "platform/ui/programicon.h"
+#include "platform/ui/systemtray.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,6 +95,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     connectHandlers();
     UpdateMessage = platform::os::registerWindowMessage(QStringLiteral("MRL_UPNOTIFY"));
     connectGuarded(&Application(), &TApplication::OnHint, this, &TMainForm::AppHint);
+    Application().setMainForm(this);
     connectGuarded(&Application(), &TApplication::OnMinimize, this, &TMainForm::AppMinimize);
     ScrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     RulerScale = 4.0f / 3.0f;
@@ -403,6 +405,8 @@ void TMainForm::SaveLayout(platform::registry::Registry *batch)
 
 void TMainForm::FormClose()
 {
+    // What was typed into a grid cell goes into its table first.
+    commitCellEditors(this);
     for (DataSet *table : {ContactsTable, NotesTable, CalendarToDoTable, CalendarScheduleTable,
                            MailTable, CallsTable}) {
         if (table->editing())
@@ -445,11 +449,16 @@ void TMainForm::FormClose()
     settings.commitBatch();
 }
 
+bool TMainForm::saveAll()
+{
+    return guard([this] { FormClose(); });
+}
+
 bool TMainForm::closeSequence()
 {
     if (m_closed)
         return true;
-    if (!guard([this] { FormClose(); }))
+    if (!saveAll())
         return false;
     m_closed = true;
     return true;
@@ -477,7 +486,7 @@ void TMainForm::AppHint()
 void TMainForm::AppMinimize()
 {
     // Hiding the window only makes sense where a notification area can bring it back.
-    if (!MinimizeToTray || !QSystemTrayIcon::isSystemTrayAvailable())
+    if (!MinimizeToTray || !systemTrayAvailable())
         return;
     hide();
     MrlTrayIcon->show();

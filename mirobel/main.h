@@ -133,8 +133,9 @@ public:
     bool ClipboardHasRichText = false, ClipboardHasText = false;
 
     // --- Handlers ---
-    // The close sequence: posts, the six tables, the folder trees, the broadcast, the
-    // settings. Throws when a pending edit cannot be posted (nothing is written then).
+    // The close sequence: the grids' open cell editors, posts, the six tables, the folder
+    // trees, the broadcast, the settings. Throws when a typed cell or a pending edit cannot be
+    // posted (nothing is written then).
     void FormClose();
     void AppHint();
     void AppMinimize();
@@ -201,8 +202,11 @@ public:
     // window sets its command state and, when it is the active window, its status line.
     void recordsReplaced(DataSet *table);
 
-    // Runs the close sequence unless it has run; returns false when it was refused (a pending
-    // edit could not be posted). Every way of ending the program comes through here.
+    // Runs the close sequence (FormClose) inside the error guard; returns false when it was
+    // refused (a pending edit could not be posted). The program goes on either way.
+    bool saveAll();
+    // Runs the close sequence unless the program has closed; returns false when it was refused.
+    // Every way of ending the program comes through here.
     bool closeSequence();
 
 protected:

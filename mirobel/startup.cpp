@@ -69,12 +69,16 @@ void freeWindows()
     freeForm(SplashForm);
 }
 
+void saveForSession()
+{
+    if (MainForm)
+        MainForm->saveAll();
+}
+
 void closeOnSessionEnd(QApplication &app)
 {
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager &) {
-        if (MainForm)
-            MainForm->closeSequence();
-    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [](QSessionManager &) { saveForSession(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] {
         if (MainForm)
             MainForm->closeSequence();

@@ -17,8 +17,13 @@ void createWindows(bool splash);
 // Frees every window of the run and nulls the globals.
 void freeWindows();
 
-// The desktop session ending, or the application quitting by any other road, runs the main
-// window's close sequence before the windows go.
+// The desktop's session save (before a logout, which the user may still cancel, or a save of
+// the session alone): the main window's whole close sequence, with the program going on.
+// A later save or close runs the whole sequence again and writes what changed since.
+void saveForSession();
+
+// The desktop's session save runs saveForSession(); the application quitting by any road runs
+// the main window's close sequence before the windows go.
 void closeOnSessionEnd(QApplication &app);
 
 } // namespace mirobel

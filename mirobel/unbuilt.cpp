@@ -27,7 +27,6 @@ void unbuiltCommand(const char *form, const char *handler)
         unbuiltCommand(#Form, #handler);                                                           \
     }
 
-MIROBEL_UNBUILT(TContactsForm, CreateMeetButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsHPhone1DialButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsHPhone2DialButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsCPhone1DialButtonClick)

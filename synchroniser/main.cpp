@@ -89,6 +89,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent)
     setupUi();
     setupTray();
     // 1. Minimising applies the edits as OK does.
+    platform::ui::Application().setMainForm(this);
     connectGuarded(&platform::ui::Application(), &platform::ui::TApplication::OnMinimize, this,
                    &TMainForm::OKButtonClick);
     Host = QString::fromLatin1(platform::net::TimeServerPresets[0]);

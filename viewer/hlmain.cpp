@@ -87,6 +87,7 @@ THLForm::THLForm(QWidget *parent) : QWidget(parent)
     setupUi();
     // 1.
     DataPath.clear();
+    platform::ui::Application().setMainForm(this);
     connectGuarded(&platform::ui::Application(), &platform::ui::TApplication::OnMinimize, this,
                    &THLForm::HLCloseButtonClick);
     connectGuarded(&platform::os::Broadcast::instance(), &platform::os::Broadcast::received, this,

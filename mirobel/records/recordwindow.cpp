@@ -12,7 +12,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QHBoxLayout>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -114,6 +114,26 @@ private:
     std::optional<bool> m_restore;
 };
 
+bool holds(const QLayout *layout, const QWidget *widget)
+{
+    if (layout->indexOf(widget) >= 0)
+        return true;
+    for (int i = 0; i < layout->count(); ++i)
+        if (const QLayout *inner = layout->itemAt(i)->layout(); inner && holds(inner, widget))
+            return true;
+    return false;
+}
+
+// A component without a place in the window's layout stands for a control that is not built
+// yet: it would show as a bare button over the window's top-left corner.
+void hideUnplaced(QWidget *form)
+{
+    const QLayout *layout = form->layout();
+    for (QWidget *child : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && !(layout && holds(layout, child)))
+            child->hide();
+}
+
 // The main window's top menu, mode item and tool button of each record window, in the order
 // of RecordKind.
 struct ModeControls
@@ -138,6 +158,7 @@ std::array<ModeControls, 5> modeControlsByKind()
 QMdiSubWindow *placeRecordWindow(QWidget *form, const QSize &designSize, int state,
                                  const QRect &bounds, std::function<void()> activate)
 {
+    hideUnplaced(form);
     QMdiArea *area = MainForm->MainMdiArea;
     const KeepStoredStates keep(area);
     QMdiSubWindow *window = area->addSubWindow(form);

@@ -15,6 +15,9 @@
 // - updateCommandState() alone decides which of its commands are enabled (its buttons and items
 //   and the main menu's items for it) from its tables, selection and the clipboard; the
 //   main window's table events, its clipboard handler and the window's activation call it.
+// - a component shows once the window's layout holds it: the buttons of commands not built
+//   yet are made (the command tables and tests reach them) but given no place, and the frame
+//   keeps every component of the window that its layout does not hold hidden.
 
 #include "mirobel/settings.h"
 
@@ -54,11 +57,11 @@ enum class RecordKind
     Calls
 };
 
-// Puts the form into the main window's multiple-document area, visible, at its designed size,
-// and applies the stored placement: state 0 normal with the given bounds, 1 minimised,
-// 2 maximised, any other value leaves the designed size at the position the area chooses.
-// From then on closing the window minimises it, and each activation of the window runs
-// `activate` (inside the error guard).
+// Puts the form into the main window's multiple-document area, visible, at its designed size
+// with the components its layout does not hold hidden, and applies the stored placement: state 0
+// normal with the given bounds, 1 minimised, 2 maximised, any other value leaves the designed size
+// at the position the area chooses. From then on closing the window minimises it, and each
+// activation of the window runs `activate` (inside the error guard).
 QMdiSubWindow *placeRecordWindow(QWidget *form, const QSize &designSize, int state,
                                  const QRect &bounds, std::function<void()> activate);
 

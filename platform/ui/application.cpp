@@ -35,6 +35,16 @@ void TApplication::setHint(const QString &hint)
     emit OnHint();
 }
 
+QWidget *TApplication::mainForm() const
+{
+    return m_mainForm;
+}
+
+void TApplication::setMainForm(QWidget *form)
+{
+    m_mainForm = form;
+}
+
 void TApplication::ShowException(const QString &text)
 {
     messageBox(text, Title, MB_OK | MB_ICONSTOP);
@@ -64,9 +74,8 @@ bool TApplication::eventFilter(QObject *watched, QEvent *event)
         setHint(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     case QEvent::WindowStateChange: {
-        auto *widget = qobject_cast<QWidget *>(watched);
         const auto *change = static_cast<QWindowStateChangeEvent *>(event);
-        if (widget && widget->isWindow() && widget->isMinimized() &&
+        if (m_mainForm && watched == m_mainForm && m_mainForm->isMinimized() &&
             !(change->oldState() & Qt::WindowMinimized))
             emit OnMinimize();
         break;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The application object of each program: its title (the caption of every box the program
-// shows for itself, and of the default error box), its help file, the hint and minimise
-// events the main windows listen to, and the default error box.
+// shows for itself, and of the default error box), its help file, its main window, the hint
+// and minimise events the main windows listen to, and the default error box.
 
 #include <QObject>
 #include <QPointer>
@@ -32,6 +32,11 @@ public:
     // Changes the hint and raises OnHint when it differs.
     void setHint(const QString &hint);
 
+    // The program's main window, which its constructor names: minimising it minimises the
+    // application (OnMinimize). Null until then and once it is gone.
+    QWidget *mainForm() const;
+    void setMainForm(QWidget *form);
+
     // The default error box: the text, titled with Title, stop icon, OK.
     void ShowException(const QString &text);
     void ShowException(const std::exception &error);
@@ -43,7 +48,7 @@ public:
 
 signals:
     void OnHint();
-    // A top-level window of the program was minimised.
+    // The main window was minimised; other windows of the program minimise on their own.
     void OnMinimize();
 
 protected:
@@ -52,6 +57,7 @@ protected:
 private:
     explicit TApplication(QObject *parent);
     QString m_hint;
+    QPointer<QWidget> m_mainForm;
 };
 
 // On a termination signal (SIGTERM, SIGINT, SIGHUP): close the window (its close handler

@@ -262,17 +262,14 @@ public:
         // than through the model so that a refused edit or value shows its error.
         Q_UNUSED(model);
         auto *edit = static_cast<QLineEdit *>(editor);
-        ClientDataSet *ds = m_grid->dataSet();
-        Field *field = m_grid->columnField(index.column());
-        if (!edit->isModified() || !ds || !field || !m_grid->editingAllowed())
+        if (!edit->isModified() || !m_grid->cellWritable(index.column()))
             return;
-        // Taken first: entering edit state refreshes the row, and with it this editor.
+        // Taken first: moving to the row and entering edit state refresh it, and with it this
+        // editor.
         const QString text = edit->text();
         guard([&] {
-            if (!m_grid->moveTo(index.row()))
-                return;
-            ds->edit();
-            field->setAsString(text);
+            if (m_grid->moveTo(index.row()))
+                m_grid->writeCell(index.column(), text);
         });
     }
 
@@ -457,6 +454,46 @@ void DBGrid::closeActiveEditor()
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
+bool DBGrid::cellWritable(int column) const
+{
+    return dataSet() && columnField(column) && editingAllowed();
+}
+
+void DBGrid::writeCell(int column, const QString &text)
+{
+    dataSet()->edit();
+    columnField(column)->setAsString(text);
+}
+
+void DBGrid::commitEditor()
+{
+    if (state() != EditingState)
+        return;
+    const QModelIndex index = currentIndex();
+    auto *edit = qobject_cast<QLineEdit *>(indexWidget(index));
+    if (!edit)
+        return;
+    // The editor stands on the current row: moving off its cell closes it.
+    if (edit->isModified() && cellWritable(index.column())) {
+        const QString text = edit->text();
+        try {
+            writeCell(index.column(), text);
+        } catch (...) {
+            // Entering edit state refreshed the editor: the text goes back for the user to mend.
+            edit->setText(text);
+            edit->setModified(true);
+            throw;
+        }
+    }
+    closeEditor(edit, QAbstractItemDelegate::NoHint);
+}
+
+void commitCellEditors(const QWidget *window)
+{
+    for (DBGrid *grid : window->findChildren<DBGrid *>())
+        grid->commitEditor();
+}
+
 bool DBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     if (trigger != NoEditTriggers && trigger != CurrentChanged && !editingAllowed())
@@ -562,6 +599,7 @@ void DBGrid::clearSelectedRows()
 
 void DBGrid::refreshSelectedRows()
 {
+    commitEditor();
     ClientDataSet *ds = dataSet();
     if (ds && ds->active())
         ds->checkBrowseMode();

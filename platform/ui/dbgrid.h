@@ -110,6 +110,10 @@ public:
     void setTitleButtons(bool on) { m_titleButtons = on; }
     // Whether a cell can be edited in place now.
     bool editingAllowed() const;
+    // Writes what the open cell editor holds into its field, as leaving the cell does (the row
+    // enters edit state), and closes the editor; nothing for an unchanged editor. Throws what
+    // the data set refuses, the editor staying open with the text.
+    void commitEditor();
 
     // --- Selected rows (bookmarks, in the order they were selected) ---
     const QList<data::Bookmark> &selectedRows() const { return m_selected; }
@@ -117,8 +121,9 @@ public:
     bool isRowSelected(const data::Bookmark &bookmark) const;
     void setRowSelected(const data::Bookmark &bookmark, bool on);
     void clearSelectedRows();
-    // Settles a pending edit the way the data set's browse-mode check does (may throw), then
-    // drops the rows that no longer exist or left the view.
+    // Commits the open cell editor and settles a pending edit the way the data set's
+    // browse-mode check does (may throw), then drops the rows that no longer exist or left the
+    // view.
     void refreshSelectedRows();
 
     // --- Titles ---
@@ -163,6 +168,10 @@ private:
     friend class GridHeader;
 
     bool runKeyHook(QKeyEvent *event);
+    // Whether an edited cell of the column has a field to take its text now.
+    bool cellWritable(int column) const;
+    // The current row takes the text into the column's field, entering edit state first.
+    void writeCell(int column, const QString &text);
     // Moves the data set's cursor to a row of the view; false when a pending edit was refused.
     bool moveTo(int row);
     void applyColumns();
@@ -194,5 +203,9 @@ private:
     // The in-place editor is giving the focus back to the grid.
     bool m_editorHandsFocusBack = false;
 };
+
+// Every grid of the window commits its open cell editor (DBGrid::commitEditor): before a
+// table is saved, what was typed into a cell is in it. Throws the first refusal.
+void commitCellEditors(const QWidget *window);
 
 } // namespace platform::ui

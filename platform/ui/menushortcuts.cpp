@@ -62,11 +62,10 @@ QAction *MenuShortcuts::itemFor(const QKeySequence &key) const
         return nullptr;
     QAction *found = nullptr;
     walk(m_menuBar->actions(), true, [&](QAction *action, bool usable) {
-        if (!action->shortcuts().contains(key))
-            return false;
-        if (usable && action->isEnabled() && action->isVisible())
+        if (usable && action->isEnabled() && action->isVisible() &&
+            action->shortcuts().contains(key))
             found = action;
-        return true; // only the first item with the key counts
+        return found != nullptr;
     });
     return found;
 }

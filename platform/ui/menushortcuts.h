@@ -1,9 +1,10 @@
 #pragma once
 
-// The shortcuts of a main menu, looked up the way the desktop's menus do: a key goes to the
-// first item that carries it, in menu order, and does nothing when that item, or a menu above
-// it, is disabled or hidden. Several items may share a key (the first one wins), which Qt's
-// own shortcut map treats as ambiguous and drops.
+// The shortcuts of a main menu. Several items may share a key (the Move items of each window's
+// menu), which Qt's own shortcut map treats as ambiguous and drops: here a key goes to the
+// first item in menu order that carries it and can run now (it and every menu above it enabled
+// and shown), so the menu that is switched on has the key; it does nothing when no such item
+// carries it.
 //
 // The keys work in the given windows while no pop-up or modal dialog is up, also while a text
 // editor has the focus: the menu has the key first, as the desktop's menus do. The items keep
@@ -32,8 +33,8 @@ public:
     // Another window whose keys reach the menu (a tool window of the program).
     void addWindow(QWidget *window);
 
-    // The item a key goes to: the first with the key in menu order; null when there is none or
-    // when it or a menu above it is disabled or hidden.
+    // The item a key goes to: the first in menu order with the key that is enabled and shown,
+    // under menus that are; null when there is none.
     QAction *itemFor(const QKeySequence &key) const;
 
     // Limits the shortcuts of every item to its own open menu (call after the menus are built).

@@ -15,11 +15,13 @@
 #include "mirobel/splash.h"
 #include "mirobel/startup.h"
 #include "mirobel/statusbar.h"
+#include "mirobel/tzfrm.h"
 #include "platform/data/clientdataset.h"
 #include "platform/os/broadcast.h"
 #include "platform/richtext/richedit.h"
 #include "platform/richtext/ruler.h"
 #include "platform/ui/application.h"
+#include "platform/ui/systemtray.h"
 #include "tests/mirobel/mirobelfixture.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempfolders.h"
@@ -478,6 +480,33 @@ TEST_F(MainFormTest, MinimiseToTrayKeepsTheWindowWhenThereIsNoNotificationArea)
     EXPECT_FALSE(MainForm->MrlTrayIcon->isVisible());
 }
 
+TEST_F(MainFormTest, OnlyTheMainWindowsOwnMinimisingHidesItInTheTray)
+{
+    start();
+    struct TrayShown
+    {
+        platform::ui::SystemTrayCheck before =
+            platform::ui::setSystemTrayCheck([] { return true; });
+        ~TrayShown() { platform::ui::setSystemTrayCheck(before); }
+    } tray;
+    MainForm->MinimizeToTray = true;
+    calcForm->show();
+    MainForm->MMTZItemClick();
+    ASSERT_NE(TZForm, nullptr);
+    for (QWidget *other : {static_cast<QWidget *>(calcForm), static_cast<QWidget *>(TZForm)}) {
+        SCOPED_TRACE(other->objectName().toStdString());
+        other->setWindowState(Qt::WindowMinimized); // as the desktop minimises it
+        EXPECT_TRUE(MainForm->isVisible());
+        EXPECT_FALSE(MainForm->MrlTrayIcon->isVisible());
+    }
+
+    MainForm->setWindowState(MainForm->windowState() | Qt::WindowMinimized);
+    EXPECT_FALSE(MainForm->isVisible());
+    EXPECT_TRUE(MainForm->MrlTrayIcon->isVisible());
+    MainForm->MrlTrayIconDblClick();
+    EXPECT_TRUE(MainForm->isVisible());
+}
+
 TEST_F(MainFormTest, OpenFromTheTrayRestoresTheStateTheWindowWasMinimisedFrom)
 {
     start();
@@ -510,6 +539,46 @@ TEST_F(MainFormTest, TrayExitWhileHiddenRunsTheWholeClose)
     QFile::remove(data("notes.fld"));
     EXPECT_TRUE(MainForm->closeSequence());
     EXPECT_FALSE(QFile::exists(data("notes.fld")));
+}
+
+TEST_F(MainFormTest, SessionSavesWriteEverythingAndLeaveLaterClosesTheirWholeSequence)
+{
+    start();
+    auto subjectsInFile = [&] {
+        ClientDataSet notes;
+        tables::defineNotes(notes);
+        notes.loadFromFile(data("notes.dat"));
+        QStringList subjects;
+        for (int row = 0; row < notes.recordCount(); ++row)
+            subjects << notes.valueAt(row, notes.fieldByName("SUBJECT")->index()).toString();
+        subjects.sort();
+        return subjects;
+    };
+    auto addNote = [&](const QString &subject) {
+        appendRow(MainForm->NotesTable,
+                  [&](ClientDataSet *t) { t->fieldByName("SUBJECT")->setAsString(subject); });
+    };
+
+    addNote("1 before the logout");
+    saveForSession();
+    EXPECT_EQ(subjectsInFile(), QStringList({"1 before the logout"}));
+    EXPECT_TRUE(registryFile.contents().contains("\"CWinState\""));
+    EXPECT_TRUE(MainForm->isVisible()) << "the program goes on";
+
+    // The logout was cancelled and the work goes on: a second save, then the close, each
+    // write what changed since.
+    addNote("2 after the cancelled logout");
+    MainForm->SSIndex = "INDEX_TIMEDESC";
+    saveForSession();
+    EXPECT_EQ(subjectsInFile(),
+              QStringList({"1 before the logout", "2 after the cancelled logout"}));
+    EXPECT_TRUE(registryFile.contents().contains("\"SSIndex\"=\"INDEX_TIMEDESC\""));
+    addNote("3 before the exit");
+    QFile::remove(data("notes.fld"));
+    EXPECT_TRUE(MainForm->close());
+    EXPECT_EQ(subjectsInFile().size(), 3);
+    EXPECT_EQ(readFile(data("notes.fld")), "All\r\n");
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 TEST_F(MainFormTest, StoredPlacementIsAppliedOnlyForANormalWindow)

@@ -634,89 +634,105 @@ TEST_F(MainMenuTest, CtrlAShowsTheCalculatorWithMarkAndButtonAndItsCloseBoxOnlyH
 
 // --- Shortcuts ---
 
-TEST_F(MainMenuTest, ASharedShortcutGoesToTheFirstItemAndNowhereWhenItsMenuIsOff)
+TEST_F(MainMenuTest, ASharedShortcutRunsTheFirstEnabledItemOfTheActiveWindowsMenu)
 {
-    QTextEdit *editor = CallsForm->CallsDialerNoteMemo;
-    editor->setFocus(); // the Calls window is the active one from here on
-    auto menus = [](bool contacts, bool notes, bool calendar) {
-        MainForm->MMContactsItem->setEnabled(contacts);
-        MainForm->MMNotesItem->setEnabled(notes);
-        MainForm->MMCalendarItem->setEnabled(calendar);
-    };
     struct Case
     {
         const char *what;
-        bool contacts, notes, calendar;
+        void (TMainForm::*mode)(); // brings the window to the front, which switches the menus
+        QWidget *keysIn;           // a widget of that window
+        std::vector<QAction *> on, off;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         QStringList reached;
     };
-    MainForm->MMMoveContItem->setEnabled(true);
-    MainForm->MMMoveToDo->setEnabled(true);
-    MainForm->MMRepToDo->setEnabled(true);
-    MainForm->MMCCreateBookmarkItem->setEnabled(true);
-    MainForm->MMNCreateBookmarkItem->setEnabled(true);
-    MainForm->MMRepSchedule->setEnabled(false); // a recurring row is current
+    TMainForm *m = MainForm;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
     const Case cases[] = {
-        {"Contacts active: its Move",
-         true,
-         false,
-         false,
+        {"Contacts: its Move",
+         &TMainForm::MMContactsModeItemClick,
+         ContactsForm->ContactsDBGrid,
+         {m->MMMoveContItem, m->MMMoveNoteItem},
+         {},
          Qt::Key_M,
-         Qt::ControlModifier,
+         ctrl,
          {"ContMoveContButtonClick"}},
-        {"Notes active: the first Move is off",
-         false,
-         true,
-         false,
+        {"Notes: its Move, not the one of the menu that is off",
+         &TMainForm::MMNotesModeItemClick,
+         NotesForm->NotesDBGrid,
+         {m->MMMoveContItem, m->MMMoveNoteItem},
+         {},
          Qt::Key_M,
-         Qt::ControlModifier,
-         {}},
-        {"Calendar active: the first Move is off",
-         false,
-         false,
-         true,
+         ctrl,
+         {"NotesMoveNoteButtonClick"}},
+        {"Notes: its bookmarks",
+         &TMainForm::MMNotesModeItemClick,
+         NotesForm->NotesDBGrid,
+         {m->MMCCreateBookmarkItem, m->MMNCreateBookmarkItem},
+         {},
+         Qt::Key_F1,
+         shift,
+         {"NotesCreateBookmarkButtonClick"}},
+        {"Notes: its Move off, the others' menus off",
+         &TMainForm::MMNotesModeItemClick,
+         NotesForm->NotesDBGrid,
+         {m->MMMoveContItem, m->MMMoveSchedule},
+         {m->MMMoveNoteItem},
          Qt::Key_M,
-         Qt::ControlModifier,
+         ctrl,
          {}},
-        {"Contacts bookmark",
-         true,
-         false,
-         false,
-         Qt::Key_F1,
-         Qt::ShiftModifier,
-         {"ContactsCreateBookmarkButtonClick"}},
-        {"Notes bookmark behind the contacts one",
-         false,
-         true,
-         false,
-         Qt::Key_F1,
-         Qt::ShiftModifier,
+        {"Notes: Go to off",
+         &TMainForm::MMNotesModeItemClick,
+         NotesForm->NotesDBGrid,
+         {m->MMCGotoBookmarkItem},
+         {m->MMNGotoBookmarkItem},
+         Qt::Key_F2,
+         shift,
          {}},
-        {"Recurring: the schedule's item is off",
-         false,
-         false,
-         true,
+        {"Calendar: both Moves on, the schedule's comes first",
+         &TMainForm::MMCalendarModeItemClick,
+         CalendarForm->CalendarToDoDBGrid,
+         {m->MMMoveSchedule, m->MMMoveToDo},
+         {},
+         Qt::Key_M,
+         ctrl,
+         {"CalendarScheduleMoveButtonClick"}},
+        {"Calendar: the schedule's Move off, the to-do's",
+         &TMainForm::MMCalendarModeItemClick,
+         CalendarForm->CalendarToDoDBGrid,
+         {m->MMMoveToDo},
+         {m->MMMoveSchedule},
+         Qt::Key_M,
+         ctrl,
+         {"CalendarToDoMoveButtonClick"}},
+        {"Calendar: the schedule's Recurring off, the to-do's",
+         &TMainForm::MMCalendarModeItemClick,
+         CalendarForm->CalendarToDoDBGrid,
+         {m->MMRepToDo},
+         {m->MMRepSchedule},
          Qt::Key_R,
-         Qt::ControlModifier,
+         ctrl,
+         {"CalendarToDoRepButtonClick"}},
+        {"Calendar: both Recurrings off",
+         &TMainForm::MMCalendarModeItemClick,
+         CalendarForm->CalendarToDoDBGrid,
+         {},
+         {m->MMRepSchedule, m->MMRepToDo},
+         Qt::Key_R,
+         ctrl,
          {}},
     };
-    CommandRecorder commands;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        menus(c.contacts, c.notes, c.calendar);
-        press(editor, c.key, c.modifiers);
+        (MainForm->*c.mode)();
+        for (QAction *item : c.on)
+            item->setEnabled(true);
+        for (QAction *item : c.off)
+            item->setEnabled(false);
+        CommandRecorder commands;
+        press(c.keysIn, c.key, c.modifiers);
         EXPECT_EQ(commands.take(), c.reached);
     }
-    // The first item itself off: nothing, also with its menu on.
-    menus(true, true, true);
-    MainForm->MMMoveContItem->setEnabled(false);
-    press(editor, Qt::Key_M, Qt::ControlModifier);
-    EXPECT_EQ(commands.take(), QStringList());
-    MainForm->MMRepSchedule->setEnabled(true);
-    press(editor, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(commands.take(), QStringList({"CalendarScheduleRepButtonClick"}));
-    EXPECT_EQ(editor->toPlainText(), "") << "no key reached the editor";
 }
 
 TEST_F(MainMenuTest, MenuShortcutsWorkFromAnEditorAndTheModeKeysSwitchWindows)

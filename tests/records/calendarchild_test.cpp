@@ -892,6 +892,28 @@ TEST_F(CalendarTest, DeleteAllFinishedTakesEveryDoneEntryOfEveryDay)
     EXPECT_EQ(updatesReceived(1), 1);
 }
 
+// A subject typed into its cell and not yet left goes into the file the deletion writes.
+TEST_F(CalendarTest, DeleteAllFinishedWritesTheSubjectBeingTyped)
+{
+    add(toDo(), Today, "done", set("DONE", true));
+    add(toDo(), Today, "open");
+    MainForm->MMCalendarModeItemClick();
+    platform::ui::DBGrid *grid = form()->CalendarToDoDBGrid;
+    grid->setFocus();
+    clickCell(grid, static_cast<int>(shown(toDo()).indexOf("open")), "SUBJECT");
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "still open");
+
+    boxes.answer({platform::ui::IDYES});
+    MainForm->MMDelDoneToDo->trigger(); // from the keyboard: the cell keeps the focus
+    EXPECT_EQ(subjects(fileRows("ctodo.dat", tables::defineToDo)), QStringList({"still open"}));
+    EXPECT_EQ(shown(toDo()), QStringList({"still open"}));
+    EXPECT_EQ(updatesReceived(1), 1);
+}
+
 // The schedule viewer, a process of its own, hears the update.
 TEST_F(CalendarTest, AnotherProgramReceivesTheUpdateOfADeletion)
 {

@@ -8,12 +8,14 @@
 #include "mirobel/records/contchild.h"
 #include "mirobel/records/mailchild.h"
 #include "mirobel/records/noteschild.h"
+#include "mirobel/tables.h"
 #include "tests/records/recordsfixture.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -468,6 +470,44 @@ TEST_F(RecordGridTest, TheLastColumnFillsTheGridAsItsWidthChanges)
     QCoreApplication::processEvents();
     EXPECT_EQ(MailForm->MailDBGrid->columnWidth(2), 276);
     EXPECT_EQ(ContactsForm->ContactsDBGrid->columnWidth(11), 110);
+}
+
+TEST_F(RecordGridTest, TextTypedIntoAGridCellIsInItsTableOnceTheWindowIsLeftAndAtClose)
+{
+    start();
+    addRows(MainForm->CalendarToDoTable, 2, "SUBJECT", "Task ");
+    // The to-do grid, whose subjects are edited in place.
+    DBGrid *grid = CalendarForm->CalendarToDoDBGrid;
+    QApplication::setActiveWindow(MainForm);
+    auto type = [&](int row, const QString &text) {
+        MainForm->MMCalendarModeItemClick();
+        const int subject = grid->columnCount() - 1;
+        grid->setFocus();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, subject)).center());
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+    };
+    ClientDataSet *toDo = MainForm->CalendarToDoTable;
+
+    type(0, "Call Ann");
+    MainForm->MMNotesModeItemClick(); // another window to the front
+    EXPECT_EQ(toDo->fieldByName("SUBJECT")->asString(), "Call Ann");
+
+    type(1, "Write to Bob"); // the first row is posted on the way
+    ASSERT_TRUE(MainForm->close());
+    ClientDataSet saved;
+    tables::defineToDo(saved);
+    saved.loadFromFile(tables::dataFilePath(base.path(), "ctodo.dat"));
+    QStringList subjects;
+    for (int row = 0; row < saved.recordCount(); ++row)
+        subjects << saved.displayTextAt(row, saved.fieldByName("SUBJECT")->index());
+    subjects.sort();
+    EXPECT_EQ(subjects, QStringList({"Call Ann", "Write to Bob"}));
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <functional>
@@ -433,6 +434,68 @@ TEST_F(RecordWindowTest, NoTableEventSeesAWindowWhoseComponentsAreNotAllMade)
             EXPECT_EQ(components, built);
     }
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// The program ends with the focus anywhere in a window, e.g. on a tool button reached with Tab:
+// the focus passed on while the window is taken apart runs none of its handlers (the sanitizer
+// build sees a handler reaching into the half-destroyed window).
+TEST_F(RecordWindowTest, AWindowFreedWhileItHoldsTheFocusRunsNoHandlerOfIt)
+{
+    for (const WindowCase &window : Windows) {
+        start();
+        QApplication::setActiveWindow(MainForm);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+        QWidget *form = window.form();
+        SCOPED_TRACE(form->objectName().toStdString());
+        activate(form);
+        QWidget *focus = nullptr;
+        for (QToolButton *button : form->findChildren<QToolButton *>())
+            if (!focus && button->isVisible() && button->focusPolicy() != Qt::NoFocus &&
+                qobject_cast<QToolBar *>(button->parentWidget()))
+                focus = button;
+        if (!focus)
+            continue;
+        focus->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(focus->hasFocus());
+        freeWindows();
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(RecordWindowTest, WhatShowsInAWindowHasItsPlaceAndSomethingToShow)
+{
+    start();
+    for (const WindowCase &window : Windows) {
+        QWidget *form = window.form();
+        SCOPED_TRACE(form->objectName().toStdString());
+        ASSERT_TRUE(form->isVisible());
+        // A button shows its caption or its glyph.
+        for (const QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+            if (button->isVisible()) {
+                EXPECT_FALSE(button->text().isEmpty() && button->icon().isNull())
+                    << button->objectName().toStdString() << " is a bare button";
+            }
+        }
+        // Components that a layout places cover none of their neighbours.
+        QList<QWidget *> containers = form->findChildren<QWidget *>();
+        containers << form;
+        for (const QWidget *container : containers) {
+            if (!container->layout() || !container->isVisible())
+                continue;
+            QList<const QWidget *> shown;
+            for (const QWidget *child :
+                 container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (child->isVisible() && !child->isWindow())
+                    shown << child;
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                    EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                        << shown[i]->objectName().toStdString() << " and "
+                        << shown[j]->objectName().toStdString() << " overlap";
+                }
+            }
+        }
+    }
 }
 
 // Triggers the button or item as the user would.

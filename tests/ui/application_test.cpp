@@ -45,12 +45,20 @@ TEST(Application, HintFollowsTheStatusTipShown)
     EXPECT_TRUE(Application().Hint().isEmpty());
 }
 
-TEST(Application, MinimiseOfATopLevelWindowIsReportedOnce)
+TEST(Application, OnlyTheMainWindowsMinimisingIsReportedAndOnce)
 {
-    QWidget window;
+    QWidget window, other;
     auto *child = new QWidget(&window);
     window.show();
+    other.show();
     QSignalSpy spy(&Application(), &TApplication::OnMinimize);
+
+    // No main window yet, then another window than the main one.
+    window.setWindowState(Qt::WindowMinimized);
+    window.setWindowState(Qt::WindowNoState);
+    Application().setMainForm(&window);
+    other.setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(spy.count(), 0);
 
     window.setWindowState(Qt::WindowMinimized);
     EXPECT_EQ(spy.count(), 1);
@@ -62,6 +70,7 @@ TEST(Application, MinimiseOfATopLevelWindowIsReportedOnce)
     window.setWindowState(Qt::WindowNoState);
     window.setWindowState(Qt::WindowMinimized);
     EXPECT_EQ(spy.count(), 2);
+    Application().setMainForm(nullptr);
 }
 
 TEST(Application, RunShowsAStartUpErrorAndEnds)

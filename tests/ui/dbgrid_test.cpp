@@ -519,6 +519,47 @@ TEST(DBGrid, InPlaceEditPostsThroughTheDataSet)
     EXPECT_EQ(f.beforeEdits, 2);
 }
 
+TEST(DBGrid, TextTypedIntoACellReachesTheTableBeforeItIsSaved)
+{
+    GridFixture f;
+    auto type = [&](int row, int column, const QString &text) {
+        f.click(row, {}, column);
+        f.key(Qt::Key_F2);
+        ASSERT_TRUE(f.editing());
+        f.editor()->selectAll();
+        QTest::keyClicks(f.editor(), text);
+    };
+    Field *subject = f.table.fieldByName(QStringLiteral("SUBJECT"));
+
+    // As a command that acts on the selected rows settles them: posted.
+    f.grid.setMultiSelect(true);
+    type(1, 0, QStringLiteral("Avocado"));
+    f.grid.refreshSelectedRows();
+    EXPECT_FALSE(f.editing());
+    EXPECT_EQ(f.table.state(), DataSetState::Browse);
+    EXPECT_EQ(f.beforePosts, 1);
+    EXPECT_EQ(f.subjectAt(1), QStringLiteral("Avocado"));
+
+    // Committed alone, the row waits in edit state for its post; an unchanged editor starts
+    // no edit.
+    type(2, 0, QStringLiteral("Blueberry"));
+    f.grid.commitEditor();
+    EXPECT_FALSE(f.editing());
+    EXPECT_EQ(f.table.state(), DataSetState::Edit);
+    EXPECT_EQ(subject->asString(), QStringLiteral("Blueberry"));
+    f.table.post();
+    f.key(Qt::Key_F2);
+    f.grid.commitEditor();
+    EXPECT_FALSE(f.editing());
+    EXPECT_EQ(f.table.state(), DataSetState::Browse);
+
+    // A text its field refuses is thrown, and stays in its editor.
+    type(0, 1, QStringLiteral("abc"));
+    EXPECT_THROW(f.grid.commitEditor(), std::exception);
+    ASSERT_TRUE(f.editing());
+    EXPECT_EQ(f.editor()->text(), QStringLiteral("abc"));
+}
+
 TEST(DBGrid, RefusedValuesAndPostsShowTheirErrorAndKeepTheRow)
 {
     GridFixture f;
