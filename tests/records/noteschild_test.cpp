@@ -181,8 +181,9 @@ TEST_F(NotesWindowTest, DeleteTakesTheCurrentNoteOrExactlyTheSelectedOnes)
         EXPECT_EQ(boxes.single().title, "Mirobel");
         EXPECT_EQ(boxes.single().icon, platform::ui::MessageIcon::Question);
         EXPECT_EQ(shown(), c.left);
-        if (c.answer == IDYES)
+        if (c.answer == IDYES) {
             EXPECT_EQ(status(), QStringLiteral("Notes: %1 rec.").arg(c.left.size()));
+        }
         boxes.clear();
     }
     // The folder's last note gone.
@@ -219,8 +220,9 @@ TEST_F(NotesWindowTest, GoToBookmarkReturnsToTheNoteAndItsFolderOrSaysItIsNotFou
         EXPECT_EQ(MainForm->MMNGotoBookmarkItem->isEnabled(), !view.isEmpty());
         EXPECT_EQ(shown(), view);
         EXPECT_EQ(tree()->currentItem(), folder);
-        if (view.contains(current))
+        if (view.contains(current)) {
             EXPECT_EQ(currentSubject(), current);
+        }
         boxes.clear();
     };
     // "&Go to" before any bookmark: the menu item is on, the view and selection stay.
