@@ -69,7 +69,7 @@ struct Program
             setField(t, "H_ADRESS", QStringLiteral("Street %1, %2").arg(i % 301).arg(i % 97));
         });
         const int otherRows = 50000 - BusyDayEntries;
-        benchsupport::generateTable(base, 3, 50000, [otherRows](ClientDataSet &t, int i) {
+        benchsupport::generateTable(base, 3, 50000, [](ClientDataSet &t, int i) {
             if (i < otherRows) {
                 setField(t, "DATE", BusyDay.addDays(1 + i % 365));
                 setField(t, "SUBJECT", QStringLiteral("Meeting %1").arg(i));
