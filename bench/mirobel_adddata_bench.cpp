@@ -4,7 +4,7 @@
 // clearing all six tables of a full data folder.
 
 #include "bench/benchmain.h"
-#include "bench/programdata.h"
+#include "bench/programfolder.h"
 #include "mirobel/ctform.h"
 #include "mirobel/impform.h"
 #include "mirobel/main.h"
@@ -29,7 +29,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace mirobel;
-using benchdata::set;
+using benchsupport::setField;
 using platform::data::ClientDataSet;
 
 namespace {
@@ -53,35 +53,35 @@ void fillRow(ClientDataSet &t, int table, int row)
 {
     switch (table) {
     case 0:
-        set(t, "NAME", QStringLiteral("Contact %1").arg((row * 7919) % Contacts));
-        set(t, "COMPANY", QStringLiteral("Company %1").arg(row % 977));
-        set(t, "H_PHONE1", QStringLiteral("(495)%1").arg(1000000 + row));
-        set(t, "BIRTHDAY", QDate(1950, 1, 1).addDays(row % 20000));
-        set(t, "FOLDER", 1 + row % Folders);
+        setField(t, "NAME", QStringLiteral("Contact %1").arg((row * 7919) % Contacts));
+        setField(t, "COMPANY", QStringLiteral("Company %1").arg(row % 977));
+        setField(t, "H_PHONE1", QStringLiteral("(495)%1").arg(1000000 + row));
+        setField(t, "BIRTHDAY", QDate(1950, 1, 1).addDays(row % 20000));
+        setField(t, "FOLDER", 1 + row % Folders);
         t.fieldByName("NOTES")->setAsBytes(rtf300(row));
         break;
     case 1:
-        set(t, "SUBJECT", QStringLiteral("Note %1").arg(row));
+        setField(t, "SUBJECT", QStringLiteral("Note %1").arg(row));
         break;
     case 2:
     case 3:
-        set(t, "DATE", QDate(2001, 1, 1).addDays(row / 50));
-        set(t, "SUBJECT", QStringLiteral("Entry %1").arg(row));
+        setField(t, "DATE", QDate(2001, 1, 1).addDays(row / 50));
+        setField(t, "SUBJECT", QStringLiteral("Entry %1").arg(row));
         if (table == 3) {
-            set(t, "TIME", QTime(8, 0).addSecs(60 * (row % 600)));
-            set(t, "REP", true);
+            setField(t, "TIME", QTime(8, 0).addSecs(60 * (row % 600)));
+            setField(t, "REP", true);
             // Groups of ten consecutive rows, each named by its first row's ID.
-            set(t, "REPID", row - row % GroupSize + 1);
+            setField(t, "REPID", row - row % GroupSize + 1);
         }
         break;
     case 4:
-        set(t, "AB", QStringLiteral("Caller %1").arg(row));
-        set(t, "DATE", QDate(2001, 1, 1).addDays(row / 50));
-        set(t, "TYPE", row % 2 ? "Incoming" : "Outcoming");
+        setField(t, "AB", QStringLiteral("Caller %1").arg(row));
+        setField(t, "DATE", QDate(2001, 1, 1).addDays(row / 50));
+        setField(t, "TYPE", row % 2 ? "Incoming" : "Outcoming");
         break;
     default:
-        set(t, "STATE", row % 4);
-        set(t, "SUBJECT", QStringLiteral("Letter %1").arg(row));
+        setField(t, "STATE", row % 4);
+        setField(t, "SUBJECT", QStringLiteral("Letter %1").arg(row));
         break;
     }
 }
@@ -106,8 +106,8 @@ struct Program
     {
         platform::os::codepage::setAnsiCodePage(1251);
         const QString base = dir.path();
-        const QString registry = benchdata::writeMainKey(base);
-        platform::registry::Registry key(registry);
+        benchsupport::stageProgramFolder(base);
+        platform::registry::Registry key;
         key.openKey(QLatin1String(SettingsKey), false);
         key.writeString("CSIndex", "INDEX_NAME");
         full = base + "/Full";
@@ -115,9 +115,8 @@ struct Program
         for (const QString &folder : {full, source})
             QDir().mkpath(folder + "/Data");
         for (int i = 0; i < int(tables::all().size()); ++i) {
-            benchdata::generate(base, i, 0, {});
-            benchdata::generate(full, i, FullRows[i],
-                                [i](ClientDataSet &t, int row) { fillRow(t, i, row); });
+            benchsupport::generateTable(full, i, FullRows[i],
+                                        [i](ClientDataSet &t, int row) { fillRow(t, i, row); });
             if (i == 0 || i == 3)
                 QFile::copy(tables::dataFilePath(full, tables::all()[size_t(i)].fileName),
                             source + "/" + tables::all()[size_t(i)].fileName);

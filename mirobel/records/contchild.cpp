@@ -359,15 +359,13 @@ void TContactsForm::setupToolBar()
 
 QWidget *TContactsForm::setupLeftPanel()
 {
-    const FolderPanel folders = makeFolderPanel(this, "ContLeftPanel", "ContTree");
+    const FolderPanel folders =
+        makeFolderPanel(this, "ContLeftPanel", "ContTree", "ContTreePopupMenu");
     ContLeftPanel = folders.panel;
     ContTree = folders.tree;
-    ContTreePopupMenu = makeComponent<QMenu>("ContTreePopupMenu", ContTree);
-    CreateFolderItem =
-        menuItem(ContTreePopupMenu, "CreateFolderItem", "&New", "Create new folder", 39);
-    DeleteFolderItem =
-        menuItem(ContTreePopupMenu, "DeleteFolderItem", "&Delete", "Delete selected folder", 40);
-    usePopupMenu(ContTree, ContTreePopupMenu);
+    ContTreePopupMenu = folders.menu;
+    CreateFolderItem = folders.createItem;
+    DeleteFolderItem = folders.deleteItem;
 
     ContactsDBGrid = new platform::ui::DBGrid(ContLeftPanel);
     setUpRecordGrid(ContactsDBGrid, "ContactsDBGrid", MainForm->ContactsSource, contactsColumns(),
