@@ -231,6 +231,7 @@ void TMainForm::createTables()
         source->setObjectName(QLatin1String(sourceName));
         twin = new ClientDataSet(QLatin1String(twinName), this);
         twin->copyDefinitionFrom(*table);
+        twin->open(); // empty until Add data loads it
     };
     const auto list = tables::all();
     make(list[0], ContactsTable, ContactsSource, "ContactsSource", ImpContactsDS, "ImpContactsDS");

@@ -200,6 +200,10 @@ public:
     void SaveOptions(platform::registry::Registry *batch = nullptr);
     void SaveLayout(platform::registry::Registry *batch = nullptr);
 
+    // The table's rows changed all at once (emptied, or many appended together): its record
+    // window sets its command state and, when it is the active window, its status line.
+    void recordsReplaced(DataSet *table);
+
     // Runs the close sequence (FormClose) inside the error guard; returns false when it was
     // refused (a pending edit could not be posted). The program goes on either way.
     bool saveAll();

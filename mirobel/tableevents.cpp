@@ -10,12 +10,15 @@
 #include "mirobel/records/foldertree.h"
 #include "mirobel/records/mailchild.h"
 #include "mirobel/records/noteschild.h"
+#include "mirobel/records/recordwindow.h"
 #include "mirobel/statusbar.h"
 #include "platform/data/clientdataset.h"
 #include "platform/richtext/richedit.h"
 #include "platform/richtext/ruler.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -130,6 +133,24 @@ void TMainForm::recordsChanged(DataSet *table)
         CallsForm->updateCommandState();
     else if (table == MailTable && MailForm)
         MailForm->updateCommandState();
+}
+
+void TMainForm::recordsReplaced(DataSet *table)
+{
+    QWidget *form = nullptr;
+    if (table == MailTable) {
+        if (MailForm)
+            MailForm->UpdateMailControls();
+        form = MailForm;
+    } else {
+        recordsChanged(table);
+        form = table == ContactsTable ? static_cast<QWidget *>(ContactsForm)
+               : table == NotesTable  ? static_cast<QWidget *>(NotesForm)
+               : table == CallsTable  ? static_cast<QWidget *>(CallsForm)
+                                      : static_cast<QWidget *>(CalendarForm);
+    }
+    if (form && MainMdiArea->activeSubWindow() == form->parentWidget())
+        records::activateRecordWindow(form);
 }
 
 void TMainForm::MailTableBeforePost(DataSet *)

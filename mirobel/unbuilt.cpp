@@ -24,9 +24,6 @@ void unbuiltCommand(const char *form, const char *handler)
         unbuiltCommand(#Form, #handler);                                                           \
     }
 
-MIROBEL_UNBUILT(TMainForm, MMImportItemClick)
-MIROBEL_UNBUILT(TMainForm, MMClearItemClick)
-
 MIROBEL_UNBUILT(TContactsForm, ContactsHPhone1DialButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsHPhone2DialButtonClick)
 MIROBEL_UNBUILT(TContactsForm, ContactsCPhone1DialButtonClick)

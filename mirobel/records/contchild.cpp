@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -223,6 +224,29 @@ QWidget *withButtons(QWidget *edit, std::initializer_list<QWidget *> buttons)
     return row;
 }
 
+// Runs `resized` whenever the widget's height changes.
+class HeightWatch : public QObject
+{
+public:
+    HeightWatch(QWidget *widget, std::function<void()> resized)
+        : QObject(widget), m_widget(widget), m_resized(std::move(resized))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Resize)
+            platform::ui::guard(m_resized);
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    std::function<void()> m_resized;
+};
+
 } // namespace
 
 TContactsForm::TContactsForm(QWidget *parent) : QWidget(parent)
@@ -252,13 +276,20 @@ void TContactsForm::setupUi()
     setupToolBar();
 
     // The letter bar along the left edge.
-    const IndexPanel index = makeIndexPanel(this, "ContactsIndexPanel", "ContactsIndexBar",
-                                            QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789"));
-    ContactsIndexPanel = index.panel;
-    ContactsIndexBar = index.bar;
+    ContactsIndexPanel = makeComponent<QWidget>("ContactsIndexPanel", this);
+    ContactsIndexPanel->setFixedWidth(27);
+    ContactsIndexBar = makeComponent<TVertIndexBar>("ContactsIndexBar", ContactsIndexPanel);
+    ContactsIndexBar->setBevelOuter(platform::ui::Bevel::None);
+    ContactsIndexBar->SetIndexes(QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789"));
+    ContactsIndexBar->SetSelectColor(Qt::red);
+    ContactsIndexBar->SetVSize(45);
 
-    QWidget *left = setupLeftPanel();
-    ContactsPage = makeComponent<QTabWidget>("ContactsPage", this);
+    ContactsSplitter = makeComponent<QSplitter>("ContactsSplitter", Qt::Horizontal, this);
+    ContactsSplitter->setHandleWidth(3);
+    ContactsSplitter->setChildrenCollapsible(false);
+    ContactsSplitter->addWidget(setupLeftPanel());
+
+    ContactsPage = makeComponent<QTabWidget>("ContactsPage", ContactsSplitter);
     ContactsPage->setTabPosition(QTabWidget::South);
     ContactsPage->addTab(setupOverview(), "Overview");
     ContactsPage->addTab(setupContactPage(), "Contact");
@@ -269,9 +300,16 @@ void TContactsForm::setupUi()
     ContactsNotesPasteItem = ContactsNotesPane->pasteItem;
     ContactsPage->addTab(NotesSheet, "Notes");
     ContactsPage->setCurrentWidget(OverviewSheet);
-    ContactsSplitter =
-        makePaneSplitter("ContactsSplitter", Qt::Horizontal, this, left, ContactsPage);
-    addIndexedRow(layout, ContactsIndexPanel, ContactsSplitter);
+    ContactsSplitter->addWidget(ContactsPage);
+    ContactsSplitter->setStretchFactor(0, 0);
+    ContactsSplitter->setStretchFactor(1, 1);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(ContactsIndexPanel);
+    body->addWidget(ContactsSplitter, 1);
+    layout->addLayout(body, 1);
 
     Folders = new FolderTree(
         ContTree, {"contacts.fld", MainForm->ContactsTable, &MainForm->KeepContactsFolder,
@@ -341,8 +379,13 @@ QWidget *TContactsForm::setupLeftPanel()
 
     // The tree over the grid, with a splitter between them.
     folders.layout->removeWidget(ContTree);
-    ContTreeSplitter =
-        makePaneSplitter("ContTreeSplitter", Qt::Vertical, ContLeftPanel, ContTree, ContactsDBGrid);
+    ContTreeSplitter = makeComponent<QSplitter>("ContTreeSplitter", Qt::Vertical, ContLeftPanel);
+    ContTreeSplitter->setHandleWidth(3);
+    ContTreeSplitter->setChildrenCollapsible(false);
+    ContTreeSplitter->addWidget(ContTree);
+    ContTreeSplitter->addWidget(ContactsDBGrid);
+    ContTreeSplitter->setStretchFactor(0, 0);
+    ContTreeSplitter->setStretchFactor(1, 1);
     ContTreeSplitter->setSizes({100, 300});
     folders.layout->addWidget(ContTreeSplitter);
     return ContLeftPanel;
@@ -587,7 +630,7 @@ void TContactsForm::connectHandlers()
     ContactsIndexBar->OnIndexChange = [this](QObject *) {
         platform::ui::guard([this] { ContactsIndexBarIndexChange(); });
     };
-    onResize(ContactsIndexPanel, [this] { ContactsIndexPanelResize(); });
+    new HeightWatch(ContactsIndexPanel, [this] { ContactsIndexPanelResize(); });
     connectGuarded(ContTreePopupMenu, &QMenu::aboutToShow, this, &F::ContTreePopupMenuPopup);
     Folders->folderChanged = [this] { FolderChanged(); };
 }
@@ -718,8 +761,14 @@ void TContactsForm::ContactsNewContactButtonClick()
 
 void TContactsForm::ContactsDeleteContactButtonClick()
 {
-    if (!deleteSelectedRows(ContactsDBGrid, contacts(), QStringLiteral("Delete selected contact?")))
+    ClientDataSet *table = contacts();
+    if (table->isEmpty())
         return;
+    if (platform::ui::messageBox(QStringLiteral("Delete selected contact?"), ProgramTitle,
+                                 platform::ui::MB_YESNO | platform::ui::MB_ICONQUESTION) !=
+        platform::ui::IDYES)
+        return;
+    actOnSelectedRows(ContactsDBGrid, table, [table] { table->remove(); });
     updateCommandState();
     writeStatus();
 }
@@ -734,8 +783,17 @@ void TContactsForm::ContactsCreateBookmarkButtonClick()
 
 void TContactsForm::ContactsGotoBookmarkButtonClick()
 {
+    ClientDataSet *table = contacts();
     try {
-        Folders->goTo(ContactBookmark, BookmarkFolder);
+        // Posted while the folder it was edited in is still the selected one.
+        if (table->editing())
+            table->post();
+        QTreeWidgetItem *folder = Folders->node(BookmarkFolder);
+        if (ContactBookmark.isNull() || !folder)
+            throw std::runtime_error("Bookmark not found");
+        Folders->showFolder(folder);
+        Folders->select(folder);
+        table->gotoBookmark(ContactBookmark);
     } catch (const std::exception &) {
         platform::ui::messageBox(QStringLiteral("Bookmark not found"), ProgramTitle,
                                  platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);

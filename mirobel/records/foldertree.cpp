@@ -404,7 +404,7 @@ void FolderTree::renumber(int from, int shift)
     });
 }
 
-void FolderTree::newFolder()
+QTreeWidgetItem *FolderTree::newFolder(const QString &caption)
 {
     QTreeWidgetItem *parent = root();
     const int position = subtreeSize(parent); // the root is node 0
@@ -421,14 +421,16 @@ void FolderTree::newFolder()
             m_column.table->post();
         renumber(position, 1);
     }
+    QTreeWidgetItem *node = nullptr;
     {
         const QScopedValueRollback quiet(m_quiet, true);
-        auto *node = new QTreeWidgetItem(parent, {QLatin1String(NewFolderCaption)});
+        node = new QTreeWidgetItem(parent, {caption});
         node->setFlags(node->flags() | Qt::ItemIsEditable);
         setIcons(node, m_column.images, 0, 0);
     }
     if (position < nodes)
         showFolder(selectedNode()); // its position may have moved
+    return node;
 }
 
 void FolderTree::deleteFolder()

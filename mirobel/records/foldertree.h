@@ -128,8 +128,9 @@ public:
     // that folder; the view stays as far as it got.
     void goTo(const platform::data::Bookmark &row, const NodeRef &folder);
 
-    // New folder: a node "New folder" as the last child of the root, not selected.
-    void newFolder();
+    // New folder: a node "New folder" (or the caption given) as the last child of the root, not
+    // selected; returns it.
+    QTreeWidgetItem *newFolder(const QString &caption = QLatin1String(NewFolderCaption));
     // Delete folder, on the selected node, with the window's questions.
     void deleteFolder();
     // Move: writes the folder file (a failure is ignored), shows the window's move dialog and,

@@ -149,7 +149,9 @@ struct IndexKey
             else if (a.prefix != b.prefix)
                 c = a.prefix < b.prefix ? -1 : 1;
             else {
-                c = std::memcmp(a.key, b.key, std::min(a.length, b.length));
+                // An empty key may have no bytes at all (a null pointer memcmp must not see).
+                const quint32 common = std::min(a.length, b.length);
+                c = common ? std::memcmp(a.key, b.key, common) : 0;
                 if (c == 0)
                     c = a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
             }
@@ -235,6 +237,9 @@ struct ClientDataSet::Impl
     };
     // The orders of the other indexes built so far.
     KeptOrders kept{less};
+    // An append batch is open; the rows it appended, in their order of posting.
+    bool batching = false;
+    std::vector<Row *> batch;
 
     void dropSorted()
     {
@@ -244,6 +249,7 @@ struct ClientDataSet::Impl
 
     void freeRows()
     {
+        batch.clear();
         dropSorted();
         rows.clear();
         order.clear();
@@ -520,8 +526,47 @@ void ClientDataSet::scrollEvents(int newCurrent, bool bof, bool eof)
 
 // --- Open, close, files ---
 
+void ClientDataSet::settleBatch()
+{
+    if (d->batch.empty())
+        return;
+    const std::vector<Row *> rows = std::exchange(d->batch, {});
+    if (d->orderBuilt)
+        insertRows(d->order, rows, d->activeOrder(), d->less);
+    d->kept.inserted(rows);
+}
+
+void ClientDataSet::beginAppendBatch()
+{
+    settleBatch();
+    d->batching = true;
+}
+
+void ClientDataSet::endAppendBatch()
+{
+    if (!d->batching)
+        return;
+    d->batching = false;
+    if (d->batch.empty())
+        return;
+    const std::vector<Row *> rows = d->batch;
+    settleBatch();
+    std::vector<Row *> shown;
+    for (Row *row : rows)
+        if (d->passes(row, m_filtered))
+            shown.push_back(row);
+    Row *const current =
+        shown.empty() ? (d->current >= 0 ? d->view[size_t(d->current)] : nullptr) : shown.back();
+    insertRows(d->view, shown, d->activeOrder(), d->less);
+    notify(LayoutNotice);
+    const int position = current ? d->positionIn(d->view, current) : -1;
+    scrollEvents(position, d->view.empty(), d->view.empty());
+}
+
 void ClientDataSet::rebuildOrder()
 {
+    // Rows of an open batch are in the table: the orders kept and built now hold them.
+    settleBatch();
     // The order in force is kept for a later return to it.
     if (d->orderBuilt)
         d->kept.keep(d->activeOrder(), std::move(d->order));
@@ -1000,10 +1045,14 @@ void ClientDataSet::post()
     } else {
         d->rows.push_back(std::move(owned));
         oldPosition = std::max(0, d->current);
-        d->insertSorted(d->order, row);
-        d->kept.inserted(row);
-        if (shown)
-            position = d->insertSorted(d->view, row);
+        if (d->batching) {
+            d->batch.push_back(row);
+        } else {
+            d->insertSorted(d->order, row);
+            d->kept.inserted(row);
+            if (shown)
+                position = d->insertSorted(d->view, row);
+        }
     }
     if (position >= 0)
         d->current = position;

@@ -189,6 +189,14 @@ public:
     // stays on its row while it remains in the view. Returns the number of rows changed.
     int rewriteIntegers(const QString &fieldName,
                         const std::function<std::optional<qint32>(std::optional<qint32>)> &change);
+    // Many rows appended in one go: while a batch is open, each new row posted joins the table
+    // (its file, its count of all rows) at once but takes its place in the index order and the
+    // view only when the batch ends, all of them together; until then the view leaves them out
+    // and the cursor stays where it was. Ending the batch moves the cursor to the last of them
+    // that the view shows, as its post would have done. Batches do not nest.
+    void beginAppendBatch();
+    void endAppendBatch();
+
     // Deletes every row whatever the filter (a pending edit is settled first).
     void emptyDataSet();
     void mergeChangeLog();
@@ -240,6 +248,8 @@ private:
     QByteArray packet() const;
     void rebuildOrder();
     void rebuildView();
+    // The rows of an append batch take their places in the order and the kept orders.
+    void settleBatch();
     void adoptFields(const QList<FieldDef> &defs);
     void finishOpen();
     void checkActive() const;

@@ -24,6 +24,18 @@ int insertRow(std::vector<Row *> &list, Row *row, const RowOrder &order, const R
     return int(position);
 }
 
+void insertRows(std::vector<Row *> &list, std::vector<Row *> rows, const RowOrder &order,
+                const RowLess &less)
+{
+    const auto before = [&](const Row *a, const Row *b) { return less(order, a, b); };
+    std::sort(rows.begin(), rows.end(), before);
+    std::vector<Row *> merged;
+    merged.reserve(list.size() + rows.size());
+    std::merge(list.begin(), list.end(), rows.begin(), rows.end(), std::back_inserter(merged),
+               before);
+    list.swap(merged);
+}
+
 int replaceRow(std::vector<Row *> &list, const Row *old, Row *updated, const RowOrder &order,
                const RowLess &less)
 {
@@ -82,6 +94,12 @@ void KeptOrders::inserted(Row *row)
 {
     for (Kept &kept : m_orders)
         insertRow(kept.rows, row, kept.order, m_less);
+}
+
+void KeptOrders::inserted(const std::vector<Row *> &rows)
+{
+    for (Kept &kept : m_orders)
+        insertRows(kept.rows, rows, kept.order, m_less);
 }
 
 void KeptOrders::removed(const Row *row)

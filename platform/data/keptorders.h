@@ -32,6 +32,10 @@ int findRow(const std::vector<Row *> &list, const Row *row, const RowOrder &orde
             const RowLess &less);
 // Inserts the row in its place; returns its position.
 int insertRow(std::vector<Row *> &list, Row *row, const RowOrder &order, const RowLess &less);
+// Inserts many rows, each in its place: sorted among themselves and merged in one pass, where
+// inserting them one by one would shift the list once for each.
+void insertRows(std::vector<Row *> &list, std::vector<Row *> rows, const RowOrder &order,
+                const RowLess &less);
 // Puts `updated` where `old` stood (the same row after an edit: same stored place, the key
 // perhaps changed); `old` must still be readable. Returns the new position, -1 when `old` was
 // not in the list.
@@ -57,6 +61,7 @@ public:
     // replaced().
     void replaced(const Row *old, Row *updated);
     void inserted(Row *row);
+    void inserted(const std::vector<Row *> &rows);
     void removed(const Row *row);
 
 private:

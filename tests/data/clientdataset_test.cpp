@@ -422,6 +422,67 @@ TEST_F(DataSetTest, RowsLeaveAndEnterTheFilteredViewAsTheyArePosted)
     EXPECT_EQ(t->recordCount(), 0);
 }
 
+// The controls told of a narrower view read the current row before the cursor has moved: it is
+// one of the new view, never a place past its end.
+TEST_F(DataSetTest, ControlsToldOfANarrowerViewReadARowOfIt)
+{
+    add(*t, QStringLiteral("a"), 3);
+    add(*t, QStringLiteral("b"), 4);
+    add(*t, QStringLiteral("c"), 3);
+    add(*t, QStringLiteral("d"), 3);
+    t->last();
+    QStringList read;
+    QObject::connect(t.get(), &ClientDataSet::dataSetChanged,
+                     [&] { read << (t->isEmpty() ? QStringLiteral("-") : current(*t)); });
+    t->setFilter(QStringLiteral("FOLDER=4"));
+    t->setFiltered(true);
+    t->setFilter(QStringLiteral("FOLDER=5"));
+    EXPECT_EQ(read, QStringList({"b", "-"}));
+}
+
+// Rows appended in a batch are in the table at once and take their places in the order, the
+// view and the orders kept for other indexes when it ends, as if each had been posted alone.
+TEST_F(DataSetTest, AnAppendBatchPlacesItsRowsWhenItEnds)
+{
+    t->setIndexName(QStringLiteral("INDEX_BIRTHDATE"));
+    t->setIndexName(QStringLiteral("INDEX_NAME")); // the birthday order is kept meanwhile
+    add(*t, QStringLiteral("m"), 1, QDate(2000, 1, 20));
+    add(*t, QStringLiteral("c"), 1, QDate(2000, 1, 12));
+    add(*t, QStringLiteral("x"), 1, QDate(2000, 1, 25));
+    t->setFilter(QStringLiteral("FOLDER=1"));
+    t->setFiltered(true);
+    t->first();
+
+    t->beginAppendBatch();
+    add(*t, QStringLiteral("a"), 1, QDate(2000, 1, 30));
+    add(*t, QStringLiteral("z"), 2, QDate(2000, 1, 1));
+    add(*t, QStringLiteral("d"), 1, QDate(2000, 1, 2));
+    EXPECT_EQ(names(*t), QStringList({"c", "m", "x"})) << "the view waits for the end";
+    EXPECT_EQ(t->totalRowCount(), 6);
+    EXPECT_EQ(current(*t), QLatin1String("c"));
+    t->endAppendBatch();
+    EXPECT_EQ(names(*t), QStringList({"a", "c", "d", "m", "x"}));
+    EXPECT_EQ(current(*t), QLatin1String("d")) << "the last row shown that was appended";
+    t->setFiltered(false);
+    EXPECT_EQ(names(*t), QStringList({"a", "c", "d", "m", "x", "z"}));
+    t->setIndexName(QStringLiteral("INDEX_BIRTHDATE"));
+    EXPECT_EQ(names(*t), QStringList({"z", "d", "c", "m", "x", "a"}));
+
+    // An order built while the batch is open holds its rows once; emptying drops them.
+    t->beginAppendBatch();
+    add(*t, QStringLiteral("b"), 1, QDate(2000, 1, 5));
+    t->setIndexName(QStringLiteral("INDEX_NAME"));
+    add(*t, QStringLiteral("e"), 1, QDate(2000, 1, 6));
+    t->endAppendBatch();
+    EXPECT_EQ(names(*t), QStringList({"a", "b", "c", "d", "e", "m", "x", "z"}));
+    t->beginAppendBatch();
+    add(*t, QStringLiteral("f"));
+    t->emptyDataSet();
+    t->endAppendBatch();
+    EXPECT_EQ(t->totalRowCount(), 0);
+    EXPECT_TRUE(names(*t).isEmpty());
+}
+
 TEST_F(DataSetTest, TypedEqualityFilter)
 {
     add(*t, QStringLiteral("a"), 0, QDate(2000, 1, 5));
