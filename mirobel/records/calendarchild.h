@@ -104,7 +104,7 @@ public:
     // is not recurring yet; paste follows the clipboard.
     void updateCommandState();
 
-    // --- Commands (those not built yet stand in mirobel/unbuilt.cpp) ---
+    // --- Commands ---
     void CalendarScheduleNewButtonClick();
     void CalendarScheduleDeleteButtonClick();
     void CalendarScheduleReportButtonClick();

@@ -2,9 +2,11 @@
 
 #include "mirobel/component.h"
 #include "mirobel/main.h"
+#include "mirobel/records/callschild.h"
 #include "mirobel/records/cmeetform.h"
 #include "mirobel/records/contmovefrm.h"
 #include "mirobel/records/contreport.h"
+#include "mirobel/records/mailchild.h"
 #include "mirobel/records/recordgrid.h"
 #include "mirobel/records/recordwindow.h"
 #include "mirobel/records/vindexbar.h"
@@ -880,6 +882,39 @@ void TContactsForm::CAdressBallClick()
     editOn(ContactSheet, ContactsCIndexDBEdit);
 }
 
+// --- Phones ---
+
+// The dialer is only filled: the user starts the call in the Calls window.
+void TContactsForm::dialFrom(const char *phoneField)
+{
+    CallsForm->fillDialer(fieldText(phoneField), fieldText("NAME"));
+}
+
+void TContactsForm::ContactsHPhone1DialButtonClick()
+{
+    dialFrom("H_PHONE1");
+}
+
+void TContactsForm::ContactsHPhone2DialButtonClick()
+{
+    dialFrom("H_PHONE2");
+}
+
+void TContactsForm::ContactsCPhone1DialButtonClick()
+{
+    dialFrom("C_PHONE1");
+}
+
+void TContactsForm::ContactsCPhone2DialButtonClick()
+{
+    dialFrom("C_PHONE2");
+}
+
+void TContactsForm::ContactsPPhoneDialButtonClick()
+{
+    dialFrom("P_PHONE");
+}
+
 // --- Mail and web ---
 
 void TContactsForm::ContactsEMailSendButtonClick()
@@ -896,6 +931,17 @@ void TContactsForm::ContactsPEMailSendButtonClick()
         platform::os::shell::openAddress(platform::os::shell::mailtoAddress(fieldText("P_EMAIL")));
     else
         PEMailToMailWindow();
+}
+
+void TContactsForm::EMailToMailWindow()
+{
+    MailForm->beginMessageTo(fieldText("EMAIL"));
+}
+
+// A message to a pager carries the subscriber's name as its subject.
+void TContactsForm::PEMailToMailWindow()
+{
+    MailForm->beginMessageTo(fieldText("P_EMAIL"), fieldText("P_ABONENT"));
 }
 
 void TContactsForm::ContactsURLButtonClick()

@@ -116,7 +116,7 @@ public:
     void ContactsIndexPanelResize();
     void ContTreePopupMenuPopup();
 
-    // --- Commands (those not built yet stand in mirobel/unbuilt.cpp) ---
+    // --- Commands ---
     void ContNewFolderButtonClick();
     void ContDeleteFolderButtonClick();
     void ContactsNewContactButtonClick();
@@ -168,6 +168,8 @@ private:
     void FolderChanged();
     // Opens a page and puts the focus on one of its edits (the overview's balls).
     void editOn(QWidget *page, QWidget *edit);
+    // A Dial button: the phone field and the contact's name into the Calls window's dialer.
+    void dialFrom(const char *phoneField);
     // Send message with MailUseMAPI off: a new outgoing message in the Mail window.
     void EMailToMailWindow();
     void PEMailToMailWindow();

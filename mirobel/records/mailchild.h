@@ -107,7 +107,7 @@ public:
     void MailDBMemoKeyUp();
     void MailDBMemoMouseUp();
 
-    // --- Commands (those not built yet stand in mirobel/unbuilt.cpp) ---
+    // --- Commands ---
     void MailNewButtonClick();
     void MailDeleteButtonClick();
     void MailClipButtonClick();

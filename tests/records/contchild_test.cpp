@@ -2,7 +2,9 @@
 // search on the chosen field that leaves the sort order alone, the letter jump in the order in
 // force, the overview's balls and plain-text values, deleting contacts, the bookmark and its
 // failures, web and mail addresses handed to the desktop, and the splitters' stored positions.
+#include "mirobel/records/callschild.h"
 #include "mirobel/records/contchild.h"
+#include "mirobel/records/mailchild.h"
 
 #include "mirobel/records/vindexbar.h"
 #include "platform/registry/registry.h"
@@ -20,6 +22,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <tuple>
 
 using namespace mirobel;
 using namespace recordstest;
@@ -308,7 +312,6 @@ TEST_F(ContactsWindowTest, WebAndMailAddressesReachTheDesktopOnlyAsSafeArguments
          "mailto:anna@example.com%3Fbody%3Dhi"},
         {&TContactsForm::ContactsPEMailSendButton, "P_EMAIL", "page@example.com&attach=/etc/x",
          true, "mailto:page@example.com%26attach%3D%2Fetc%2Fx"},
-        {&TContactsForm::ContactsEMailSendButton, "EMAIL", "anna@example.com", false, ""},
     };
     QStringList expected;
     for (const Case &c : cases) {
@@ -324,6 +327,60 @@ TEST_F(ContactsWindowTest, WebAndMailAddressesReachTheDesktopOnlyAsSafeArguments
         EXPECT_EQ(desktop.opened(int(expected.size())), expected);
     }
     EXPECT_EQ(MainForm->MailTable->totalRowCount(), 0);
+}
+
+// Dial only fills the Calls window's dialer; with the external mail client off, Send message
+// starts an outgoing message in the Mail window.
+TEST_F(ContactsWindowTest, DialFillsTheDialerAndSendMessageStartsAnOutgoingMessage)
+{
+    start();
+    contacts()->append();
+    const std::pair<const char *, const char *> values[] = {
+        {"NAME", "Anna Petrova"},       {"H_PHONE1", "(495) 111-11-11"},
+        {"H_PHONE2", "222-22-22"},      {"C_PHONE1", "333 33 33"},
+        {"C_PHONE2", "444-44-44"},      {"P_PHONE", "555-55-55"},
+        {"P_ABONENT", "Subscriber 17"}, {"EMAIL", "anna@example.com"},
+        {"P_EMAIL", "page@example.com"}};
+    for (const auto &[field, value] : values)
+        contacts()->fieldByName(QLatin1String(field))->setAsString(QLatin1String(value));
+    contacts()->post();
+    const int calls = MainForm->CallsTable->totalRowCount();
+
+    const std::pair<QToolButton * TContactsForm::*, const char *> dials[] = {
+        {&TContactsForm::ContactsHPhone1DialButton, "(495) 111-11-11"},
+        {&TContactsForm::ContactsHPhone2DialButton, "222-22-22"},
+        {&TContactsForm::ContactsCPhone1DialButton, "333 33 33"},
+        {&TContactsForm::ContactsCPhone2DialButton, "444-44-44"},
+        {&TContactsForm::ContactsPPhoneDialButton, "555-55-55"}};
+    for (const auto &[button, number] : dials) {
+        SCOPED_TRACE(number);
+        activate(ContactsForm);
+        (ContactsForm->*button)->click();
+        EXPECT_EQ(MainForm->MainMdiArea->activeSubWindow(), frame(CallsForm));
+        EXPECT_EQ(CallsForm->CallsDialerEdit->text(), QLatin1String(number));
+        EXPECT_EQ(CallsForm->CallsDialerToEdit->text(), "Anna Petrova");
+    }
+    EXPECT_EQ(MainForm->CallsTable->totalRowCount(), calls) << "nothing dialled or logged";
+
+    MainForm->MailUseMAPI = false;
+    MainForm->SMTPMailSender = QStringLiteral("me@example.org");
+    platform::data::ClientDataSet *mail = MainForm->MailTable;
+    const std::tuple<QToolButton * TContactsForm::*, const char *, const char *> sends[] = {
+        {&TContactsForm::ContactsEMailSendButton, "anna@example.com", ""},
+        {&TContactsForm::ContactsPEMailSendButton, "page@example.com", "Subscriber 17"}};
+    int rows = 0;
+    for (const auto &[button, to, subject] : sends) {
+        SCOPED_TRACE(to);
+        activate(ContactsForm);
+        (ContactsForm->*button)->click();
+        EXPECT_EQ(MainForm->MainMdiArea->activeSubWindow(), frame(MailForm));
+        ASSERT_EQ(mail->totalRowCount(), ++rows);
+        EXPECT_EQ(mail->state(), platform::data::DataSetState::Browse) << "posted";
+        EXPECT_EQ(mail->fieldByName("TO")->asString(), QLatin1String(to));
+        EXPECT_EQ(mail->fieldByName("FROM")->asString(), "me@example.org");
+        EXPECT_EQ(mail->fieldByName("SUBJECT")->asString(), QLatin1String(subject));
+        EXPECT_EQ(mail->fieldByName("STATE")->asInteger(), 1) << "outgoing";
+    }
 }
 
 TEST_F(ContactsWindowTest, TheSplittersStartWhereTheyWereLeft)
