@@ -226,29 +226,6 @@ QWidget *withButtons(QWidget *edit, std::initializer_list<QWidget *> buttons)
     return row;
 }
 
-// Runs `resized` whenever the widget's height changes.
-class HeightWatch : public QObject
-{
-public:
-    HeightWatch(QWidget *widget, std::function<void()> resized)
-        : QObject(widget), m_widget(widget), m_resized(std::move(resized))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_widget && event->type() == QEvent::Resize)
-            platform::ui::guard(m_resized);
-        return false;
-    }
-
-private:
-    QWidget *m_widget;
-    std::function<void()> m_resized;
-};
-
 } // namespace
 
 TContactsForm::TContactsForm(QWidget *parent) : QWidget(parent)
@@ -632,7 +609,7 @@ void TContactsForm::connectHandlers()
     ContactsIndexBar->OnIndexChange = [this](QObject *) {
         platform::ui::guard([this] { ContactsIndexBarIndexChange(); });
     };
-    new HeightWatch(ContactsIndexPanel, [this] { ContactsIndexPanelResize(); });
+    onResize(ContactsIndexPanel, [this] { ContactsIndexPanelResize(); });
     connectGuarded(ContTreePopupMenu, &QMenu::aboutToShow, this, &F::ContTreePopupMenuPopup);
     Folders->folderChanged = [this] { FolderChanged(); };
 }
