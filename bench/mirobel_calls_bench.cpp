@@ -67,8 +67,8 @@ void generate(const QString &base)
     table.open();
     table.disableControls();
     for (int i = 0; i < Rows; ++i) {
-        // The busiest party takes every 20th call, the others share the rest.
-        const int party = i % 20 == 0 ? 0 : 1 + i % (Parties - 1);
+        // The busiest party takes an even share of the calls, the others share the rest.
+        const int party = i % (Rows / BusiestCalls) == 0 ? 0 : 1 + i % (Parties - 1);
         addCall(table, FirstDay.addDays((i * 7) % Days), QTime(i % 24, (i * 7) % 60, i % 60),
                 QStringLiteral("Party %1").arg(party), QStringLiteral("555%1").arg(party));
         if (i % 10 == 0)
