@@ -4,6 +4,7 @@
 // deletion of that group, and the deletion of one entry up to its file written and announced.
 
 #include "bench/benchmain.h"
+#include "bench/programfolder.h"
 #include "mirobel/main.h"
 #include "mirobel/records/calendarchild.h"
 #include "mirobel/records/crdform.h"
@@ -41,22 +42,14 @@ const QByteArray Note = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil 
 
 void generate(const QString &base, int index, const std::function<void(ClientDataSet &, int)> &fill)
 {
-    const tables::TableInfo &info = tables::all()[index];
-    ClientDataSet table;
-    info.define(table);
-    table.open();
-    table.disableControls();
-    for (int i = 0; i < Rows; ++i) {
-        table.append();
-        table.fieldByName("DATE")->setAsDate(FirstDay.addDays((i * 7) % Days));
-        table.fieldByName("SUBJECT")->setAsString(QStringLiteral("Entry %1").arg(i));
-        table.fieldByName("PRIORITY")->setAsInteger(1 + i % 3);
+    benchsupport::generateTable(base, index, Rows, [&](ClientDataSet &t, int i) {
+        t.fieldByName("DATE")->setAsDate(FirstDay.addDays((i * 7) % Days));
+        t.fieldByName("SUBJECT")->setAsString(QStringLiteral("Entry %1").arg(i));
+        t.fieldByName("PRIORITY")->setAsInteger(1 + i % 3);
         if (i % 10 == 0)
-            table.fieldByName("NOTES")->setAsBytes(Note);
-        fill(table, i);
-        table.post();
-    }
-    table.saveToFile(tables::dataFilePath(base, info.fileName));
+            t.fieldByName("NOTES")->setAsBytes(Note);
+        fill(t, i);
+    });
 }
 
 // The base folder with the six tables, made once; the program's windows over it.
@@ -67,25 +60,15 @@ struct Calendar
     Calendar()
     {
         const QString base = dir.path();
-        QDir().mkpath(base + "/Data");
-        for (const auto &table : tables::all())
-            QFile::copy(QStringLiteral(MIROBEL_PROGRAM_DIR "/Data/") +
-                            QLatin1String(table.fileName),
-                        tables::dataFilePath(base, table.fileName));
+        benchsupport::stageProgramFolder(base);
         generate(base, 2, [](ClientDataSet &, int) {});
         generate(base, 3, [](ClientDataSet &t, int i) {
             t.fieldByName("TIME")->setAsTime(QTime(8 + i % 10, (i * 5) % 60));
             t.fieldByName("NOTIFY")->setAsBoolean(i % 4 == 0);
         });
-        const QString registry = base + "/registry.reg";
-        qputenv("MIROBEL_REGISTRY", registry.toUtf8());
-        qputenv("XDG_RUNTIME_DIR", base.toUtf8());
         qputenv("XDG_CONFIG_HOME", base.toUtf8());
-        TSettings defaults;
-        readSettingsKey(defaults, base);
-        platform::registry::Registry key(registry);
+        platform::registry::Registry key;
         key.openKey(QLatin1String(SettingsKey), false);
-        key.writeString("Path", base);
         key.writeString("SSIndex", "INDEX_TIME");
         createWindows(false);
         MainForm->show();

@@ -5,6 +5,7 @@
 // 100 selected calls.
 
 #include "bench/benchmain.h"
+#include "bench/programfolder.h"
 #include "mirobel/main.h"
 #include "mirobel/records/callschild.h"
 #include "mirobel/records/cstatform.h"
@@ -45,9 +46,8 @@ const QByteArray Note = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil 
                         "\\viewkind4\\uc1\\pard\\f0\\fs17 " +
                         QByteArray(200, 'n') + "\\par}\r\n";
 
-void addCall(ClientDataSet &t, QDate day, QTime time, const QString &party, const QString &number)
+void setCall(ClientDataSet &t, QDate day, QTime time, const QString &party, const QString &number)
 {
-    t.append();
     t.fieldByName("DATE")->setAsDate(day);
     t.fieldByName("TIME")->setAsTime(time);
     t.fieldByName("AB")->setAsString(party);
@@ -56,28 +56,33 @@ void addCall(ClientDataSet &t, QDate day, QTime time, const QString &party, cons
     t.fieldByName("LENGTH")->setAsTime(QTime(0, 3, 20));
 }
 
+void addCall(ClientDataSet &t, QDate day, QTime time, const QString &party, const QString &number)
+{
+    t.append();
+    setCall(t, day, time, party, number);
+}
+
+// The calls table: the log, then one call of a number logged once.
 void generate(const QString &base)
 {
-    const tables::TableInfo &info =
-        *std::find_if(tables::all().begin(), tables::all().end(), [](const tables::TableInfo &t) {
-            return QLatin1String(t.fileName) == "calls.dat";
-        });
-    ClientDataSet table;
-    info.define(table);
-    table.open();
-    table.disableControls();
-    for (int i = 0; i < Rows; ++i) {
+    const auto &all = tables::all();
+    const int index = int(std::find_if(all.begin(), all.end(),
+                                       [](const tables::TableInfo &t) {
+                                           return QLatin1String(t.fileName) == "calls.dat";
+                                       }) -
+                          all.begin());
+    benchsupport::generateTable(base, index, Rows + 1, [](ClientDataSet &t, int i) {
+        if (i == Rows) {
+            setCall(t, FirstDay.addDays(100), QTime(9, 0), "Once", OnceNumber);
+            return;
+        }
         // The busiest party takes an even share of the calls, the others share the rest.
         const int party = i % (Rows / BusiestCalls) == 0 ? 0 : 1 + i % (Parties - 1);
-        addCall(table, FirstDay.addDays((i * 7) % Days), QTime(i % 24, (i * 7) % 60, i % 60),
+        setCall(t, FirstDay.addDays((i * 7) % Days), QTime(i % 24, (i * 7) % 60, i % 60),
                 QStringLiteral("Party %1").arg(party), QStringLiteral("555%1").arg(party));
         if (i % 10 == 0)
-            table.fieldByName("NOTE")->setAsBytes(Note);
-        table.post();
-    }
-    addCall(table, FirstDay.addDays(100), QTime(9, 0), "Once", OnceNumber);
-    table.post();
-    table.saveToFile(tables::dataFilePath(base, info.fileName));
+            t.fieldByName("NOTE")->setAsBytes(Note);
+    });
 }
 
 // The base folder with the six tables, made once; the program's windows over it.
@@ -88,22 +93,12 @@ struct Calls
     Calls()
     {
         const QString base = dir.path();
-        QDir().mkpath(base + "/Data");
-        for (const auto &table : tables::all())
-            QFile::copy(QStringLiteral(MIROBEL_PROGRAM_DIR "/Data/") +
-                            QLatin1String(table.fileName),
-                        tables::dataFilePath(base, table.fileName));
+        benchsupport::stageProgramFolder(base);
         generate(base);
-        const QString registry = base + "/registry.reg";
-        qputenv("MIROBEL_REGISTRY", registry.toUtf8());
-        qputenv("XDG_RUNTIME_DIR", base.toUtf8());
         qputenv("XDG_CONFIG_HOME", base.toUtf8());
         qunsetenv("MIROBEL_MODEMS");
-        TSettings defaults;
-        readSettingsKey(defaults, base);
-        platform::registry::Registry key(registry);
+        platform::registry::Registry key;
         key.openKey(QLatin1String(SettingsKey), false);
-        key.writeString("Path", base);
         key.writeString("CLIndex", "INDEX_TIME");
         createWindows(false);
         MainForm->show();
