@@ -526,13 +526,15 @@ void Writer::listLabel(const QTextBlock &block, const QString &blockText, const 
         group("{\\pntext", font, list->itemText(block), NoCodePage);
         out.append("\\tab}{\\*\\pn\\pnlvlbody\\pnf" + QByteArray::number(font) +
                    "\\pnindent0\\pnstart1" + form);
-        if (!style.prefix.isEmpty()) {
+        // A text of characters that are never written (controls) gives no group: read back, an
+        // empty group would be no text at all, and the document would write otherwise.
+        if (writesText(style.prefix)) {
             out.append("{\\pntxtb");
             needSpace = true;
             text(style.prefix, NoCodePage);
             out.append('}');
         }
-        if (!style.suffix.isEmpty()) {
+        if (writesText(style.suffix)) {
             out.append("{\\pntxta");
             needSpace = true;
             text(style.suffix, NoCodePage);

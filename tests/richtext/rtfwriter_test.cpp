@@ -206,6 +206,24 @@ TEST(RtfWriter, EveryKeptPropertySurvivesARoundTrip)
     }
 }
 
+// A number's text before or after it made only of control characters, which are never
+// written, gives no group: our output then reads back to what writes the same bytes.
+TEST(RtfWriter, ANumberTextOfControlCharactersWritesTheSameAfterReadingBack)
+{
+    for (const auto &[prefix, suffix] : {std::pair{"\x05", ""}, std::pair{"", "\x01\x02"}}) {
+        QTextDocument doc;
+        doc.setPlainText("item");
+        QTextCursor c(doc.firstBlock());
+        addToList(c, nullptr,
+                  ListStyle{QTextListFormat::ListDecimal, QString::fromLatin1(prefix),
+                            QString::fromLatin1(suffix)});
+        const QByteArray first = write(doc);
+        QTextDocument back;
+        EXPECT_FALSE(readRtf(first, &back).damaged);
+        EXPECT_EQ(write(back), first);
+    }
+}
+
 TEST(RtfWriter, WindowsFixtureIsStableThroughReadWriteRead)
 {
     QTextDocument doc;
