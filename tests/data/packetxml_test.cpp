@@ -51,7 +51,7 @@ QString strictXmlError(const QByteArray &xml)
                                 QProcessEnvironment::systemEnvironment());
     if (!run.finished || run.exitStatus != QProcess::NormalExit)
         return QStringLiteral("xmllint did not run");
-    return run.exitCode == 0 ? QString() : QString::fromLocal8Bit(run.err);
+    return run.exitCode == 0 ? QString() : QString::fromLocal8Bit(run.err).section('\n', 0, 2);
 }
 
 struct ForeignPacket
@@ -222,14 +222,15 @@ TEST(PacketXml, TextOfAnyBytesComesBackExactlyInAWellFormedDocument)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        // A string (which ends at a NUL), a memo and a table parameter of the same text.
+        // A string (which ends at a NUL), a memo, a blob's subtype and a table parameter of the
+        // same text.
         const qsizetype nul = c.value.indexOf('\0');
         const QByteArray string = nul < 0 ? c.value : c.value.first(nul);
-        const QByteArray table = writePacket(readPacket(
-            packet({field("S", 0x00490001, 0, {width16(80)}),
-                    field("M", 0x004B0004, 0, {subtype("Text")})},
-                   {textParam("NOTE", string)}, 1,
-                   Bytes().u8(0).u8(0).name(string).u32(quint32(c.value.size())).raw(c.value))));
+        const QByteArray table = writePacket(readPacket(packet(
+            {field("S", 0x00490001, 0, {width16(80)}), field("M", 0x004B0004, 0, {subtype("Text")}),
+             field("G", 0x004B0004, 0, {subtype("B" + string)})},
+            {textParam("NOTE", string)}, 1,
+            Bytes().u8(0).u8(0x10).name(string).u32(quint32(c.value.size())).raw(c.value))));
         const QByteArray xml = packetToXml(readPacket(table));
         EXPECT_EQ(strictXmlError(xml), QString()) << xml.constData();
         try {
