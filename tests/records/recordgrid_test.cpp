@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -630,6 +631,14 @@ TEST_F(RecordGridTest, ACommandTakesTheTextOfTheOpenCellEditorFirst)
          Schedule,
          [](Scripter &, Boxes &, const QString &) { MainForm->MMSelectorPYear->trigger(); },
          {"Row1@0", "typed@0"}},
+        {"a day chosen in the month grid",
+         ToDo,
+         [](Scripter &, Boxes &, const QString &) {
+             // As a click does: the month grid takes the focus, then the day.
+             CalendarForm->SelectorCalendar->setFocus();
+             CalendarForm->SelectorCalendar->setSelectedDate(CalendarForm->SelectedDate.addDays(1));
+         },
+         {"Row1@0", "typed@0"}},
         {"Done/Undone",
          ToDo,
          [](Scripter &, Boxes &, const QString &) {
@@ -689,6 +698,15 @@ TEST_F(RecordGridTest, ACommandTakesTheTextOfTheOpenCellEditorFirst)
          Mail,
          [](Scripter &, Boxes &, const QString &) { MainForm->MMDeleteMailItem->trigger(); },
          {"Row1@" + out, "typed@" + QString::number(Deleted)}},
+        {"another folder chosen",
+         Mail,
+         [](Scripter &, Boxes &, const QString &) {
+             QComboBox *folders = MailForm->MailModeComboBox;
+             folders->setFocus();
+             folders->setCurrentIndex(Deleted);
+             emit folders->activated(Deleted);
+         },
+         {"Row1@" + out, "typed@" + out}},
         {"attachments",
          Mail,
          [](Scripter &user, Boxes &, const QString &) {
