@@ -36,8 +36,7 @@ void checkXmlComesBack(const Packet &packet)
         if (packetToXml(readPacket(binary)) != xml)
             __builtin_trap();
     } catch (const DatabaseError &) {
-        // A known parameter stored with a type the XML form does not give it (a WIDTH of bytes
-        // is written as base64) is refused when read.
+        __builtin_trap(); // written, so it must read back
     }
 }
 

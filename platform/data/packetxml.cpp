@@ -250,6 +250,21 @@ QByteArray fieldParamName(const PacketParam &p)
     return name;
 }
 
+// A parameter of a name the reader gives a type (WIDTH, DEFAULT_ORDER, ...) but stored by another
+// program with another type would be written as text the reader refuses: refused here instead.
+QByteArray paramTextThatReadsBack(const QByteArray &xmlName, const QByteArray &text)
+{
+    try {
+        (void)paramFromXml(xmlName, QString::fromLatin1(text));
+    } catch (const DatabaseError &) {
+        throw DatabaseError(
+            QStringLiteral(
+                "The XML form cannot hold the parameter '%1' of the type it is stored as")
+                .arg(QString::fromLatin1(xmlName)));
+    }
+    return text;
+}
+
 QByteArray tableParamName(const PacketParam &p)
 {
     const QByteArray name = xmlName(p.name);
@@ -321,7 +336,8 @@ private:
                 value = QByteArray::number(def.size);
             else if (p.name == "DECIMALS" && bcd)
                 value = QByteArray::number(def.decimals);
-            field.add(fieldParamName(p), value);
+            const QByteArray name = fieldParamName(p);
+            field.add(name, paramTextThatReadsBack(name, value));
         }
         if (!subType.isEmpty() && !field.has("SUBTYPE"))
             field.add("SUBTYPE", subType);
@@ -342,8 +358,10 @@ private:
     void writeParams()
     {
         XmlElement params(m_out, "PARAMS");
-        for (const PacketParam &p : tableParamsOf(m_packet.params, m_packet.autoIncValue))
-            params.add(tableParamName(p), paramXmlText(p));
+        for (const PacketParam &p : tableParamsOf(m_packet.params, m_packet.autoIncValue)) {
+            const QByteArray name = tableParamName(p);
+            params.add(name, paramTextThatReadsBack(name, paramXmlText(p)));
+        }
         params.close();
     }
 

@@ -165,6 +165,15 @@ TEST(PacketXml, NamesTheXmlFormWouldMakeAlikeAreRefusedNotWrittenIllFormed)
     const Packet nameless =
         readPacket(packet({field("X", 0x00010004)}, {int32Param("", 1)}, 0, Bytes()));
     EXPECT_THROW(packetToXml(nameless), DatabaseError);
+    // Parameters whose names the reader reads as numbers, stored by another program as text,
+    // would be written as XML the reader refuses.
+    Bytes widthOfBytes;
+    widthOfBytes.name("WIDTH").u32(0x004B0002).u16(2).raw("ab");
+    for (const Packet &p :
+         {readPacket(packet({field("N", 0x00010004, 0, {widthOfBytes})}, {}, 0, Bytes())),
+          readPacket(
+              packet({field("N", 0x00010004)}, {textParam("DEFAULT_ORDER", "abc")}, 0, Bytes()))})
+        EXPECT_THROW(packetToXml(p), DatabaseError);
 }
 
 TEST(PacketXml, SampleMatchesItsXmlFormBothWays)
