@@ -681,9 +681,9 @@ void ClientDataSet::loadFromPacket(const QByteArray &bytes)
 
 PreparedLoad ClientDataSet::prepareLoad(const QString &path, const QString &indexName) const
 {
-    const QByteArray bytes = readTableFile(path);
+    const os::FileView file = viewTableFile(path);
     try {
-        PreparedLoad load = preparePacket(bytes, indexName);
+        PreparedLoad load = preparePacket(file.bytes(), indexName);
         load.d->path = path;
         return load;
     } catch (const DatabaseError &e) {

@@ -1,14 +1,18 @@
 #include "platform/data/datapacket.h"
 
 #include "platform/data/packetformat.h"
+#include "platform/data/parallel.h"
 #include "platform/os/codepage.h"
 
 #include <QDate>
 #include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,6 +23,8 @@ using namespace packetformat;
 namespace {
 
 constexpr quint32 Magic = 0xBDE01996;
+// Rows of a table smaller than this are allocated one by one.
+constexpr qint64 MinBlockedBytes = qint64(256) << 10;
 constexpr int HeaderSize = 24;
 
 enum RowStatus : quint8
@@ -312,6 +318,36 @@ void readRowValues(Reader &in, const std::vector<Column> &columns, CellView *cel
     }
 }
 
+// Steps over one row's values as readRowValues reads them, checking that each is within the
+// packet, without looking at them.
+void skipRowValues(Reader &in, const std::vector<Column> &columns)
+{
+    const int n = int(columns.size());
+    const QByteArrayView flags = in.take((n + 3) / 4);
+    for (int k = 0; k < n; ++k) {
+        if ((uchar(flags[k / 4]) >> ((k % 4) * 2)) & 3)
+            continue; // null, or not changed
+        const Column &col = columns[size_t(k)];
+        if (col.variable) {
+            in.take(qsizetype(in.uint(int(col.size))));
+            continue;
+        }
+        switch (col.code) {
+        case TDate:
+        case TTime:
+            in.take(4);
+            break;
+        case TFloat:
+        case TTimeStamp:
+            in.take(col.size == 4 ? 4 : 8);
+            break;
+        default:
+            in.take(col.size);
+            break;
+        }
+    }
+}
+
 struct Header
 {
     quint16 columnCount = 0;
@@ -333,10 +369,12 @@ public:
             m_direct = source[i] == int(i) && !cutsString(i, columns);
     }
 
-    RowPtr encode(const CellView *cells, quint64 id)
+    quint32 fixedSize() const { return m_layout.fixedSize(); }
+
+    RowPtr encode(const CellView *cells, quint64 id, RowBlocks *blocks = nullptr)
     {
         if (m_direct)
-            return m_layout.encode(cells, id);
+            return m_layout.encode(cells, id, blocks);
         for (size_t i = 0; i < m_source.size(); ++i) {
             CellView c = cells[m_source[i]];
             const FieldDef &def = m_fields[qsizetype(i)];
@@ -344,7 +382,7 @@ public:
                 c.bytes = c.bytes.first(def.size);
             m_cells[i] = c;
         }
-        return m_layout.encode(m_cells.data(), id);
+        return m_layout.encode(m_cells.data(), id, blocks);
     }
 
 private:
@@ -380,7 +418,7 @@ struct PacketReader::Impl
     void readTableParams();
     void readChangeLog(const Param &p);
     void findRows();
-    std::vector<RowPtr> readPlainRows(RowEncoder &encoder, quint64 nextId);
+    std::vector<RowPtr> readPlainRows(const RowEncoder &encoder, quint64 nextId);
     std::vector<RowPtr> readLoggedRows(RowEncoder &encoder, quint64 nextId);
 };
 
@@ -469,19 +507,53 @@ void PacketReader::Impl::findRows()
         damaged(QStringLiteral("row count exceeds the data"));
 }
 
-// A merged packet: every row but the deleted ones, as stored.
-std::vector<RowPtr> PacketReader::Impl::readPlainRows(RowEncoder &encoder, quint64 nextId)
+// A merged packet: every row but the deleted ones, as stored. The rows are found one after the
+// other (which checks the whole packet), then a large table is laid out in parts at once.
+std::vector<RowPtr> PacketReader::Impl::readPlainRows(const RowEncoder &encoder, quint64 nextId)
 {
-    std::vector<CellView> cells(columns.size());
-    std::vector<RowPtr> rows;
-    rows.reserve(header.rowCount);
+    std::vector<qsizetype> starts;
+    starts.reserve(header.rowCount);
+    const qsizetype first = in.pos();
     for (quint32 r = 0; r < header.rowCount; ++r) {
         const quint8 status = in.u8();
-        readRowValues(in, columns, cells.data(), nullptr);
-        if (status & Deleted)
-            continue;
-        rows.push_back(encoder.encode(cells.data(), nextId++));
+        const qsizetype start = in.pos();
+        skipRowValues(in, columns);
+        if (!(status & Deleted))
+            starts.push_back(start);
     }
+    const qsizetype end = in.pos();
+
+    constexpr size_t RowsPerPart = 10000;
+    const size_t parts = std::clamp<size_t>(starts.size() / RowsPerPart, 1, 4);
+    std::vector<RowPtr> rows(starts.size());
+    std::vector<std::exception_ptr> failures(parts);
+    runAtOnce(parts, [&](size_t part) {
+        const size_t from = starts.size() * part / parts;
+        const size_t to = starts.size() * (part + 1) / parts;
+        try {
+            RowEncoder own(encoder);
+            Reader at(in);
+            std::vector<CellView> values(columns.size());
+            // About what the part's rows take: their bytes in the packet and their fixed parts.
+            const qsizetype bytes = (to < starts.size() ? starts[to] : end) -
+                                    (from < starts.size() ? starts[from] : first);
+            const qint64 expected =
+                bytes + qint64(to - from) * qint64(own.fixedSize() + sizeof(Row));
+            std::optional<RowBlocks> blocks;
+            if (expected >= MinBlockedBytes)
+                blocks.emplace(expected);
+            for (size_t i = from; i < to; ++i) {
+                at.seek(starts[i]);
+                readRowValues(at, columns, values.data(), nullptr);
+                rows[i] = own.encode(values.data(), nextId + i, blocks ? &*blocks : nullptr);
+            }
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
     return rows;
 }
 
