@@ -121,9 +121,9 @@ struct IndexKey
                 k = null ? std::numeric_limits<qint64>::max() : -k;
             entries.push_back({k, r});
         }
-        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-            return a.key != b.key ? a.key < b.key : a.row->id < b.row->id;
-        });
+        // Rows of one key stay in stored order, the order they come in.
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry &a, const Entry &b) { return a.key < b.key; });
         for (size_t i = 0; i < entries.size(); ++i)
             order[i] = entries[i].row;
     }

@@ -507,13 +507,38 @@ void PacketReader::Impl::findRows()
         damaged(QStringLiteral("row count exceeds the data"));
 }
 
-// A merged packet: every row but the deleted ones, as stored. The rows are found one after the
-// other (which checks the whole packet), then a large table is laid out in parts at once.
+// Blocks for rows that take about `packetBytes` in the packet, or none for a small table.
+std::optional<RowBlocks> blocksFor(qint64 packetBytes, size_t rows, const RowEncoder &encoder)
+{
+    const qint64 expected = packetBytes + qint64(rows) * qint64(encoder.fixedSize() + sizeof(Row));
+    if (expected < MinBlockedBytes)
+        return std::nullopt;
+    return std::optional<RowBlocks>(std::in_place, expected);
+}
+
+// A merged packet: every row but the deleted ones, as stored. A large one is laid out in parts
+// at once, its rows found first, one after the other (which checks the whole packet).
 std::vector<RowPtr> PacketReader::Impl::readPlainRows(const RowEncoder &encoder, quint64 nextId)
 {
+    constexpr qsizetype BytesPerPart = qsizetype(8) << 20;
+    const size_t parts = size_t(std::clamp<qsizetype>(in.remaining() / BytesPerPart, 1, 4));
+    std::vector<CellView> cells(columns.size());
+    std::vector<RowPtr> rows;
+    if (parts == 1) {
+        RowEncoder own(encoder);
+        std::optional<RowBlocks> blocks = blocksFor(in.remaining(), header.rowCount, own);
+        rows.reserve(header.rowCount);
+        for (quint32 r = 0; r < header.rowCount; ++r) {
+            const quint8 status = in.u8();
+            readRowValues(in, columns, cells.data(), nullptr);
+            if (!(status & Deleted))
+                rows.push_back(own.encode(cells.data(), nextId++, blocks ? &*blocks : nullptr));
+        }
+        return rows;
+    }
+
     std::vector<qsizetype> starts;
     starts.reserve(header.rowCount);
-    const qsizetype first = in.pos();
     for (quint32 r = 0; r < header.rowCount; ++r) {
         const quint8 status = in.u8();
         const qsizetype start = in.pos();
@@ -521,27 +546,18 @@ std::vector<RowPtr> PacketReader::Impl::readPlainRows(const RowEncoder &encoder,
         if (!(status & Deleted))
             starts.push_back(start);
     }
-    const qsizetype end = in.pos();
-
-    constexpr size_t RowsPerPart = 10000;
-    const size_t parts = std::clamp<size_t>(starts.size() / RowsPerPart, 1, 4);
-    std::vector<RowPtr> rows(starts.size());
+    starts.push_back(in.pos()); // the end of the last row
+    const size_t count = starts.size() - 1;
+    rows.resize(count);
     std::vector<std::exception_ptr> failures(parts);
     runAtOnce(parts, [&](size_t part) {
-        const size_t from = starts.size() * part / parts;
-        const size_t to = starts.size() * (part + 1) / parts;
+        const size_t from = count * part / parts;
+        const size_t to = count * (part + 1) / parts;
         try {
             RowEncoder own(encoder);
             Reader at(in);
             std::vector<CellView> values(columns.size());
-            // About what the part's rows take: their bytes in the packet and their fixed parts.
-            const qsizetype bytes = (to < starts.size() ? starts[to] : end) -
-                                    (from < starts.size() ? starts[from] : first);
-            const qint64 expected =
-                bytes + qint64(to - from) * qint64(own.fixedSize() + sizeof(Row));
-            std::optional<RowBlocks> blocks;
-            if (expected >= MinBlockedBytes)
-                blocks.emplace(expected);
+            std::optional<RowBlocks> blocks = blocksFor(starts[to] - starts[from], to - from, own);
             for (size_t i = from; i < to; ++i) {
                 at.seek(starts[i]);
                 readRowValues(at, columns, values.data(), nullptr);

@@ -336,12 +336,12 @@ TEST(DataPacket, DeletedRowsOfAPacketWithoutAChangeLogStayDeleted)
 
 TEST(DataPacket, LargeTablesKeepEveryRowInItsPlaceAndOutliveTheirReader)
 {
-    // Enough rows that a large table is laid out in parts and in shared blocks: deleted rows
+    // Enough bytes that a large table is laid out in parts and in shared blocks: deleted rows
     // between them, null strings, and one memo larger than a block.
     const int rowCount = 45000;
     const int hugeRow = 20000;
     auto memoOf = [](int i) {
-        return i == hugeRow ? QByteArray(5 << 20, 'm') : QByteArray::number(i).repeated(3);
+        return i == hugeRow ? QByteArray(5 << 20, 'm') : QByteArray::number(i).repeated(40);
     };
     Bytes rows;
     std::vector<int> kept;
