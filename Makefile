@@ -36,6 +36,8 @@ PACKAGES += poppler-utils
 PACKAGES += tzdata
 # Reports go to the CUPS spooler through libcups; their tests run a private CUPS scheduler.
 PACKAGES += cups libcups2-dev
+# The XML form of a table is checked with a strict parser, xmllint.
+PACKAGES += libxml2-utils
 
 export QT_QPA_PLATFORM ?= offscreen
 

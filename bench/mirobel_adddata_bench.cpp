@@ -86,15 +86,6 @@ void fillRow(ClientDataSet &t, int table, int row)
     }
 }
 
-QByteArray folderFile()
-{
-    QByteArray file = "All\r\n";
-    for (int i = 0; i < Folders; ++i)
-        file +=
-            (i % 5 == 0 ? "\t" : "\t\t") + QByteArray("Folder ") + QByteArray::number(i) + "\r\n";
-    return file;
-}
-
 // The program over Data/ (the six tables as they start), Full/ (the full tables each benchmark
 // starts from) and Source/ (another data folder: its contacts and schedule).
 struct Program
@@ -106,10 +97,9 @@ struct Program
     {
         platform::os::codepage::setAnsiCodePage(1251);
         const QString base = dir.path();
-        benchsupport::stageProgramFolder(base);
-        platform::registry::Registry key;
-        key.openKey(QLatin1String(SettingsKey), false);
-        key.writeString("CSIndex", "INDEX_NAME");
+        benchsupport::stageProgramFolder(base, [](platform::registry::Registry &key) {
+            key.writeString("CSIndex", "INDEX_NAME");
+        });
         full = base + "/Full";
         source = base + "/Source";
         for (const QString &folder : {full, source})
@@ -121,10 +111,8 @@ struct Program
                 QFile::copy(tables::dataFilePath(full, tables::all()[size_t(i)].fileName),
                             source + "/" + tables::all()[size_t(i)].fileName);
         }
-        QFile fld(tables::dataFilePath(base, "contacts.fld"));
-        fld.open(QIODevice::WriteOnly);
-        fld.write(folderFile());
-        fld.close();
+        benchsupport::writeFolderFile(base, "contacts.fld", Folders,
+                                      benchsupport::FolderShape::Nested);
         platform::ui::setMessageBoxHandler(
             [](const platform::ui::MessageBoxRequest &) { return platform::ui::IDOK; });
         createWindows(false);

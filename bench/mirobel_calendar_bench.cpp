@@ -60,16 +60,14 @@ struct Calendar
     Calendar()
     {
         const QString base = dir.path();
-        benchsupport::stageProgramFolder(base);
+        benchsupport::stageProgramFolder(base, [](platform::registry::Registry &key) {
+            key.writeString("SSIndex", "INDEX_TIME");
+        });
         generate(base, 2, [](ClientDataSet &, int) {});
         generate(base, 3, [](ClientDataSet &t, int i) {
             t.fieldByName("TIME")->setAsTime(QTime(8 + i % 10, (i * 5) % 60));
             t.fieldByName("NOTIFY")->setAsBoolean(i % 4 == 0);
         });
-        qputenv("XDG_CONFIG_HOME", base.toUtf8());
-        platform::registry::Registry key;
-        key.openKey(QLatin1String(SettingsKey), false);
-        key.writeString("SSIndex", "INDEX_TIME");
         createWindows(false);
         MainForm->show();
         QCoreApplication::processEvents();

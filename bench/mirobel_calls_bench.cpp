@@ -93,13 +93,11 @@ struct Calls
     Calls()
     {
         const QString base = dir.path();
-        benchsupport::stageProgramFolder(base);
+        benchsupport::stageProgramFolder(base, [](platform::registry::Registry &key) {
+            key.writeString("CLIndex", "INDEX_TIME");
+        });
         generate(base);
-        qputenv("XDG_CONFIG_HOME", base.toUtf8());
         qunsetenv("MIROBEL_MODEMS");
-        platform::registry::Registry key;
-        key.openKey(QLatin1String(SettingsKey), false);
-        key.writeString("CLIndex", "INDEX_TIME");
         createWindows(false);
         MainForm->show();
         MainForm->MMCallsModeItemClick();

@@ -15,13 +15,11 @@
 #include "mirobel/tables.h"
 #include "platform/data/clientdataset.h"
 #include "platform/os/codepage.h"
-#include "platform/registry/registry.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/modalrunner.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -37,16 +35,6 @@ namespace {
 
 constexpr int Contacts = 100000;
 constexpr int Folders = 2000;
-
-// 2,000 folders: every fifth one under the root, the four after it below it.
-QByteArray folderFile()
-{
-    QByteArray file = "All\r\n";
-    for (int i = 0; i < Folders; ++i)
-        file +=
-            (i % 5 == 0 ? "\t" : "\t\t") + QByteArray("Folder ") + QByteArray::number(i) + "\r\n";
-    return file;
-}
 
 using benchsupport::setField;
 
@@ -71,10 +59,9 @@ struct Program
             setField(t, "FOLDER", 1 + row % Folders);
         });
         contactsFile = tables::dataFilePath(base, "contacts.dat");
-        QFile fld(tables::dataFilePath(base, "contacts.fld"));
-        fld.open(QIODevice::WriteOnly);
-        fld.write(folderFile());
-        fld.close();
+        // 2,000 folders: every fifth one under the root, the four after it below it.
+        benchsupport::writeFolderFile(base, "contacts.fld", Folders,
+                                      benchsupport::FolderShape::Nested);
         platform::ui::setMessageBoxHandler(
             [](const platform::ui::MessageBoxRequest &) { return platform::ui::IDYES; });
         createWindows(false);

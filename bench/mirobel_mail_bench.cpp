@@ -14,14 +14,11 @@
 #include "mirobel/tables.h"
 #include "platform/data/clientdataset.h"
 #include "platform/os/codepage.h"
-#include "platform/registry/registry.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/messagebox.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 using namespace mirobel;
@@ -65,13 +62,7 @@ struct MailFolder
         const QString base = dir.path();
         benchsupport::stageProgramFolder(base);
 
-        const tables::TableInfo &info = tables::all()[5];
-        ClientDataSet mail;
-        info.define(mail);
-        mail.open();
-        mail.disableControls();
-        for (int i = 0; i < Messages; ++i) {
-            mail.append();
+        benchsupport::generateTable(base, 5, Messages, [](ClientDataSet &mail, int i) {
             const int state = i % 4;
             mail.fieldByName("STATE")->setAsInteger(state);
             mail.fieldByName("FROM")->setAsString(
@@ -81,9 +72,7 @@ struct MailFolder
             mail.fieldByName("BODY")->setAsString(bodyOf(i));
             if (state == 0)
                 mail.fieldByName("HEAD")->setAsString(headOf(i));
-            mail.post();
-        }
-        mail.saveToFile(tables::dataFilePath(base, info.fileName));
+        });
     }
 };
 

@@ -16,7 +16,6 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/messagebox.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -63,13 +62,7 @@ struct Program
                 });
         }
         notesFile = tables::dataFilePath(base, "notes.dat");
-        QByteArray folders = "All\r\n";
-        for (int i = 0; i < Folders; ++i)
-            folders += "\tFolder " + QByteArray::number(i) + "\r\n";
-        QFile fld(tables::dataFilePath(base, "notes.fld"));
-        fld.open(QIODevice::WriteOnly);
-        fld.write(folders);
-        fld.close();
+        benchsupport::writeFolderFile(base, "notes.fld", Folders, benchsupport::FolderShape::Flat);
         platform::ui::setMessageBoxHandler(
             [](const platform::ui::MessageBoxRequest &) { return platform::ui::IDYES; });
         createWindows(false);

@@ -53,20 +53,14 @@ struct Folder
     Folder()
     {
         const QString base = dir.path();
-        benchsupport::stageProgramFolder(base);
-        ClientDataSet notes;
-        tables::all()[1].define(notes);
-        notes.open();
-        notes.disableControls();
+        benchsupport::stageProgramFolder(
+            base, [](platform::registry::Registry &key) { key.writeBool("Splash", false); });
         const QByteArray small = document(2048);
-        for (int i = 0; i < 20000; ++i) {
-            notes.append();
+        benchsupport::generateTable(base, 1, 20000, [&](ClientDataSet &notes, int i) {
             notes.fieldByName("SUBJECT")->setAsString(
                 QStringLiteral("Note %1").arg(i, 5, 10, QLatin1Char('0')));
             notes.fieldByName("NOTE")->setAsBytes(i == 10000 ? document(1 << 20) : small);
-            notes.post();
-        }
-        notes.saveToFile(tables::dataFilePath(base, "notes.dat"));
+        });
         QFile::copy(QStringLiteral(MIROBEL_SOURCE_DIR "/resources/data/notes.dat"),
                     base + "/empty.dat");
         QFile file(base + "/large.rtf");
@@ -74,9 +68,6 @@ struct Folder
         file.write(document(1 << 20));
         file.close();
 
-        platform::registry::Registry key(base + "/registry.reg");
-        key.openKey(QLatin1String(SettingsKey), false);
-        key.writeBool("Splash", false);
         createWindows(false);
         ClientDataSet *table = MainForm->NotesTable;
         table->setRecNo(10001);

@@ -2,11 +2,13 @@
 // crash, a hang or a huge allocation. What reads back is also written, viewed as XML and
 // loaded into a data set; the same bytes read as XML are written as a table. What this system
 // writes reads back the same: a written packet is written again byte for byte, and XML it
-// writes comes back the same through the binary form.
+// writes is well-formed and comes back the same through the binary form.
 
 #include "platform/data/clientdataset.h"
 #include "platform/data/datapacket.h"
 #include "platform/data/packetxml.h"
+
+#include <QXmlStreamReader>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,12 +25,19 @@ void checkXmlComesBack(const Packet &packet)
     } catch (const DatabaseError &) {
         return; // names or values the XML form cannot hold
     }
+    // Well-formed as it stands, before the reader's allowance for earlier files.
+    QXmlStreamReader strict(QString::fromLatin1(xml));
+    while (!strict.atEnd())
+        strict.readNext();
+    if (strict.hasError())
+        __builtin_trap();
     try {
         const QByteArray binary = writePacket(packetFromXml(xml));
         if (packetToXml(readPacket(binary)) != xml)
             __builtin_trap();
     } catch (const DatabaseError &) {
-        // Text the XML form writes but cannot read back (control characters).
+        // A known parameter stored with a type the XML form does not give it (a WIDTH of bytes
+        // is written as base64) is refused when read.
     }
 }
 

@@ -1,5 +1,7 @@
 #include "mirobel/commands.h"
 
+#include "mirobel/main.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
 
 #include <QAbstractButton>
@@ -25,7 +27,14 @@ void runCommand(const CommandHandler &command)
     if (runner())
         runner()(command);
     else
-        platform::ui::guard(command.run);
+        platform::ui::guard([&] {
+            // What is typed into a grid cell belongs to its row before any command acts: commands
+            // write tables, add rows, move to other rows or days and print. A refused text stops
+            // the command with its error, the editor keeping it.
+            if (MainForm)
+                platform::ui::commitCellEditors(MainForm);
+            command.run();
+        });
 }
 
 CommandRunner setCommandRunner(CommandRunner replacement)

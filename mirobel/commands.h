@@ -30,7 +30,8 @@ struct CommandHandler
 #define MIROBEL_FORWARD(global, handler) ::mirobel::CommandHandler{#handler, [] { (global)->handler(); }}
 // clang-format on
 
-// Runs the command through the runner in force: by default inside the error guard.
+// Runs the command through the runner in force: by default inside the error guard, after the
+// main window's open grid cell editors have committed their text.
 void runCommand(const CommandHandler &command);
 
 // Replaces the runner (tests); returns the one in force before. An empty runner restores the

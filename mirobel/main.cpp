@@ -34,6 +34,7 @@
 #include "platform/ui/prioritymarks.h"
 #include "platform/ui/programicon.h"
 #include "platform/ui/systemtray.h"
+#include "platform/ui/trayicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +44,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QStyle>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -166,10 +166,10 @@ void TMainForm::setupUi()
     TrayPopupMenu->addAction(TrayMOpenItem);
     TrayPopupMenu->addAction(TrayMCloseItem);
     TrayPopupMenu->setDefaultAction(TrayMOpenItem);
-    MrlTrayIcon = new QSystemTrayIcon(programIcon(), this);
+    MrlTrayIcon = new TrayIcon(programIcon(), this);
     MrlTrayIcon->setObjectName("MrlTrayIcon");
-    MrlTrayIcon->setToolTip(ProgramTitle);
-    MrlTrayIcon->setContextMenu(TrayPopupMenu);
+    MrlTrayIcon->setHint(ProgramTitle);
+    MrlTrayIcon->setPopupMenu(TrayPopupMenu);
 
     SplashTimer = new QTimer(this);
     SplashTimer->setObjectName("SplashTimer");
@@ -207,11 +207,7 @@ void TMainForm::setupUi()
 
 void TMainForm::connectHandlers()
 {
-    connectGuarded(MrlTrayIcon, &QSystemTrayIcon::activated, this,
-                   [this](QSystemTrayIcon::ActivationReason reason) {
-                       if (reason == QSystemTrayIcon::DoubleClick)
-                           MrlTrayIconDblClick();
-                   });
+    connectGuarded(MrlTrayIcon, &TrayIcon::OnDblClick, this, &TMainForm::MrlTrayIconDblClick);
     bindCommand(TrayMOpenItem, MIROBEL_HANDLER(this, MrlTrayIconDblClick));
     bindCommand(TrayMCloseItem, MIROBEL_HANDLER(this, TrayMCloseItemClick));
     connectGuarded(SplashTimer, &QTimer::timeout, this, &TMainForm::SplashTimerTimer);
@@ -478,7 +474,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    MrlTrayIcon->hide();
+    MrlTrayIcon->setActive(false);
     // The program ends with its main window, also when the window was hidden in the tray.
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
@@ -496,12 +492,12 @@ void TMainForm::AppMinimize()
     if (!MinimizeToTray || !systemTrayAvailable())
         return;
     hide();
-    MrlTrayIcon->show();
+    MrlTrayIcon->setActive(true);
 }
 
 void TMainForm::MrlTrayIconDblClick()
 {
-    MrlTrayIcon->hide();
+    MrlTrayIcon->setActive(false);
     // Back to the state it was minimised from: a maximised window comes back maximised, and
     // is stored as such at close.
     setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -512,7 +508,7 @@ void TMainForm::MrlTrayIconDblClick()
 
 void TMainForm::TrayMCloseItemClick()
 {
-    MrlTrayIcon->hide();
+    MrlTrayIcon->setActive(false);
     close();
 }
 

@@ -13,7 +13,6 @@
 class QAction;
 class QMdiArea;
 class QMenu;
-class QSystemTrayIcon;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -28,6 +27,7 @@ class FontDialog;
 class ImageList;
 class MenuShortcuts;
 class PrinterSetupDialog;
+class TrayIcon;
 } // namespace platform::ui
 namespace platform::data {
 class ClientDataSet;
@@ -50,7 +50,7 @@ public:
     // --- Components ---
     QMdiArea *MainMdiArea;
     TMainStatusBar *MainStatusBar;
-    QSystemTrayIcon *MrlTrayIcon;
+    platform::ui::TrayIcon *MrlTrayIcon;
     QMenu *TrayPopupMenu;
     QAction *TrayMOpenItem, *TrayMCloseItem;
     QTimer *SplashTimer;

@@ -1055,8 +1055,6 @@ void TCalendarForm::deleteGroup(const List &list)
 void TCalendarForm::deleteFinished(const List &list)
 {
     using namespace platform::ui;
-    // A subject being typed belongs to the table the command writes.
-    list.grid->commitEditor();
     if (messageBox(QStringLiteral("Delete all finished events?"), Title,
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

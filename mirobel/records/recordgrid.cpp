@@ -151,14 +151,20 @@ void editableGridKeys(DBGrid *grid, int &key, Qt::KeyboardModifiers shift,
                       const QWidget *deleteButton, const GridCommand &deleteCommand,
                       const GridCommand &newCommand)
 {
+    // Turning read-only closes the cell editor without its text: it goes into the row first,
+    // as the command would take it.
+    auto readOnly = [grid] {
+        grid->commitEditor();
+        grid->setReadOnly(true);
+    };
     if (isCtrlDelete(key, shift)) {
         key = 0;
-        grid->setReadOnly(true);
+        readOnly();
         runIfEnabled(deleteButton, deleteCommand);
     } else if (newCommand && key == Qt::Key_Insert && shift.testFlag(Qt::ShiftModifier) &&
                !shift.testFlag(Qt::ControlModifier)) {
         key = 0;
-        grid->setReadOnly(true);
+        readOnly();
         runCommand(newCommand);
     } else {
         grid->setReadOnly(false);

@@ -118,10 +118,10 @@ void listGridKeys(int &key, Qt::KeyboardModifiers shift, const QWidget *deleteBu
                   const GridCommand &deleteCommand, const GridCommand &newCommand = {});
 
 // The keys of an editable list (Calendar, Mail), whose own insert and delete keys are kept off
-// by making it read-only for them: Ctrl+Delete makes the grid read-only, then runs the delete
-// command when the Delete button is enabled; Shift+Insert without Ctrl makes it read-only,
-// then runs the new-record command (while one is given); any other key makes the grid
-// editable again and reaches it.
+// by making it read-only for them (the open cell editor committed first): Ctrl+Delete makes
+// the grid read-only, then runs the delete command when the Delete button is enabled;
+// Shift+Insert without Ctrl makes it read-only, then runs the new-record command (while one is
+// given); any other key makes the grid editable again and reaches it.
 void editableGridKeys(platform::ui::DBGrid *grid, int &key, Qt::KeyboardModifiers shift,
                       const QWidget *deleteButton, const GridCommand &deleteCommand,
                       const GridCommand &newCommand);

@@ -359,7 +359,7 @@ PacketParam paramFromXml(const QByteArray &name, const QString &text)
     const qint32 number = text.toInt(&ok);
     if (ok && QString::number(number) == text)
         return int32Param(name, number);
-    const QByteArray bytes = text.toLatin1();
+    const QByteArray bytes = xmlTextBytes(text);
     if (bytes.size() >= 0xFFFF)
         badParam(name, text.left(20) + QStringLiteral("..."));
     return textParam(name, bytes);
@@ -372,6 +372,55 @@ bool rowsFitInMemory(qint64 rowCount, const RowLayout &layout, qint64 packetByte
     constexpr qint64 PerPacketByte = 8;
     return rowCount * (qint64(layout.fixedSize()) + CostBeyondFixedPart) <=
            Allowance + PerPacketByte * packetBytes;
+}
+
+void appendXmlText(QByteArray &out, QByteArrayView bytes)
+{
+    for (char ch : bytes) {
+        const auto c = uchar(ch);
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '\t':
+        case '\n':
+        case '\r':
+            out += "&#" + QByteArray::number(c) + ';';
+            break;
+        default:
+            if (isXmlForbiddenControl(c))
+                out += "&#x" + QByteArray::number(XmlControlBase + c, 16).toUpper() + ';';
+            else
+                out += ch;
+        }
+    }
+}
+
+QByteArray xmlTextBytes(QStringView text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x100)
+            bytes[i] = char(c);
+        else if (c >= XmlControlBase && c < XmlControlBase + 0x20)
+            bytes[i] = char(c - XmlControlBase);
+        else
+            bytes[i] = '?';
+    }
+    return bytes;
 }
 
 QByteArray xmlName(QByteArray name)

@@ -141,6 +141,25 @@ PacketParam paramFromXml(const QByteArray &name, const QString &text);
 // cost beyond the values may reach a fixed allowance plus a multiple of the packet's size.
 bool rowsFitInMemory(qint64 rowCount, const RowLayout &layout, qint64 packetBytes);
 
+// --- Text ---
+
+// The private-use characters U+E000 + byte stand for the control bytes XML 1.0 cannot hold,
+// not even as character references. This system's text is the code page's bytes, each read as
+// the character of its own value, so the XML form never holds these characters otherwise.
+constexpr char16_t XmlControlBase = 0xE000;
+// Whether XML 1.0 forbids the character (a control character other than tab, LF and CR).
+constexpr bool isXmlForbiddenControl(uint c)
+{
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// Bytes as attribute text: markup characters as entities; tab, LF and CR as character
+// references, which a reader does not turn into spaces; the other control bytes as references
+// to the characters that stand for them.
+void appendXmlText(QByteArray &out, QByteArrayView bytes);
+// The bytes that attribute text stands for; a character the code page cannot hold is '?'.
+QByteArray xmlTextBytes(QStringView text);
+
 // --- Names ---
 
 // A field or parameter name (the code page's bytes) as the XML form writes it: each character

@@ -22,36 +22,6 @@ using namespace packetformat;
 
 namespace {
 
-// Attribute text: the code page's bytes as they are, with markup characters escaped.
-void appendEscaped(QByteArray &out, QByteArrayView bytes)
-{
-    for (char ch : bytes) {
-        const auto c = uchar(ch);
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            if (c < 0x20)
-                out += "&#" + QByteArray::number(c) + ';';
-            else
-                out += ch;
-        }
-    }
-}
-
 [[noreturn]] void bad(const QString &why)
 {
     throw DatabaseError(QStringLiteral("Invalid XML data packet: %1").arg(why));
@@ -105,7 +75,7 @@ QByteArray valueText(const FieldDef &def, const CellView &c)
     case FieldType::String:
     case FieldType::Memo: {
         QByteArray out;
-        appendEscaped(out, c.bytes);
+        appendXmlText(out, c.bytes);
         return out;
     }
     case FieldType::Date:
@@ -181,7 +151,7 @@ Cell cellFromXml(const FieldDef &def, const QString &text)
     switch (def.type) {
     case FieldType::String:
     case FieldType::Memo:
-        c.bytes = text.toLatin1();
+        c.bytes = xmlTextBytes(text);
         if (def.type == FieldType::String && c.bytes.size() > def.size)
             c.bytes.truncate(def.size);
         break;
@@ -236,8 +206,8 @@ Cell cellFromXml(const FieldDef &def, const QString &text)
 
 namespace {
 
-// One element's attributes; a name given twice would make the document ill-formed and is
-// refused.
+// One element's attributes; a name given twice, or none, would make the document ill-formed
+// and is refused.
 class XmlElement
 {
 public:
@@ -250,13 +220,15 @@ public:
     QByteArray value(const QByteArray &name) const { return m_values.value(name); }
     void add(const QByteArray &name, const QByteArray &value)
     {
+        if (name.isEmpty())
+            throw DatabaseError(QStringLiteral("The XML form cannot hold a nameless parameter"));
         if (has(name) || name == "xmlns")
             throw DatabaseError(
                 QStringLiteral("The XML form cannot hold two attributes named '%1' in one element")
                     .arg(QString::fromLatin1(name)));
         m_values.insert(name, value);
         m_out += ' ' + name + "=\"";
-        appendEscaped(m_out, value);
+        appendXmlText(m_out, value);
         m_out += '"';
     }
     void close() { m_out += "/>"; }
@@ -404,13 +376,61 @@ QByteArray packetToXml(const Packet &packet)
 
 namespace {
 
+// The digit's value in the base; -1 for a character that is none.
+int digitValue(char c, int base)
+{
+    const char lower = char(c | 0x20);
+    const int d = c >= '0' && c <= '9'           ? c - '0'
+                  : lower >= 'a' && lower <= 'z' ? lower - 'a' + 10
+                                                 : -1;
+    return d < base ? d : -1;
+}
+
+// A character reference at the start of the text to a control character XML forbids ("&#1;",
+// "&#x1B;"): the character and the reference's length.
+std::optional<std::pair<uint, qsizetype>> forbiddenControlReference(QByteArrayView text)
+{
+    const bool hex = text.startsWith("&#x");
+    const int base = hex ? 16 : 10;
+    const qsizetype digits = hex ? 3 : 2;
+    qsizetype end = digits;
+    uint value = 0;
+    for (; end < text.size() && digitValue(text[end], base) >= 0; ++end)
+        value = std::min<uint>(value * uint(base) + uint(digitValue(text[end], base)), 0x110000);
+    if (end == digits || end == text.size() || text[end] != ';' || !isXmlForbiddenControl(value))
+        return std::nullopt;
+    return std::pair{value, end + 1};
+}
+
+// The document as the XML reader takes it: each byte the character of its own value. Earlier
+// versions of the writer put control characters as references XML forbids ("&#1;"); those read
+// as the characters that stand for them now, so such files still open with their values.
+QString documentText(QByteArrayView xml)
+{
+    QString text;
+    qsizetype copied = 0;
+    for (qsizetype at = xml.indexOf("&#"); at >= 0; at = xml.indexOf("&#", at + 1)) {
+        const auto reference = forbiddenControlReference(xml.sliced(at));
+        if (!reference)
+            continue;
+        if (text.isEmpty())
+            text.reserve(xml.size());
+        text += QLatin1StringView(xml.sliced(copied, at - copied));
+        text += QChar(XmlControlBase + reference->first);
+        copied = at + reference->second;
+    }
+    if (copied == 0)
+        return QString::fromLatin1(xml);
+    text += QLatin1StringView(xml.sliced(copied));
+    return text;
+}
+
 // Reads the XML form element by element, each kind of element by its own step.
 class XmlPacketReader
 {
 public:
     // Each byte stands for itself, so 8-bit text keeps its code page's bytes.
-    explicit XmlPacketReader(QByteArrayView xml)
-        : m_reader(QString::fromLatin1(xml)), m_size(xml.size())
+    explicit XmlPacketReader(QByteArrayView xml) : m_reader(documentText(xml)), m_size(xml.size())
     {}
 
     Packet read()
@@ -474,7 +494,7 @@ private:
             else
                 def.params.append(paramFromXml(name.toLatin1(), a.value().toString()));
             if (name == QLatin1String("SUBTYPE"))
-                subType = a.value().toString();
+                subType = QString::fromLatin1(xmlTextBytes(a.value()));
             else if (name == QLatin1String("WIDTH"))
                 def.size = a.value().toInt();
             else if (name == QLatin1String("DECIMALS"))

@@ -869,7 +869,10 @@ void Reader::emitByte(uchar b)
         captured.append(QChar(b)); // the level text's length, a number and no character
         return;
     }
-    if (b < 0x80 && pendingBytes.isEmpty()) {
+    // A byte below 0x80 is that ASCII character unless it ends a double-byte character, whose
+    // second byte is never below 0x40 nor DEL: the converter's own meaning of such a byte
+    // (Shift-JIS swaps DEL and 0x1C) is not the one Windows code pages give it.
+    if (b < 0x80 && (pendingBytes.isEmpty() || b < 0x40 || b == 0x7F)) {
         emitChar(QChar(b));
         return;
     }

@@ -111,6 +111,23 @@ bool writesText(QStringView text)
     return std::any_of(text.cbegin(), text.cend(), isWritten);
 }
 
+// A character's bytes in the code page when a reader takes them back as that character; none
+// otherwise. A byte below 0x80 is read as that ASCII character in every code page, as Windows
+// has them, so one a converter gives another meaning is never written: the Shift-JIS converter
+// puts DEL on 0x1C, which would read back as a control character and be lost.
+QByteArray bytesAsRead(QChar c, int cp)
+{
+    if (c.unicode() < 0x80)
+        return QByteArray(1, char(c.unicode()));
+    if (c.isSurrogate() || cp == NoCodePage)
+        return {};
+    const QStringView one(&c, 1);
+    const QByteArray bytes = os::codepage::fromUnicode(one, cp);
+    if (bytes.isEmpty() || uchar(bytes.front()) < 0x80 || os::codepage::toUnicode(bytes, cp) != one)
+        return {};
+    return bytes;
+}
+
 class Writer
 {
 public:
@@ -372,11 +389,8 @@ void Writer::text(QStringView s, int cp)
         }
         if (!isWritten(c))
             continue;
-        const QStringView one(&c, 1);
-        // The bytes, when they read back as the character (what canEncode would convert again).
-        const QByteArray bytes =
-            c.isSurrogate() || cp == NoCodePage ? QByteArray() : os::codepage::fromUnicode(one, cp);
-        if (!bytes.isEmpty() && os::codepage::toUnicode(bytes, cp) == one) {
+        const QByteArray bytes = bytesAsRead(c, cp);
+        if (!bytes.isEmpty()) {
             for (char b : bytes) {
                 out.append("\\'");
                 out.append(hex[uchar(b) >> 4]);

@@ -16,7 +16,7 @@ namespace platform::ui {
 
 namespace {
 
-QPixmap banner(const QString &program)
+QPixmap drawnBanner(const QString &program)
 {
     QPixmap pixmap(280, 56);
     QPainter painter(&pixmap);
@@ -48,15 +48,16 @@ QString TAboutForm::webAddress()
     return QStringLiteral("https://mirobel.example/");
 }
 
-TAboutForm::TAboutForm(const QString &program, QWidget *owner) : QDialog(owner)
+TAboutForm::TAboutForm(const QString &program, QWidget *owner, const QPixmap &banner)
+    : QDialog(owner)
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
-    auto *picture = makeLabel(this, "BannerImage", QString());
-    picture->setPixmap(banner(program));
+    BannerImage = makeLabel(this, "BannerImage", QString());
+    BannerImage->setPixmap(banner.isNull() ? drawnBanner(program) : banner);
     ProgramLabel = makeLabel(this, "ProgramLabel", program);
     QFont bold = ProgramLabel->font();
     bold.setBold(true);
@@ -71,11 +72,12 @@ TAboutForm::TAboutForm(const QString &program, QWidget *owner) : QDialog(owner)
     connectGuarded(MailMeLabel, &LinkLabel::clicked, this, &TAboutForm::MailMeLabelClick);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKButton"));
+    OKButton = buttons->button(QDialogButtonBox::Ok);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(picture);
+    layout->addWidget(BannerImage);
     layout->addWidget(ProgramLabel);
     layout->addSpacing(6);
     layout->addWidget(OSInfoLabel);

@@ -6,6 +6,7 @@
 // editing through the data set's states. The grid never inserts or deletes rows by itself.
 
 #include "platform/data/clientdataset.h"
+#include "platform/data/datasource.h"
 #include "platform/ui/gridoptions.h"
 
 #include <QColor>
@@ -24,7 +25,6 @@ class QPainter;
 
 namespace platform::data {
 class DataSetTableModel;
-class DataSource;
 } // namespace platform::data
 
 namespace platform::ui {

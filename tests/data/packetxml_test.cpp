@@ -14,6 +14,7 @@
 using namespace platform::data;
 using namespace packetbytes;
 using testsupport::readFile;
+using testsupport::RunResult;
 using testsupport::ToolRun;
 using testsupport::writeFile;
 
@@ -33,6 +34,24 @@ QString xmlError(const QByteArray &xml)
     while (!reader.atEnd())
         reader.readNext();
     return reader.hasError() ? reader.errorString() : QString();
+}
+
+// What a strict parser (xmllint) finds wrong with the document, read as our reader reads it:
+// the form declares no encoding and each byte is one character of the code page, so the check
+// declares Latin-1, which maps each byte to the character of its own value.
+QString strictXmlError(const QByteArray &xml)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("packet.xml"));
+    QByteArray declared = xml;
+    declared.replace("<?xml version=\"1.0\"", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"");
+    writeFile(path, declared);
+    const RunResult run =
+        testsupport::runProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path},
+                                QProcessEnvironment::systemEnvironment());
+    if (!run.finished || run.exitStatus != QProcess::NormalExit)
+        return QStringLiteral("xmllint did not run");
+    return run.exitCode == 0 ? QString() : QString::fromLocal8Bit(run.err).section('\n', 0, 2);
 }
 
 struct ForeignPacket
@@ -142,6 +161,10 @@ TEST(PacketXml, NamesTheXmlFormWouldMakeAlikeAreRefusedNotWrittenIllFormed)
             packet({field(first, 0x00010004), field(second, 0x00010004)}, {}, 0, Bytes()));
         EXPECT_THROW(packetToXml(p), DatabaseError) << first << " " << second;
     }
+    // A parameter without a name would be an attribute without one.
+    const Packet nameless =
+        readPacket(packet({field("X", 0x00010004)}, {int32Param("", 1)}, 0, Bytes()));
+    EXPECT_THROW(packetToXml(nameless), DatabaseError);
 }
 
 TEST(PacketXml, SampleMatchesItsXmlFormBothWays)
@@ -178,6 +201,73 @@ TEST(PacketXml, MarkupAndEightBitTextSurviveTheRoundTrip)
     EXPECT_EQ(writePacket(back), binary);
 }
 
+TEST(PacketXml, TextOfAnyBytesComesBackExactlyInAWellFormedDocument)
+{
+    QByteArray forbidden; // every character below the space that XML 1.0 forbids but NUL
+    for (char c = 1; c < 0x20; ++c)
+        if (c != '\t' && c != '\n' && c != '\r')
+            forbidden += c;
+    const struct
+    {
+        const char *what;
+        QByteArray value;
+    } cases[] = {
+        {"characters XML forbids", "a" + forbidden + "z"},
+        {"NUL, which only a memo holds", QByteArray("a\0b\0", 4)},
+        {"tab, line feed and carriage return, not spaces", "a\tb\nc\r\nd\re\t"},
+        {"text that reads like a character reference", "&#1; &#x1F; &#xE001;"},
+        {"DEL and C1 controls, which XML allows", "\x7F\x80\x85\x9F"},
+        {"bytes UTF-8 reads as U+FFFE, U+FFFF and a lone surrogate",
+         "\xEF\xBF\xBE\xEF\xBF\xBF\xED\xA0\x80"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A string (which ends at a NUL), a memo, a blob's subtype and a table parameter of the
+        // same text.
+        const qsizetype nul = c.value.indexOf('\0');
+        const QByteArray string = nul < 0 ? c.value : c.value.first(nul);
+        const QByteArray table = writePacket(readPacket(packet(
+            {field("S", 0x00490001, 0, {width16(80)}), field("M", 0x004B0004, 0, {subtype("Text")}),
+             field("G", 0x004B0004, 0, {subtype("B" + string)})},
+            {textParam("NOTE", string)}, 1,
+            Bytes().u8(0).u8(0x10).name(string).u32(quint32(c.value.size())).raw(c.value))));
+        const QByteArray xml = packetToXml(readPacket(table));
+        EXPECT_EQ(strictXmlError(xml), QString()) << xml.constData();
+        try {
+            EXPECT_EQ(writePacket(packetFromXml(xml)), table) << xml.constData();
+        } catch (const DatabaseError &e) {
+            ADD_FAILURE() << "refused: " << e.message().toStdString() << "\n" << xml.constData();
+        }
+    }
+}
+
+TEST(PacketXml, ControlCharacterReferencesOfEarlierFilesReadAsTheirBytes)
+{
+    // As earlier versions wrote them (decimal), and as other writers may (hex, leading zeros);
+    // escaped text that only looks like one stays text.
+    const QByteArray earlier =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+        "<FIELDS><FIELD attrname=\"S\" fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"M\" "
+        "fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/></FIELDS><PARAMS NOTE=\"x&#27;y\"/></METADATA>"
+        "<ROWDATA><ROW S=\"a&#1;b&#x1F;&#9;\" M=\"&#0;&#0012;&amp;#1;&#13;&#10;\"/><ROW "
+        "S=\"&#31;\"/>"
+        "</ROWDATA></DATAPACKET>";
+    const QByteArray expected = packet(
+        {field("S", 0x00490001, 0, {width16(20)}), field("M", 0x004B0004, 0, {subtype("Text")})},
+        {textParam("NOTE", "x\x1By")}, 2,
+        Bytes()
+            .u8(0)
+            .u8(0)
+            .name("a\x01"
+                  "b\x1F\t")
+            .u32(8)
+            .raw(QByteArrayView("\0\x0C&#1;\r\n", 8))
+            .u8(0)
+            .u8(0x04)
+            .name("\x1F"));
+    EXPECT_EQ(writePacket(packetFromXml(earlier)), writePacket(readPacket(expected)));
+}
+
 TEST(PacketXml, DocumentsThatAreNoPacketAreRefused)
 {
     for (const char *bad :
@@ -186,6 +276,13 @@ TEST(PacketXml, DocumentsThatAreNoPacketAreRefused)
           "</METADATA></DATAPACKET>",
           "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"X\" fieldtype=\"i4\"/></FIELDS>"
           "</METADATA><ROWDATA><ROW X=\"abc\"/></ROWDATA></DATAPACKET>",
+          // References to characters XML forbids that no writer of ours wrote.
+          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"S\" fieldtype=\"string\" WIDTH=\"9\"/>"
+          "</FIELDS></METADATA><ROWDATA><ROW S=\"&#xFFFE;\"/></ROWDATA></DATAPACKET>",
+          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"S\" fieldtype=\"string\" WIDTH=\"9\"/>"
+          "</FIELDS></METADATA><ROWDATA><ROW S=\"&#xD800;\"/></ROWDATA></DATAPACKET>",
+          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"S\" fieldtype=\"string\" WIDTH=\"9\"/>"
+          "</FIELDS></METADATA><ROWDATA><ROW S=\"&#1\"/></ROWDATA></DATAPACKET>",
           "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"S\" fieldtype=\"string\"/></FIELDS>"
           "</METADATA></DATAPACKET>",
           "<DATAPACKET><ROWDATA><ROW Y=\"1\"/></ROWDATA></DATAPACKET>",

@@ -30,7 +30,7 @@ TEST_F(AboutTest, ShowsTheVersionAndTheMachineAndClosesWithOk)
 {
     open([](TAboutForm *f) {
         EXPECT_EQ(f->windowTitle(), "About");
-        EXPECT_EQ(f->ProductLabel->text(), "Mirobel 1.15");
+        EXPECT_EQ(f->ProgramLabel->text(), "Mirobel 1.15");
         EXPECT_EQ(f->OSInfoLabel->text(), platform::os::sysinfo::osLine());
         EXPECT_EQ(f->ProcInfoLabel->text(), platform::os::sysinfo::processorLine());
         EXPECT_EQ(f->MemInfoLabel->text(), platform::os::sysinfo::memoryLine());
@@ -46,14 +46,14 @@ TEST_F(AboutTest, AClickOnTheLinkHandsTheWebAddressToTheDesktop)
 {
     FakeXdgOpen xdgOpen;
     open([](TAboutForm *f) {
-        EXPECT_EQ(f->MailMeLabel->text(), ProgramWebAddress);
+        EXPECT_EQ(f->MailMeLabel->text(), TAboutForm::webAddress());
         // A press that leaves the label before the release is no click.
         QTest::mousePress(f->MailMeLabel, Qt::LeftButton);
         QTest::mouseRelease(f->MailMeLabel, Qt::LeftButton, {}, QPoint(-5, -5));
         QTest::mouseClick(f->MailMeLabel, Qt::RightButton);
         QTest::mouseClick(f->MailMeLabel, Qt::LeftButton);
     });
-    EXPECT_EQ(xdgOpen.opened(1), QStringList({ProgramWebAddress}));
+    EXPECT_EQ(xdgOpen.opened(1), QStringList({TAboutForm::webAddress()}));
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "platform/richtext/ruler.h"
 #include "platform/ui/application.h"
 #include "platform/ui/systemtray.h"
+#include "platform/ui/trayicon.h"
 #include "tests/mirobel/mirobelfixture.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempfolders.h"
@@ -478,10 +479,10 @@ TEST_F(MainFormTest, MinimiseToTrayKeepsTheWindowWhenThereIsNoNotificationArea)
     MainForm->MinimizeToTray = true;
     MainForm->AppMinimize();
     EXPECT_EQ(MainForm->isVisible(), !QSystemTrayIcon::isSystemTrayAvailable());
-    EXPECT_TRUE(MainForm->isVisible() || MainForm->MrlTrayIcon->isVisible());
+    EXPECT_TRUE(MainForm->isVisible() || MainForm->MrlTrayIcon->active());
     MainForm->MrlTrayIconDblClick();
     EXPECT_TRUE(MainForm->isVisible());
-    EXPECT_FALSE(MainForm->MrlTrayIcon->isVisible());
+    EXPECT_FALSE(MainForm->MrlTrayIcon->active());
 }
 
 TEST_F(MainFormTest, OnlyTheMainWindowsOwnMinimisingHidesItInTheTray)
@@ -501,14 +502,20 @@ TEST_F(MainFormTest, OnlyTheMainWindowsOwnMinimisingHidesItInTheTray)
         SCOPED_TRACE(other->objectName().toStdString());
         other->setWindowState(Qt::WindowMinimized); // as the desktop minimises it
         EXPECT_TRUE(MainForm->isVisible());
-        EXPECT_FALSE(MainForm->MrlTrayIcon->isVisible());
+        EXPECT_FALSE(MainForm->MrlTrayIcon->active());
     }
 
     MainForm->setWindowState(MainForm->windowState() | Qt::WindowMinimized);
     EXPECT_FALSE(MainForm->isVisible());
-    EXPECT_TRUE(MainForm->MrlTrayIcon->isVisible());
-    MainForm->MrlTrayIconDblClick();
+    EXPECT_TRUE(MainForm->MrlTrayIcon->active());
+    // Only a double click on the icon opens the window; a single click does nothing.
+    auto *icon = MainForm->MrlTrayIcon->findChild<QSystemTrayIcon *>();
+    ASSERT_NE(icon, nullptr);
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(MainForm->isVisible());
+    emit icon->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_FALSE(MainForm->MrlTrayIcon->active());
 }
 
 TEST_F(MainFormTest, OpenFromTheTrayRestoresTheStateTheWindowWasMinimisedFrom)
@@ -532,7 +539,7 @@ TEST_F(MainFormTest, TrayExitWhileHiddenRunsTheWholeClose)
     appendRow(MainForm->CalendarToDoTable, [](ClientDataSet *) {});
     MainForm->hide(); // as minimised to the tray
     MainForm->TrayMCloseItem->trigger();
-    EXPECT_FALSE(MainForm->MrlTrayIcon->isVisible());
+    EXPECT_FALSE(MainForm->MrlTrayIcon->active());
     ClientDataSet toDo;
     tables::defineToDo(toDo);
     toDo.loadFromFile(data("ctodo.dat"));

@@ -20,6 +20,7 @@
 #include "tests/support/process.h"
 #include "tests/support/scriptedpeer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -236,6 +237,32 @@ TEST_F(MailTransferTest, SendAllSendsOutcomingInOrderAndMovesItToSent)
     EXPECT_EQ(boxes.single().icon, ui::MessageIcon::Information);
     EXPECT_FALSE(MailForm->SenderConnected);
     EXPECT_FALSE(MailForm->MailReciever->isConnected());
+}
+
+// A recipient typed into its cell, the cell still open, is the one the message goes to.
+TEST_F(MailTransferTest, SendAllSendsToTheRecipientBeingTyped)
+{
+    startServers();
+    addMessage(Outcoming,
+               {{"FROM", "anna@example.test"}, {"TO", "old@example.test"}, {"SUBJECT", "Hello"}});
+    show(Outcoming);
+    QApplication::setActiveWindow(MainForm);
+    MainForm->MMMailModeItemClick();
+    ui::DBGrid *grid = MailForm->MailDBGrid;
+    grid->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 1)).center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "new@example.test");
+
+    run(&TMailForm::MailSendButton);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxTexts().join('\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sink.messageFiles().size() == 1; }, 10000));
+    EXPECT_EQ(readBack(sink.messageFiles()[0])["to"].toArray(), QJsonArray({"new@example.test"}));
+    EXPECT_EQ(rowsIn(Sent), 1);
 }
 
 // A message leaves Outcoming while another is sent: it is not sent, and the others are.

@@ -3,19 +3,34 @@
 // run the windows' commands, and the last column that fills the grid.
 #include "mirobel/records/recordgrid.h"
 
+#include "mirobel/ctform.h"
 #include "mirobel/records/calendarchild.h"
 #include "mirobel/records/callschild.h"
+#include "mirobel/records/cmoveform.h"
 #include "mirobel/records/contchild.h"
+#include "mirobel/records/crepform.h"
+#include "mirobel/records/maform.h"
 #include "mirobel/records/mailchild.h"
 #include "mirobel/records/noteschild.h"
 #include "mirobel/tables.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/printer.h"
+#include "platform/ui/spinedit.h"
 #include "tests/records/recordsfixture.h"
+#include "tests/support/modalscripter.h"
+#include "tests/support/pdfwords.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -483,6 +498,7 @@ TEST_F(RecordGridTest, TextTypedIntoAGridCellIsInItsTableOnceTheWindowIsLeftAndA
     auto type = [&](int row, const QString &text) {
         MainForm->MMCalendarModeItemClick();
         const int subject = grid->columnCount() - 1;
+        ASSERT_EQ(grid->columnField(subject)->fieldName(), "SUBJECT");
         grid->setFocus();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(row, subject)).center());
@@ -512,3 +528,240 @@ TEST_F(RecordGridTest, TextTypedIntoAGridCellIsInItsTableOnceTheWindowIsLeftAndA
 }
 
 } // namespace
+
+namespace {
+
+// The lists edited in place, each with its table file.
+struct EditedList
+{
+    DBGrid *(*grid)();
+    void (*show)();
+    const char *file;
+    void (*define)(ClientDataSet &);
+};
+
+const EditedList ToDo{[] { return CalendarForm->CalendarToDoDBGrid; },
+                      [] { MainForm->MMCalendarModeItemClick(); }, "ctodo.dat", tables::defineToDo};
+const EditedList Schedule{[] { return CalendarForm->CalendarScheduleDBGrid; },
+                          [] { MainForm->MMCalendarModeItemClick(); }, "csched.dat",
+                          tables::defineSchedule};
+const EditedList Mail{[] { return MailForm->MailDBGrid; }, [] { MainForm->MMMailModeItemClick(); },
+                      "mail.dat", tables::defineMail};
+
+// Every row of a table file as "<subject>@<where>", sorted: where a calendar row lies (days
+// after `day`) or in which folder a message is.
+QStringList savedRows(const QString &path, void (*define)(ClientDataSet &), QDate day)
+{
+    ClientDataSet saved;
+    define(saved);
+    saved.loadFromFile(path);
+    const platform::data::Field *date = saved.findField("DATE");
+    QStringList rows;
+    for (int row = 0; row < saved.recordCount(); ++row) {
+        const QVariant where = date ? day.daysTo(saved.valueAt(row, date->index()).toDate())
+                                    : saved.valueAt(row, saved.fieldByName("STATE")->index());
+        rows << saved.displayTextAt(row, saved.fieldByName("SUBJECT")->index()) + u'@' +
+                    where.toString();
+    }
+    rows.sort();
+    return rows;
+}
+
+// A command run while the subject of the list's second row, "Row2", is being typed over with
+// "typed", and the rows its file holds once the program has closed.
+struct OpenEditorCase
+{
+    const char *what;
+    const EditedList &list;
+    std::function<void(testsupport::ModalScripter &user, testsupport::MessageBoxRecorder &boxes,
+                       const QString &folder)>
+        command;
+    QStringList saved;
+};
+
+void pressOnEditor(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+void moveByDays(testsupport::ModalScripter &user, int days)
+{
+    user.then([days](QDialog *) {
+        CalendarMoveForm->cmoveDateEdit->setDate(CalendarForm->SelectedDate.addDays(days));
+        CalendarMoveForm->cmoveOKButton->click();
+    });
+}
+
+} // namespace
+
+// What is typed into a cell goes into its row before a command acts, whether the command
+// writes the table, adds a row, moves to another day or prints; the cell keeps the focus, as
+// it does for a tool button, a menu item or a key.
+TEST_F(RecordGridTest, ACommandTakesTheTextOfTheOpenCellEditorFirst)
+{
+    using Scripter = testsupport::ModalScripter;
+    using Boxes = testsupport::MessageBoxRecorder;
+    constexpr int Outcoming = 1, Deleted = 3;
+    const QString out = QString::number(Outcoming);
+    const OpenEditorCase cases[] = {
+        {"Ctrl+Delete answered No",
+         ToDo,
+         [](Scripter &, Boxes &b, const QString &) {
+             b.answer({platform::ui::IDNO});
+             pressOnEditor(Qt::Key_Delete, Qt::ControlModifier);
+         },
+         {"Row1@0", "typed@0"}},
+        {"Shift+Insert",
+         ToDo,
+         [](Scripter &, Boxes &, const QString &) {
+             pressOnEditor(Qt::Key_Insert, Qt::ShiftModifier);
+         },
+         {"@0", "Row1@0", "typed@0"}},
+        {"New",
+         Schedule,
+         [](Scripter &, Boxes &, const QString &) {
+             CalendarForm->CalendarScheduleNewButton->click();
+         },
+         {"@0", "Row1@0", "typed@0"}},
+        {"next month",
+         ToDo,
+         [](Scripter &, Boxes &, const QString &) { CalendarForm->SelectorNextMButton->click(); },
+         {"Row1@0", "typed@0"}},
+        {"previous year from the menu",
+         Schedule,
+         [](Scripter &, Boxes &, const QString &) { MainForm->MMSelectorPYear->trigger(); },
+         {"Row1@0", "typed@0"}},
+        {"a day chosen in the month grid",
+         ToDo,
+         [](Scripter &, Boxes &, const QString &) {
+             // As a click does: the month grid takes the focus, then the day.
+             CalendarForm->SelectorCalendar->setFocus();
+             CalendarForm->SelectorCalendar->setSelectedDate(CalendarForm->SelectedDate.addDays(1));
+         },
+         {"Row1@0", "typed@0"}},
+        {"Done/Undone",
+         ToDo,
+         [](Scripter &, Boxes &, const QString &) {
+             CalendarForm->CalendarToDoMarkButton->click();
+         },
+         {"Row1@0", "typed@0"}},
+        {"recurring",
+         ToDo,
+         [](Scripter &user, Boxes &, const QString &) {
+             user.then([](QDialog *) {
+                 CalendarRepForm->RepIntervalEdit->setValue(1);
+                 CalendarRepForm->RepToDateEdit->setDate(CalendarForm->SelectedDate.addDays(2));
+                 CalendarRepForm->RepFormOkButtonClick();
+             });
+             CalendarForm->CalendarToDoRepButton->click();
+         },
+         {"Row1@0", "typed@0", "typed@1", "typed@2"}},
+        {"move",
+         Schedule,
+         [](Scripter &user, Boxes &, const QString &) {
+             moveByDays(user, 2);
+             CalendarForm->CalendarScheduleMoveButton->click();
+         },
+         {"Row1@0", "typed@2"}},
+        {"move",
+         ToDo,
+         [](Scripter &user, Boxes &, const QString &) {
+             moveByDays(user, -1);
+             MainForm->MMMoveToDo->trigger();
+         },
+         {"Row1@0", "typed@-1"}},
+        {"print",
+         ToDo,
+         [](Scripter &, Boxes &, const QString &folder) {
+             QPrinter &printer = platform::ui::Printer();
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(folder + "/todo.pdf");
+             CalendarForm->CalendarToDoReportButton->click();
+             EXPECT_TRUE(testsupport::PdfText(folder + "/todo.pdf").find("typed"));
+         },
+         {"Row1@0", "typed@0"}},
+        {"Clear tables",
+         Schedule,
+         [](Scripter &user, Boxes &, const QString &) {
+             user.then([](QDialog *) {
+                 ClearTablesForm->CTScheduleCheckBox->click();
+                 ClearTablesForm->CTOKButton->click();
+             });
+             MainForm->MMClearItem->trigger();
+         },
+         {}},
+        {"new message",
+         Mail,
+         [](Scripter &, Boxes &, const QString &) { MailForm->MailNewButton->click(); },
+         {"@" + out, "Row1@" + out, "typed@" + out}},
+        {"delete message",
+         Mail,
+         [](Scripter &, Boxes &, const QString &) { MainForm->MMDeleteMailItem->trigger(); },
+         {"Row1@" + out, "typed@" + QString::number(Deleted)}},
+        {"another folder chosen",
+         Mail,
+         [](Scripter &, Boxes &, const QString &) {
+             QComboBox *folders = MailForm->MailModeComboBox;
+             folders->setFocus();
+             folders->setCurrentIndex(Deleted);
+             emit folders->activated(Deleted);
+         },
+         {"Row1@" + out, "typed@" + out}},
+        {"attachments",
+         Mail,
+         [](Scripter &user, Boxes &, const QString &) {
+             user.then([](QDialog *dialog) {
+                 static_cast<TmattachForm *>(dialog)->maMemo->setPlainText("/tmp/a");
+                 static_cast<TmattachForm *>(dialog)->maOKButton->click();
+             });
+             MailForm->MailClipButton->click();
+         },
+         {"Row1@" + out, "typed@" + out}},
+    };
+    for (const OpenEditorCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.list.file);
+        freeWindows();
+        mirobeltest::stageTables(base.path());
+        start();
+        QApplication::setActiveWindow(MainForm);
+        testsupport::ModalScripter user;
+        DBGrid *grid = c.list.grid();
+        ClientDataSet *table = grid->dataSet();
+        if (grid == MailForm->MailDBGrid) {
+            MailForm->MailModeComboBox->setCurrentIndex(Outcoming);
+            MailForm->MailModeComboBoxChange();
+            for (int n = 1; n <= 2; ++n) {
+                table->append();
+                table->fieldByName("STATE")->setAsInteger(Outcoming);
+                table->fieldByName("SUBJECT")->setAsString(QStringLiteral("Row%1").arg(n));
+                table->post();
+            }
+        } else {
+            addRows(table, 2, "SUBJECT", "Row");
+        }
+        table->setIndexName(QString()); // in the order they were added
+        const QDate day = CalendarForm->SelectedDate;
+
+        c.list.show();
+        grid->setFocus();
+        int subject = 0;
+        while (grid->columnField(subject)->fieldName() != "SUBJECT")
+            ++subject;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(1, subject)).center());
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "typed");
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+
+        c.command(user, boxes, base.path());
+        EXPECT_EQ(user.pending(), 0u);
+        ASSERT_TRUE(MainForm->closeSequence());
+        EXPECT_EQ(savedRows(base.dataPath(QLatin1String(c.list.file)), c.list.define, day),
+                  c.saved);
+        boxes.clear();
+    }
+}

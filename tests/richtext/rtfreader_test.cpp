@@ -66,6 +66,8 @@ TEST(RtfReader, TextOfControlWordsAndSymbols)
         {R"({\rtf1 \ansicpg1251 \'c6\'f3\'ea})", "\u0416\u0443\u043a"},
         {R"({\rtf1 \ansicpg932 \'82\'a0\'82\'a2a})", "\u3042\u3044a"}, // double-byte
         {R"({\rtf1 {\fonttbl{\f0\fcharset128 M;}}\f0 \'82\'a0})", "\u3042"},
+        // Bytes that end no double-byte character are ASCII, whatever the converter makes of them.
+        {R"({\rtf1 \ansicpg932 \'82\'a0\'7f\'82\'a0\'1c})", "\u3042\x7f\u3042\x1c"},
         {R"({\rtf1 \ansicpg1252 \'e9\u8364?\'e8\emdash x})", "\u00e9\u20ac\u00e8\u2014x"}, // order
         {R"({\rtf1 \uc1\u1046?\u-3913?x})", "\u0416\uF0B7x"},
         {R"({\rtf1 \uc2\u1046\'3f\'3fx\uc0\u1047 y})", "\u0416x\u0417y"},

@@ -171,6 +171,8 @@ TEST(RtfWriter, CharactersOutsideTheCodePageAsUnicode)
         {"😀", 1252, "\\u-10179?\\u-8704?"},
         {"a\tb", 1252, "a\\tab b"},
         {"1\u00A02", 1252, "1\\~2"},
+        // The Shift-JIS converter has DEL as byte 0x1C, which reads back as a control character.
+        {"日\x7f", 932, "\\'93\\'fa\\'7f"},
     };
     for (const auto &c : cases) {
         QTextDocument doc;
