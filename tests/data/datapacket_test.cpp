@@ -367,8 +367,9 @@ TEST(DataPacket, LargeTablesKeepEveryRowInItsPlaceAndOutliveTheirReader)
         EXPECT_EQ(variantOf(p.fields[0], p.layout.cell(row, 0)).toInt(), i);
         const QVariant text = variantOf(p.fields[1], p.layout.cell(row, 1));
         EXPECT_EQ(text.isNull(), i % 11 == 5);
-        if (!text.isNull())
+        if (!text.isNull()) {
             EXPECT_EQ(text.toString().toInt(), i);
+        }
         EXPECT_EQ(p.layout.bytes(row, 2), memoOf(i));
     };
     std::vector<RowPtr> survivors;
