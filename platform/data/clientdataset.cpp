@@ -121,9 +121,9 @@ struct IndexKey
                 k = null ? std::numeric_limits<qint64>::max() : -k;
             entries.push_back({k, r});
         }
-        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-            return a.key != b.key ? a.key < b.key : a.row->id < b.row->id;
-        });
+        // Rows of one key stay in stored order, the order they come in.
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry &a, const Entry &b) { return a.key < b.key; });
         for (size_t i = 0; i < entries.size(); ++i)
             order[i] = entries[i].row;
     }
@@ -681,9 +681,9 @@ void ClientDataSet::loadFromPacket(const QByteArray &bytes)
 
 PreparedLoad ClientDataSet::prepareLoad(const QString &path, const QString &indexName) const
 {
-    const QByteArray bytes = readTableFile(path);
+    const os::FileView file = viewTableFile(path);
     try {
-        PreparedLoad load = preparePacket(bytes, indexName);
+        PreparedLoad load = preparePacket(file.bytes(), indexName);
         load.d->path = path;
         return load;
     } catch (const DatabaseError &e) {

@@ -1,14 +1,18 @@
 #include "platform/data/datapacket.h"
 
 #include "platform/data/packetformat.h"
+#include "platform/data/parallel.h"
 #include "platform/os/codepage.h"
 
 #include <QDate>
 #include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,6 +23,8 @@ using namespace packetformat;
 namespace {
 
 constexpr quint32 Magic = 0xBDE01996;
+// Rows of a table smaller than this are allocated one by one.
+constexpr qint64 MinBlockedBytes = qint64(256) << 10;
 constexpr int HeaderSize = 24;
 
 enum RowStatus : quint8
@@ -312,6 +318,36 @@ void readRowValues(Reader &in, const std::vector<Column> &columns, CellView *cel
     }
 }
 
+// Steps over one row's values as readRowValues reads them, checking that each is within the
+// packet, without looking at them.
+void skipRowValues(Reader &in, const std::vector<Column> &columns)
+{
+    const int n = int(columns.size());
+    const QByteArrayView flags = in.take((n + 3) / 4);
+    for (int k = 0; k < n; ++k) {
+        if ((uchar(flags[k / 4]) >> ((k % 4) * 2)) & 3)
+            continue; // null, or not changed
+        const Column &col = columns[size_t(k)];
+        if (col.variable) {
+            in.take(qsizetype(in.uint(int(col.size))));
+            continue;
+        }
+        switch (col.code) {
+        case TDate:
+        case TTime:
+            in.take(4);
+            break;
+        case TFloat:
+        case TTimeStamp:
+            in.take(col.size == 4 ? 4 : 8);
+            break;
+        default:
+            in.take(col.size);
+            break;
+        }
+    }
+}
+
 struct Header
 {
     quint16 columnCount = 0;
@@ -333,10 +369,12 @@ public:
             m_direct = source[i] == int(i) && !cutsString(i, columns);
     }
 
-    RowPtr encode(const CellView *cells, quint64 id)
+    quint32 fixedSize() const { return m_layout.fixedSize(); }
+
+    RowPtr encode(const CellView *cells, quint64 id, RowBlocks *blocks = nullptr)
     {
         if (m_direct)
-            return m_layout.encode(cells, id);
+            return m_layout.encode(cells, id, blocks);
         for (size_t i = 0; i < m_source.size(); ++i) {
             CellView c = cells[m_source[i]];
             const FieldDef &def = m_fields[qsizetype(i)];
@@ -344,7 +382,7 @@ public:
                 c.bytes = c.bytes.first(def.size);
             m_cells[i] = c;
         }
-        return m_layout.encode(m_cells.data(), id);
+        return m_layout.encode(m_cells.data(), id, blocks);
     }
 
 private:
@@ -380,7 +418,7 @@ struct PacketReader::Impl
     void readTableParams();
     void readChangeLog(const Param &p);
     void findRows();
-    std::vector<RowPtr> readPlainRows(RowEncoder &encoder, quint64 nextId);
+    std::vector<RowPtr> readPlainRows(const RowEncoder &encoder, quint64 nextId);
     std::vector<RowPtr> readLoggedRows(RowEncoder &encoder, quint64 nextId);
 };
 
@@ -469,19 +507,69 @@ void PacketReader::Impl::findRows()
         damaged(QStringLiteral("row count exceeds the data"));
 }
 
-// A merged packet: every row but the deleted ones, as stored.
-std::vector<RowPtr> PacketReader::Impl::readPlainRows(RowEncoder &encoder, quint64 nextId)
+// Blocks for rows that take about `packetBytes` in the packet, or none for a small table.
+std::optional<RowBlocks> blocksFor(qint64 packetBytes, size_t rows, const RowEncoder &encoder)
 {
+    const qint64 expected = packetBytes + qint64(rows) * qint64(encoder.fixedSize() + sizeof(Row));
+    if (expected < MinBlockedBytes)
+        return std::nullopt;
+    return std::optional<RowBlocks>(std::in_place, expected);
+}
+
+// A merged packet: every row but the deleted ones, as stored. A large one is laid out in parts
+// at once, its rows found first, one after the other (which checks the whole packet).
+std::vector<RowPtr> PacketReader::Impl::readPlainRows(const RowEncoder &encoder, quint64 nextId)
+{
+    constexpr qsizetype BytesPerPart = qsizetype(8) << 20;
+    const size_t parts = size_t(std::clamp<qsizetype>(in.remaining() / BytesPerPart, 1, 4));
     std::vector<CellView> cells(columns.size());
     std::vector<RowPtr> rows;
-    rows.reserve(header.rowCount);
+    if (parts == 1) {
+        RowEncoder own(encoder);
+        std::optional<RowBlocks> blocks = blocksFor(in.remaining(), header.rowCount, own);
+        rows.reserve(header.rowCount);
+        for (quint32 r = 0; r < header.rowCount; ++r) {
+            const quint8 status = in.u8();
+            readRowValues(in, columns, cells.data(), nullptr);
+            if (!(status & Deleted))
+                rows.push_back(own.encode(cells.data(), nextId++, blocks ? &*blocks : nullptr));
+        }
+        return rows;
+    }
+
+    std::vector<qsizetype> starts;
+    starts.reserve(header.rowCount);
     for (quint32 r = 0; r < header.rowCount; ++r) {
         const quint8 status = in.u8();
-        readRowValues(in, columns, cells.data(), nullptr);
-        if (status & Deleted)
-            continue;
-        rows.push_back(encoder.encode(cells.data(), nextId++));
+        const qsizetype start = in.pos();
+        skipRowValues(in, columns);
+        if (!(status & Deleted))
+            starts.push_back(start);
     }
+    starts.push_back(in.pos()); // the end of the last row
+    const size_t count = starts.size() - 1;
+    rows.resize(count);
+    std::vector<std::exception_ptr> failures(parts);
+    runAtOnce(parts, [&](size_t part) {
+        const size_t from = count * part / parts;
+        const size_t to = count * (part + 1) / parts;
+        try {
+            RowEncoder own(encoder);
+            Reader at(in);
+            std::vector<CellView> values(columns.size());
+            std::optional<RowBlocks> blocks = blocksFor(starts[to] - starts[from], to - from, own);
+            for (size_t i = from; i < to; ++i) {
+                at.seek(starts[i]);
+                readRowValues(at, columns, values.data(), nullptr);
+                rows[i] = own.encode(values.data(), nextId + i, blocks ? &*blocks : nullptr);
+            }
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
     return rows;
 }
 

@@ -4,31 +4,52 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
-#include <vector>
 
 namespace platform::data {
+
+namespace {
+
+// What the caller and its helpers share. A helper that starts late (or never, when the pool
+// could not make a thread for it) finds every job taken and touches nothing else.
+struct Jobs
+{
+    const std::function<void(size_t)> *job;
+    size_t count;
+    std::atomic<size_t> next{1}; // job 0 is the caller's
+    QSemaphore doneByHelpers;
+
+    // Runs jobs until none is left; returns how many this thread ran.
+    int runSome()
+    {
+        int ran = 0;
+        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            (*job)(i);
+            ++ran;
+        }
+        return ran;
+    }
+};
+
+} // namespace
 
 void runAtOnce(size_t count, const std::function<void(size_t)> &job)
 {
     if (count == 0)
         return;
+    auto jobs = std::make_shared<Jobs>();
+    jobs->job = &job;
+    jobs->count = count;
     QThreadPool *pool = QThreadPool::globalInstance();
-    QSemaphore done;
-    std::vector<std::unique_ptr<QRunnable>> others;
-    for (size_t i = 1; i < count; ++i) {
-        others.emplace_back(QRunnable::create([&job, &done, i] {
-            job(i);
-            done.release();
-        }));
-        others.back()->setAutoDelete(false);
-        pool->start(others.back().get());
-    }
+    for (size_t i = 1; i < count; ++i)
+        pool->start([jobs] {
+            if (const int ran = jobs->runSome())
+                jobs->doneByHelpers.release(ran);
+        });
     job(0);
-    for (const auto &runnable : others)
-        if (pool->tryTake(runnable.get()))
-            runnable->run();
-    done.acquire(int(count - 1));
+    const int ranHere = 1 + jobs->runSome();
+    jobs->doneByHelpers.acquire(int(count) - ranHere);
 }
 
 } // namespace platform::data

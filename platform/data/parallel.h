@@ -8,8 +8,9 @@
 namespace platform::data {
 
 // Runs job(0) to job(count - 1) at once and returns when all are done. Job 0 runs on this
-// thread, and so does every other job not yet started by the time it is free: a job may itself
-// run jobs this way without waiting on a pool that has no thread left. A job must not throw.
+// thread, and so does every other job no pool thread has taken by the time it is free: a job
+// may itself run jobs this way without waiting on a pool that has no thread left (or cannot
+// make one). A job must not throw.
 void runAtOnce(size_t count, const std::function<void(size_t)> &job);
 
 } // namespace platform::data

@@ -1,10 +1,53 @@
 #include "platform/data/rowstore.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace platform::data {
+
+namespace {
+
+constexpr size_t BlockStep = 16;
+
+size_t roundUp(size_t n, size_t step)
+{
+    return (n + step - 1) / step * step;
+}
+
+} // namespace
+
+// The head of a block; its rows follow. Mapped with its pages present, so that filling it
+// takes no page fault per page.
+struct RowBlocks::Block
+{
+    std::atomic<size_t> references; // its rows, and the RowBlocks still filling it
+    size_t length;                  // the whole mapping
+
+    static Block *make(size_t length)
+    {
+        void *memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (memory == MAP_FAILED)
+            throw std::bad_alloc();
+        return new (memory) Block{{1}, length};
+    }
+    void release()
+    {
+        if (references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            const size_t bytes = length;
+            this->~Block();
+            ::munmap(this, bytes);
+        }
+    }
+    static size_t headSize() { return roundUp(sizeof(Block), BlockStep); }
+};
 
 RowPtr Row::allocate(quint32 size, quint64 id)
 {
@@ -14,12 +57,58 @@ RowPtr Row::allocate(quint32 size, quint64 id)
     Row *row = static_cast<Row *>(memory);
     row->id = id;
     row->size = size;
+    row->block = 0;
     return RowPtr(row);
 }
 
 void RowDeleter::operator()(Row *row) const
 {
-    std::free(row);
+    if (row->block == 0) {
+        std::free(row);
+        return;
+    }
+    auto *start = reinterpret_cast<unsigned char *>(row) - size_t(row->block) * BlockStep;
+    reinterpret_cast<RowBlocks::Block *>(start)->release();
+}
+
+RowBlocks::RowBlocks(qint64 expectedBytes)
+{
+    // Large enough that a big table takes few mappings, small enough that the part of the last
+    // block left unused costs little.
+    constexpr size_t Smallest = size_t(64) << 10, Largest = size_t(4) << 20;
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    m_blockSize = roundUp(std::clamp(size_t(std::max<qint64>(expectedBytes, 0)) + Block::headSize(),
+                                     Smallest, Largest),
+                          page);
+}
+
+RowBlocks::~RowBlocks()
+{
+    if (m_block)
+        m_block->release();
+}
+
+RowPtr RowBlocks::allocate(quint32 size, quint64 id)
+{
+    const size_t need = roundUp(sizeof(Row) + size_t(size), BlockStep);
+    // A row larger than a block, or beyond what the offset can name, lies on its own.
+    if (need > m_blockSize - Block::headSize() ||
+        m_blockSize / BlockStep > std::numeric_limits<quint32>::max())
+        return Row::allocate(size, id);
+    if (!m_block || m_used + need > m_block->length) {
+        Block *fresh = Block::make(m_blockSize);
+        if (m_block)
+            m_block->release();
+        m_block = fresh;
+        m_used = Block::headSize();
+    }
+    auto *row = reinterpret_cast<Row *>(reinterpret_cast<unsigned char *>(m_block) + m_used);
+    row->id = id;
+    row->size = size;
+    row->block = quint32(m_used / BlockStep);
+    m_used += need;
+    m_block->references.fetch_add(1, std::memory_order_relaxed);
+    return RowPtr(row);
 }
 
 Storage storageOf(FieldType type)
@@ -73,7 +162,7 @@ RowLayout::RowLayout(const QList<FieldDef> &fields)
     m_fixedEnd = offset;
 }
 
-RowPtr RowLayout::encode(const CellView *cells, quint64 id) const
+RowPtr RowLayout::encode(const CellView *cells, quint64 id, RowBlocks *blocks) const
 {
     const int n = fieldCount();
     quint32 varBytes = 0;
@@ -81,7 +170,8 @@ RowPtr RowLayout::encode(const CellView *cells, quint64 id) const
         if (m_slots[i].storage == Storage::Bytes && !cells[i].null)
             varBytes += quint32(cells[i].bytes.size());
     const quint32 varStart = fixedSize();
-    RowPtr row = Row::allocate(varStart + varBytes, id);
+    RowPtr row =
+        blocks ? blocks->allocate(varStart + varBytes, id) : Row::allocate(varStart + varBytes, id);
     unsigned char *d = row->data();
     std::memset(d, 0, varStart);
     quint32 pos = varStart;

@@ -30,12 +30,36 @@ using RowPtr = std::unique_ptr<Row, RowDeleter>;
 
 struct Row
 {
-    quint64 id;   // identity: bookmarks and ties in index order (stored order)
-    quint32 size; // bytes of data()
+    quint64 id;    // identity: bookmarks and ties in index order (stored order)
+    quint32 size;  // bytes of data()
+    quint32 block; // where the row lies in its RowBlocks block, in 16-byte steps; 0: alone
     unsigned char *data() { return reinterpret_cast<unsigned char *>(this + 1); }
     const unsigned char *data() const { return reinterpret_cast<const unsigned char *>(this + 1); }
 
     static RowPtr allocate(quint32 size, quint64 id);
+};
+
+// Rows made in one go (a table read from a file) laid out one after the other in a few large
+// blocks instead of one allocation each, which costs far less: every row frees its part as
+// before, and a block goes when its last row has gone. Not for use by two threads at once; the
+// rows may go on any thread.
+class RowBlocks
+{
+public:
+    // expectedBytes: about how much the rows will take, to size the blocks.
+    explicit RowBlocks(qint64 expectedBytes);
+    ~RowBlocks();
+    RowBlocks(const RowBlocks &) = delete;
+    RowBlocks &operator=(const RowBlocks &) = delete;
+
+    RowPtr allocate(quint32 size, quint64 id);
+
+private:
+    friend struct RowDeleter;
+    struct Block;
+    Block *m_block = nullptr; // the one being filled; this holds a reference to it
+    size_t m_used = 0;
+    size_t m_blockSize;
 };
 
 // One value to store: a number (integers, booleans, dates as day numbers, times as
@@ -79,7 +103,8 @@ public:
     quint32 fixedSize() const { return m_fixedEnd + 4 * m_varCount; }
     Storage storage(int field) const { return m_slots[field].storage; }
 
-    RowPtr encode(const CellView *cells, quint64 id) const;
+    // The row is made in `blocks` when given, else on its own.
+    RowPtr encode(const CellView *cells, quint64 id, RowBlocks *blocks = nullptr) const;
     void decode(const Row *row, std::vector<Cell> &cells) const;
 
     bool isNull(const Row *row, int field) const

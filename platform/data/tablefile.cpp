@@ -22,6 +22,14 @@ QByteArray readTableFile(const QString &path)
     return std::move(file.bytes);
 }
 
+os::FileView viewTableFile(const QString &path)
+{
+    os::FileView file = os::viewWholeFile(path, MaxTableFileSize);
+    if (!file.ok())
+        throw DatabaseError(QStringLiteral("Cannot open file %1").arg(path));
+    return file;
+}
+
 void writeTableFile(const QString &path, const QByteArray &bytes)
 {
     const QString message = QStringLiteral("Cannot create file %1").arg(path);

@@ -8,8 +8,10 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::os {
 
@@ -95,15 +97,18 @@ QString FileContents::errorString() const
     return qt_error_string(errorCode);
 }
 
-FileContents readWholeFile(const QString &path, qint64 maxSize)
+namespace {
+
+// Opens a file for a whole read: a regular file no larger than maxSize. Returns the descriptor
+// and its size, or -1 with the result's status set.
+int openWhole(const QString &path, qint64 maxSize, FileContents &result, qint64 &size)
 {
-    FileContents result;
     const QByteArray name = QFile::encodeName(path);
     auto failed = [&](int error) {
         result.errorCode = error;
         result.status =
             (error == ENOENT || error == ENOTDIR) ? FileContents::Missing : FileContents::Failed;
-        return result;
+        return -1;
     };
     if (path.isEmpty())
         return failed(ENOENT);
@@ -113,7 +118,7 @@ FileContents readWholeFile(const QString &path, qint64 maxSize)
         return failed(errno);
     if (!S_ISREG(st.st_mode)) {
         result.status = FileContents::NotRegular;
-        return result;
+        return -1;
     }
     // Without blocking: the name may have been swapped for a FIFO since.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -127,18 +132,26 @@ FileContents readWholeFile(const QString &path, qint64 maxSize)
     if (!S_ISREG(st.st_mode) || st.st_size > maxSize) {
         ::close(fd);
         result.status = S_ISREG(st.st_mode) ? FileContents::TooLarge : FileContents::NotRegular;
-        return result;
+        return -1;
     }
-    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    size = st.st_size;
+    return fd;
+}
+
+// Reads an open file of the given size whole and closes it.
+FileContents readOpened(int fd, qint64 size)
+{
+    FileContents result;
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     qsizetype got = 0;
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            const int error = errno;
+            result.errorCode = errno;
             ::close(fd);
-            return failed(error);
+            return result;
         }
         if (n == 0)
             break; // it shrank meanwhile
@@ -149,6 +162,61 @@ FileContents readWholeFile(const QString &path, qint64 maxSize)
     result.bytes = std::move(bytes);
     result.status = FileContents::Read;
     return result;
+}
+
+} // namespace
+
+FileContents readWholeFile(const QString &path, qint64 maxSize)
+{
+    FileContents result;
+    qint64 size = 0;
+    const int fd = openWhole(path, maxSize, result, size);
+    return fd < 0 ? result : readOpened(fd, size);
+}
+
+FileView::FileView(FileView &&other) noexcept
+    : m_contents(std::move(other.m_contents)), m_map(std::exchange(other.m_map, nullptr)),
+      m_length(std::exchange(other.m_length, 0))
+{}
+
+FileView::~FileView()
+{
+    if (m_map)
+        ::munmap(m_map, m_length);
+}
+
+QByteArrayView FileView::bytes() const
+{
+    if (m_map)
+        return {static_cast<const char *>(m_map), qsizetype(m_length)};
+    return m_contents.bytes;
+}
+
+FileView viewWholeFile(const QString &path, qint64 maxSize)
+{
+    // Below this a read costs no more than a mapping.
+    constexpr qint64 SmallestMapped = qint64(256) << 10;
+    FileView view;
+    qint64 size = 0;
+    const int fd = openWhole(path, maxSize, view.m_contents, size);
+    if (fd < 0)
+        return view;
+    if (size >= SmallestMapped) {
+        void *map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
+        // Every page is brought in now, so that a page that cannot be read fails here (and the
+        // file is read instead) rather than at its first use.
+        if (map != MAP_FAILED && ::madvise(map, size_t(size), MADV_POPULATE_READ) == 0) {
+            ::close(fd);
+            view.m_map = map;
+            view.m_length = size_t(size);
+            view.m_contents.status = FileContents::Read;
+            return view;
+        }
+        if (map != MAP_FAILED)
+            ::munmap(map, size_t(size));
+    }
+    view.m_contents = readOpened(fd, size);
+    return view;
 }
 
 QString FileWrite::errorString() const

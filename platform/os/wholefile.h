@@ -39,6 +39,32 @@ struct FileContents
 // file held when it was opened are read, even when it grows meanwhile.
 FileContents readWholeFile(const QString &path, qint64 maxSize);
 
+// A whole file to parse and drop. A large file is mapped rather than read, which spares the
+// copy; the mapping stays valid as long as nobody shortens the file in place meanwhile (the
+// programs never do: every write replaces the file). The checks and statuses are readWholeFile's.
+class FileView
+{
+public:
+    FileView() = default;
+    FileView(FileView &&other) noexcept;
+    FileView &operator=(FileView &&) = delete;
+    FileView(const FileView &) = delete;
+    ~FileView();
+
+    FileContents::Status status() const { return m_contents.status; }
+    bool ok() const { return m_contents.ok(); }
+    QString errorString() const { return m_contents.errorString(); }
+    QByteArrayView bytes() const;
+
+private:
+    friend FileView viewWholeFile(const QString &path, qint64 maxSize);
+    FileContents m_contents; // the status, and the bytes of a file that was read
+    void *m_map = nullptr;
+    size_t m_length = 0;
+};
+
+FileView viewWholeFile(const QString &path, qint64 maxSize);
+
 struct FileWrite
 {
     bool ok = false;

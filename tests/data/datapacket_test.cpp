@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include <sys/resource.h>
@@ -331,6 +332,67 @@ TEST(DataPacket, DeletedRowsOfAPacketWithoutAChangeLogStayDeleted)
     ASSERT_EQ(p.rows.size(), 2u);
     EXPECT_EQ(value(p, 0, "ID").toInt(), 1);
     EXPECT_EQ(value(p, 1, "ID").toInt(), 3);
+}
+
+TEST(DataPacket, LargeTablesKeepEveryRowInItsPlaceAndOutliveTheirReader)
+{
+    // Enough bytes that a large table is laid out in parts and in shared blocks: deleted rows
+    // between them, null strings, and one memo larger than a block.
+    const int rowCount = 45000;
+    const int hugeRow = 20000;
+    auto memoOf = [](int i) {
+        return i == hugeRow ? QByteArray(5 << 20, 'm') : QByteArray::number(i).repeated(40);
+    };
+    Bytes rows;
+    std::vector<int> kept;
+    for (int i = 0; i < rowCount; ++i) {
+        const bool deleted = i % 7 == 3, nullText = i % 11 == 5;
+        if (!deleted)
+            kept.push_back(i);
+        rows.u8(deleted ? 2 : 0).u8(nullText ? 0x04 : 0x00).u32(quint32(i));
+        if (!nullText)
+            rows.u16(5).raw(QByteArray::number(i % 100000).rightJustified(5, '0'));
+        const QByteArray memo = memoOf(i);
+        rows.u32(quint32(memo.size())).raw(memo);
+    }
+    const QByteArray bytes =
+        packet({field("ID", 0x00010004), field("S", 0x00490002, 0, {width16(20)}),
+                field("M", 0x004B0004, 0, {subtype("Text")})},
+               {}, rowCount, rows);
+
+    auto check = [&](const Packet &p, size_t k, const Row *row) {
+        const int i = kept[k];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(row->id, 100 + k);
+        EXPECT_EQ(variantOf(p.fields[0], p.layout.cell(row, 0)).toInt(), i);
+        const QVariant text = variantOf(p.fields[1], p.layout.cell(row, 1));
+        EXPECT_EQ(text.isNull(), i % 11 == 5);
+        if (!text.isNull()) {
+            EXPECT_EQ(text.toString().toInt(), i);
+        }
+        EXPECT_EQ(p.layout.bytes(row, 2), memoOf(i));
+    };
+    std::vector<RowPtr> survivors;
+    RowLayout layout;
+    QList<FieldDef> fields;
+    {
+        Packet p = readPacket(bytes, 100);
+        ASSERT_EQ(p.rows.size(), kept.size());
+        for (size_t k = 0; k < kept.size(); ++k)
+            check(p, k, p.rows[k].get());
+        // Every third row outlives the packet and the rest; the others go in no set order.
+        for (size_t k = 0; k < p.rows.size(); k += 3)
+            survivors.push_back(std::move(p.rows[k]));
+        std::shuffle(p.rows.begin(), p.rows.end(), std::mt19937(7));
+        p.rows.resize(p.rows.size() / 2);
+        layout = p.layout;
+        fields = p.fields;
+    }
+    Packet shell;
+    shell.layout = layout;
+    shell.fields = fields;
+    for (size_t s = 0; s < survivors.size(); ++s)
+        check(shell, s * 3, survivors[s].get());
 }
 
 TEST(DataPacket, WidePacketsReadInLinearTime)

@@ -81,9 +81,30 @@ TEST_F(WholeFileTest, ReadsOnlyRegularFilesUpToTheCap)
         EXPECT_EQ(read.bytes, c.bytes);
         EXPECT_EQ(read.ok(), c.status == FileContents::Read);
         EXPECT_EQ(read.errorString().isEmpty(), read.ok());
+        // A view of the file takes the same checks.
+        const FileView view = viewWholeFile(path(c.name), 10);
+        EXPECT_EQ(view.status(), c.status);
+        EXPECT_EQ(view.bytes(), c.bytes);
     }
     EXPECT_FALSE(watchdog.blocked()) << "the FIFO was opened for reading";
     EXPECT_EQ(readWholeFile(path("ten"), 9).status, FileContents::TooLarge);
+    EXPECT_EQ(viewWholeFile(path("ten"), 9).status(), FileContents::TooLarge);
+}
+
+TEST_F(WholeFileTest, ALargeFileIsViewedWholeAndStaysSoWhenReplaced)
+{
+    QByteArray large(3 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char(i * 7 % 251);
+    testsupport::writeFile(path("large"), large);
+    FileView view = viewWholeFile(path("large"), large.size());
+    ASSERT_TRUE(view.ok());
+    EXPECT_EQ(viewWholeFile(path("large"), large.size() - 1).status(), FileContents::TooLarge);
+    // Written over as the programs write: the view keeps the bytes it had.
+    ASSERT_TRUE(writeWholeFile(path("large"), QByteArray(large.size(), 'x')).ok);
+    const FileView moved(std::move(view));
+    EXPECT_TRUE(view.bytes().isEmpty()); // NOLINT(bugprone-use-after-move): left empty
+    EXPECT_EQ(moved.bytes(), large);
 }
 
 TEST_F(WholeFileTest, WritesReplaceTheFileWholeAndKeepItsPermissions)
