@@ -671,7 +671,7 @@ PreparedLoad::~PreparedLoad() = default;
 
 void ClientDataSet::loadFromFile(const QString &path)
 {
-    finishLoad(prepareLoad(path));
+    finishLoad(prepareFile(path, readTableFile(path), {}));
 }
 
 void ClientDataSet::loadFromPacket(const QByteArray &bytes)
@@ -682,8 +682,14 @@ void ClientDataSet::loadFromPacket(const QByteArray &bytes)
 PreparedLoad ClientDataSet::prepareLoad(const QString &path, const QString &indexName) const
 {
     const os::FileView file = viewTableFile(path);
+    return prepareFile(path, file.bytes(), indexName);
+}
+
+PreparedLoad ClientDataSet::prepareFile(const QString &path, QByteArrayView bytes,
+                                        const QString &indexName) const
+{
     try {
-        PreparedLoad load = preparePacket(file.bytes(), indexName);
+        PreparedLoad load = preparePacket(bytes, indexName);
         load.d->path = path;
         return load;
     } catch (const DatabaseError &e) {

@@ -102,7 +102,9 @@ public:
     bool active() const { return m_state != DataSetState::Inactive; }
     // Reads the whole table; a data set without fields takes the packet's fields. Throws
     // "Cannot open file %s" for a missing or unreadable file and a clear error for a damaged
-    // one or one without the defined fields; the table is left as it was then.
+    // one or one without the defined fields; the table is left as it was then. The file is
+    // read, not mapped: it may be one picked from elsewhere, which another program or a removed
+    // medium could shorten while a mapping of it is in use, ending this program.
     void loadFromFile(const QString &path);
     // Writes the whole table atomically; "Cannot create file %s" when the target cannot be
     // written (the old file stays whole). Posts a pending edit first.
@@ -110,12 +112,13 @@ public:
     void loadFromPacket(const QByteArray &bytes); // throws like loadFromFile
     QByteArray saveToPacket();
 
-    // Loading in two halves, so that several tables can load at once. prepareLoad reads the
-    // file and lays out its rows, sorted for `indexName` too when that is one of the table's
-    // indexes (setIndexName then finds them sorted); it changes nothing and may run on another
-    // thread while the data set is left alone. finishLoad puts the rows in place and runs the
-    // events, on the data set's thread. Together they do what loadFromFile does and throw as it
-    // does; when prepareLoad throws, the table is left as it was.
+    // Loading in two halves, so that several tables can load at once. prepareLoad maps the
+    // file (the program's own tables, which are only ever replaced whole) and lays out its rows,
+    // sorted for `indexName` too when that is one of the table's indexes (setIndexName then finds
+    // them sorted); it changes nothing and may run on another thread while the data set is left
+    // alone. finishLoad puts the rows in place and runs the events, on the data set's thread.
+    // Together they do what loadFromFile does and throw as it does; when prepareLoad throws, the
+    // table is left as it was.
     PreparedLoad prepareLoad(const QString &path, const QString &indexName = {}) const;
     void finishLoad(PreparedLoad load);
     // Writes the table as it stands to a file (saveToFile without settling a pending edit). It
@@ -245,6 +248,9 @@ private:
     void notify(int what);
     void scrollEvents(int newCurrent, bool bof, bool eof);
     PreparedLoad preparePacket(QByteArrayView bytes, const QString &indexName) const;
+    // preparePacket over a file's bytes; its errors name the file.
+    PreparedLoad prepareFile(const QString &path, QByteArrayView bytes,
+                             const QString &indexName) const;
     QByteArray packet() const;
     void rebuildOrder();
     void rebuildView();
