@@ -506,6 +506,23 @@ TEST_F(CalendarTest, ClicksInMarkCellsToggleCycleOrOpenTheRecurrenceDialog)
     clickCell(grid, 0, "REP");
     EXPECT_EQ(user.shown().size(), 1);
     EXPECT_TRUE(boxes.boxes().empty());
+
+    // The marks of a new row nothing was typed into mark no entry: not that row, nor another.
+    const auto before = everyRow(schedule());
+    form()->CalendarScheduleNewButton->click();
+    const int newRow = schedule()->recordCount(); // the pending row shows last
+    for (const char *mark : {"DONE", "NOTIFY", "PRIORITY"}) {
+        SCOPED_TRACE(mark);
+        clickCell(grid, newRow, mark);
+        const auto after = everyRow(schedule());
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].done, before[i].done) << after[i].subject.toStdString();
+            EXPECT_EQ(after[i].notify, before[i].notify) << after[i].subject.toStdString();
+            EXPECT_EQ(after[i].priority, before[i].priority) << after[i].subject.toStdString();
+        }
+        form()->CalendarScheduleNewButton->click();
+    }
 }
 
 TEST_F(CalendarTest, TheActiveListsCaptionIsHighlightedAndItsColumnChoosesTheOptions)
@@ -950,6 +967,19 @@ TEST_F(CalendarTest, RowCommandsOnADayLeftEmptyDoNothing)
          [] { form()->CalendarScheduleRepButton->click(); }},
         {&TCalendarForm::CalendarScheduleNewButton,
          [] { form()->CalendarScheduleMoveButton->click(); }},
+        // A click on a mark of the new row, which is the day's only row.
+        {&TCalendarForm::CalendarToDoNewButton,
+         [] { clickCell(form()->CalendarToDoDBGrid, 0, "DONE"); }},
+        {&TCalendarForm::CalendarToDoNewButton,
+         [] { clickCell(form()->CalendarToDoDBGrid, 0, "PRIORITY"); }},
+        {&TCalendarForm::CalendarScheduleNewButton,
+         [] { clickCell(form()->CalendarScheduleDBGrid, 0, "DONE"); }},
+        {&TCalendarForm::CalendarScheduleNewButton,
+         [] { clickCell(form()->CalendarScheduleDBGrid, 0, "NOTIFY"); }},
+        {&TCalendarForm::CalendarScheduleNewButton,
+         [] { clickCell(form()->CalendarScheduleDBGrid, 0, "PRIORITY"); }},
+        {&TCalendarForm::CalendarScheduleNewButton,
+         [] { clickCell(form()->CalendarScheduleDBGrid, 0, "REP"); }},
     };
     for (const Case &c : cases) {
         (form()->*c.newButton)->click();
