@@ -607,6 +607,7 @@ TEST_F(CalendarTest, RecurrenceMakesCopiesEveryIntervalUpToTheTillDay)
         std::vector<int> copies; // days after the selected day
     };
     const Case cases[] = {{7, 21, {7, 14, 21}}, {5, 4, {}}, {1, 1, {1}}, {3, 10, {3, 6, 9}}};
+    const QByteArray fileBefore = bytes(dataFile("csched.dat"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.interval);
         const QDate day = Today.addDays(qint64(100) * c.interval);
@@ -628,6 +629,9 @@ TEST_F(CalendarTest, RecurrenceMakesCopiesEveryIntervalUpToTheTillDay)
         EXPECT_FALSE(MainForm->MMRepSchedule->isEnabled());
         EXPECT_FALSE(form()->KeepDate);
     }
+    // The copies reach the file at close, like any new row: nothing is written or announced.
+    EXPECT_EQ(bytes(dataFile("csched.dat")), fileBefore);
+    EXPECT_EQ(updatesReceived(0), 0);
 }
 
 TEST_F(CalendarTest, CopiesCarryTheListsFieldsAndAreNeverDone)
@@ -645,6 +649,8 @@ TEST_F(CalendarTest, CopiesCarryTheListsFieldsAndAreNeverDone)
         t->fieldByName("DONE")->setAsBoolean(true);
         t->fieldByName("NOTES")->setAsBytes(notes);
     });
+    const QByteArray scheduleFile = bytes(dataFile("csched.dat"));
+    const QByteArray toDoFile = bytes(dataFile("ctodo.dat"));
     // The dialog's defaults: every day, till tomorrow.
     for (int i = 0; i < 2; ++i)
         inRecurrenceDialog([](TCalendarRepForm *f) {
@@ -678,6 +684,9 @@ TEST_F(CalendarTest, CopiesCarryTheListsFieldsAndAreNeverDone)
     EXPECT_EQ(taskCopy.notes, notes);
     EXPECT_EQ(taskCopy.repId, QVariant(task));
     EXPECT_FALSE(taskCopy.done.toBool());
+    EXPECT_EQ(bytes(dataFile("csched.dat")), scheduleFile);
+    EXPECT_EQ(bytes(dataFile("ctodo.dat")), toDoFile);
+    EXPECT_EQ(updatesReceived(0), 0);
 }
 
 TEST_F(CalendarTest, TheRecurrenceDialogRefusesATillDayNotAfterTheSelectedDay)
