@@ -430,16 +430,14 @@ void TMainForm::FormClose()
     if (MailForm)
         MailForm->endConnections(!failures.back());
 
-    try {
-        if (ContactsForm)
-            records::saveFolderFile(ContactsForm->ContTree,
-                                    tables::dataFilePath(Path, "contacts.fld"));
-    } catch (const std::exception &) {
-    }
-    try {
-        if (NotesForm)
-            records::saveFolderFile(NotesForm->NotesTree, tables::dataFilePath(Path, "notes.fld"));
-    } catch (const std::exception &) {
+    // A folder file that cannot be written (or could not be read) is left as it is.
+    for (records::FolderTree *folders : {ContactsForm ? ContactsForm->Folders : nullptr,
+                                         NotesForm ? NotesForm->Folders : nullptr}) {
+        try {
+            if (folders)
+                folders->save();
+        } catch (const std::exception &) {
+        }
     }
 
     platform::os::postBroadcastMessage(UpdateMessage);

@@ -135,7 +135,8 @@ struct SettingsLayout
 };
 
 // Sets the state fields from the layout (the main window's minimised state counts as normal)
-// and writes the layout values, as saveOptions does. False when the key did not open.
+// and writes the layout values, in the batch given or at once as writeOptionValues writes the
+// options. False when the key did not open.
 bool writeLayoutValues(TSettings &settings, const SettingsLayout &layout,
                        platform::registry::Registry *batch = nullptr);
 

@@ -777,7 +777,10 @@ void TCalendarForm::cellClick(const List &list, Field *field)
     if (name == QLatin1String("TIME"))
         return; // the column's entry has set the options
     list.grid->setOptions(MainForm->ViewGridOptions);
-    if (table->isEmpty())
+    // The marks of the new row nothing was typed into yet belong to no entry: a click there
+    // must not make one (on a day without entries it is the only row).
+    if (table->isEmpty() ||
+        (table->state() == platform::data::DataSetState::Insert && !table->modified()))
         return;
     if (name == QLatin1String("REP")) {
         if (!marked(field))

@@ -627,9 +627,12 @@ void TContactsForm::updateCommandState()
                         MainForm->MMCCreateBookmarkItem, ContactsReportButton,
                         MainForm->MMPrintContactItem, ContMoveContButton, MainForm->MMMoveContItem},
                        hasRows);
-    const bool bookmarked = hasRows && !ContactBookmark.isNull();
-    setCommandsEnabled({MainForm->MMCGotoBookmarkItem}, bookmarked);
-    setCommandsEnabled({ContactsGotoBookmarkButton}, bookmarked && !m_bookmarkFailed);
+    // Going to a bookmark waits until a contact is stored; the menu's item is on from then,
+    // with a bookmark or without (it then says that there is none).
+    const bool hasStored = contacts()->recordCount() > 0;
+    setCommandsEnabled({MainForm->MMCGotoBookmarkItem}, hasStored);
+    setCommandsEnabled({ContactsGotoBookmarkButton},
+                       hasStored && !ContactBookmark.isNull() && !m_bookmarkFailed);
     const bool folder = Folders && !Folders->rootSelected();
     setCommandsEnabled({ContDeleteFolderButton, DeleteFolderItem, MainForm->MMContDeleteFolderItem,
                         ContactsGridAddItem},
@@ -762,17 +765,8 @@ void TContactsForm::ContactsCreateBookmarkButtonClick()
 
 void TContactsForm::ContactsGotoBookmarkButtonClick()
 {
-    ClientDataSet *table = contacts();
     try {
-        // Posted while the folder it was edited in is still the selected one.
-        if (table->editing())
-            table->post();
-        QTreeWidgetItem *folder = Folders->node(BookmarkFolder);
-        if (ContactBookmark.isNull() || !folder)
-            throw std::runtime_error("Bookmark not found");
-        Folders->showFolder(folder);
-        Folders->select(folder);
-        table->gotoBookmark(ContactBookmark);
+        Folders->goTo(ContactBookmark, BookmarkFolder);
     } catch (const std::exception &) {
         platform::ui::messageBox(QStringLiteral("Bookmark not found"), ProgramTitle,
                                  platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);

@@ -96,12 +96,13 @@ void setTreeIcons(QTreeWidget *tree, const platform::ui::ImageList *images)
 
 } // namespace
 
-void loadFolderFile(QTreeWidget *tree, const QString &path)
+bool loadFolderFile(QTreeWidget *tree, const QString &path)
 {
-    QByteArray data = platform::os::readWholeFile(path, MaxFolderFileSize).bytes;
+    platform::os::FileContents file = platform::os::readWholeFile(path, MaxFolderFileSize);
+    QByteArray data = std::move(file.bytes);
     if (data.isEmpty()) {
         resetToRoot(tree);
-        return;
+        return file.ok() || file.status == platform::os::FileContents::Missing;
     }
     tree->clear();
     if (data.endsWith("\r\n"))
@@ -142,6 +143,7 @@ void loadFolderFile(QTreeWidget *tree, const QString &path)
     tree->addTopLevelItems(topLevel);
     if (tree->topLevelItemCount() == 0)
         resetToRoot(tree);
+    return true;
 }
 
 void saveFolderFile(const QTreeWidget *tree, const QString &path)
@@ -280,7 +282,8 @@ void FolderTree::load()
 {
     {
         const QScopedValueRollback quiet(m_quiet, true);
-        loadFolderFile(m_tree, tables::dataFilePath(MainForm->Path, m_column.folderFile));
+        m_fileUnread =
+            !loadFolderFile(m_tree, tables::dataFilePath(MainForm->Path, m_column.folderFile));
         setTreeIcons(m_tree, m_column.images);
         for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
             (*it)->setFlags((*it)->flags() | Qt::ItemIsEditable);
@@ -292,7 +295,11 @@ void FolderTree::load()
 
 void FolderTree::save() const
 {
-    saveFolderFile(m_tree, tables::dataFilePath(MainForm->Path, m_column.folderFile));
+    const QString path = tables::dataFilePath(MainForm->Path, m_column.folderFile);
+    if (m_fileUnread)
+        throw std::runtime_error(
+            QStringLiteral("%1 could not be read and is left as it is").arg(path).toStdString());
+    saveFolderFile(m_tree, path);
 }
 
 QTreeWidgetItem *FolderTree::root() const

@@ -50,8 +50,9 @@ inline constexpr int MaxFolderDepth = 64;
 // Replaces the tree's content by the file's. A missing or unreadable file, or one that is not
 // a regular file or is too large, leaves the single root "All"; a line more than one level
 // deeper than the one before, or deeper than MaxFolderDepth, ends the reading and keeps what
-// was read.
-void loadFolderFile(QTreeWidget *tree, const QString &path);
+// was read. False when the file exists but could not be read: the tree does not hold what the
+// file holds, and writing it there would lose the user's folders.
+bool loadFolderFile(QTreeWidget *tree, const QString &path);
 
 // Writes the tree atomically; throws std::runtime_error when the file cannot be written.
 void saveFolderFile(const QTreeWidget *tree, const QString &path);
@@ -105,7 +106,8 @@ public:
     // Reads the window's folder file (what can be read; "All" at least) and selects the root,
     // running the selection steps.
     void load();
-    // Writes the window's folder file; throws when it cannot be written.
+    // Writes the window's folder file; throws when it cannot be written, and when it exists but
+    // could not be read by load(): that file is left as it is for the rest of the run.
     void save() const;
 
     QTreeWidgetItem *root() const;
@@ -157,6 +159,8 @@ private:
     FolderColumn m_column;
     // While the tree is rebuilt or a node removed, its own selection events are not the user's.
     bool m_quiet = false;
+    // The folder file exists but could not be read: it is never written over.
+    bool m_fileUnread = false;
 };
 
 template <typename MoveForm>

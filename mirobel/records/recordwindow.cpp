@@ -124,8 +124,8 @@ bool holds(const QLayout *layout, const QWidget *widget)
     return false;
 }
 
-// A component without a place in the window's layout stands for a control that is not built
-// yet: it would show as a bare button over the window's top-left corner.
+// A direct child of the window that its layout does not hold has no place to show: shown, it
+// would sit over the window's top-left corner.
 void hideUnplaced(QWidget *form)
 {
     const QLayout *layout = form->layout();

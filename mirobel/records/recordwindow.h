@@ -15,9 +15,9 @@
 // - updateCommandState() alone decides which of its commands are enabled (its buttons and items
 //   and the main menu's items for it) from its tables, selection and the clipboard; the
 //   main window's table events, its clipboard handler and the window's activation call it.
-// - a component shows once the window's layout holds it: the buttons of commands not built
-//   yet are made (the command tables and tests reach them) but given no place, and the frame
-//   keeps every component of the window that its layout does not hold hidden.
+// - a component shows once the window's layout holds it: the frame keeps every component of
+//   the window that its layout does not hold hidden, so one made but not placed never shows
+//   over the window's top-left corner.
 
 #include "mirobel/settings.h"
 

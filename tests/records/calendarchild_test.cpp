@@ -506,6 +506,23 @@ TEST_F(CalendarTest, ClicksInMarkCellsToggleCycleOrOpenTheRecurrenceDialog)
     clickCell(grid, 0, "REP");
     EXPECT_EQ(user.shown().size(), 1);
     EXPECT_TRUE(boxes.boxes().empty());
+
+    // The marks of a new row nothing was typed into mark no entry: not that row, nor another.
+    const auto before = everyRow(schedule());
+    form()->CalendarScheduleNewButton->click();
+    const int newRow = schedule()->recordCount(); // the pending row shows last
+    for (const char *mark : {"DONE", "NOTIFY", "PRIORITY"}) {
+        SCOPED_TRACE(mark);
+        clickCell(grid, newRow, mark);
+        const auto after = everyRow(schedule());
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].done, before[i].done) << after[i].subject.toStdString();
+            EXPECT_EQ(after[i].notify, before[i].notify) << after[i].subject.toStdString();
+            EXPECT_EQ(after[i].priority, before[i].priority) << after[i].subject.toStdString();
+        }
+        form()->CalendarScheduleNewButton->click();
+    }
 }
 
 TEST_F(CalendarTest, TheActiveListsCaptionIsHighlightedAndItsColumnChoosesTheOptions)
@@ -590,6 +607,7 @@ TEST_F(CalendarTest, RecurrenceMakesCopiesEveryIntervalUpToTheTillDay)
         std::vector<int> copies; // days after the selected day
     };
     const Case cases[] = {{7, 21, {7, 14, 21}}, {5, 4, {}}, {1, 1, {1}}, {3, 10, {3, 6, 9}}};
+    const QByteArray fileBefore = bytes(dataFile("csched.dat"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.interval);
         const QDate day = Today.addDays(qint64(100) * c.interval);
@@ -611,6 +629,9 @@ TEST_F(CalendarTest, RecurrenceMakesCopiesEveryIntervalUpToTheTillDay)
         EXPECT_FALSE(MainForm->MMRepSchedule->isEnabled());
         EXPECT_FALSE(form()->KeepDate);
     }
+    // The copies reach the file at close, like any new row: nothing is written or announced.
+    EXPECT_EQ(bytes(dataFile("csched.dat")), fileBefore);
+    EXPECT_EQ(updatesReceived(0), 0);
 }
 
 TEST_F(CalendarTest, CopiesCarryTheListsFieldsAndAreNeverDone)
@@ -628,6 +649,8 @@ TEST_F(CalendarTest, CopiesCarryTheListsFieldsAndAreNeverDone)
         t->fieldByName("DONE")->setAsBoolean(true);
         t->fieldByName("NOTES")->setAsBytes(notes);
     });
+    const QByteArray scheduleFile = bytes(dataFile("csched.dat"));
+    const QByteArray toDoFile = bytes(dataFile("ctodo.dat"));
     // The dialog's defaults: every day, till tomorrow.
     for (int i = 0; i < 2; ++i)
         inRecurrenceDialog([](TCalendarRepForm *f) {
@@ -661,6 +684,9 @@ TEST_F(CalendarTest, CopiesCarryTheListsFieldsAndAreNeverDone)
     EXPECT_EQ(taskCopy.notes, notes);
     EXPECT_EQ(taskCopy.repId, QVariant(task));
     EXPECT_FALSE(taskCopy.done.toBool());
+    EXPECT_EQ(bytes(dataFile("csched.dat")), scheduleFile);
+    EXPECT_EQ(bytes(dataFile("ctodo.dat")), toDoFile);
+    EXPECT_EQ(updatesReceived(0), 0);
 }
 
 TEST_F(CalendarTest, TheRecurrenceDialogRefusesATillDayNotAfterTheSelectedDay)
@@ -950,6 +976,19 @@ TEST_F(CalendarTest, RowCommandsOnADayLeftEmptyDoNothing)
          [] { form()->CalendarScheduleRepButton->click(); }},
         {&TCalendarForm::CalendarScheduleNewButton,
          [] { form()->CalendarScheduleMoveButton->click(); }},
+        // A click on a mark of the new row, which is the day's only row.
+        {&TCalendarForm::CalendarToDoNewButton,
+         [] { clickCell(form()->CalendarToDoDBGrid, 0, "DONE"); }},
+        {&TCalendarForm::CalendarToDoNewButton,
+         [] { clickCell(form()->CalendarToDoDBGrid, 0, "PRIORITY"); }},
+        {&TCalendarForm::CalendarScheduleNewButton,
+         [] { clickCell(form()->CalendarScheduleDBGrid, 0, "DONE"); }},
+        {&TCalendarForm::CalendarScheduleNewButton,
+         [] { clickCell(form()->CalendarScheduleDBGrid, 0, "NOTIFY"); }},
+        {&TCalendarForm::CalendarScheduleNewButton,
+         [] { clickCell(form()->CalendarScheduleDBGrid, 0, "PRIORITY"); }},
+        {&TCalendarForm::CalendarScheduleNewButton,
+         [] { clickCell(form()->CalendarScheduleDBGrid, 0, "REP"); }},
     };
     for (const Case &c : cases) {
         (form()->*c.newButton)->click();

@@ -64,6 +64,12 @@ TEST_F(ContactsWindowTest, TheContactCommandsNeedAContactInTheViewAndNewContactO
     EXPECT_EQ(ContactsForm->focusWidget(), ContactsForm->ContactsNameDBEdit);
     EXPECT_EQ(contacts()->state(), platform::data::DataSetState::Insert);
     EXPECT_EQ(status(), "Contacts: 0 rec."); // the new contact counts once it is posted
+
+    // Stored, it can be gone to from the menu, bookmark or not; the tool button waits for one.
+    contacts()->fieldByName("NAME")->setAsString("Anna");
+    contacts()->post();
+    EXPECT_TRUE(MainForm->MMCGotoBookmarkItem->isEnabled());
+    EXPECT_FALSE(ContactsForm->ContactsGotoBookmarkButton->isEnabled());
 }
 
 TEST_F(ContactsWindowTest, SearchFindsTheNearestRowOfTheChosenFieldAndKeepsTheOrderShown)
@@ -244,7 +250,11 @@ TEST_F(ContactsWindowTest, GoToBookmarkReturnsToTheRowAndItsFolderOrSaysItIsNotF
     auto notFound = [&](const char *what) {
         SCOPED_TRACE(what);
         const bool item = MainForm->MMCGotoBookmarkItem->isEnabled();
-        goTo();
+        // From the main menu while its item is on (it is before any bookmark is made).
+        if (item)
+            MainForm->MMCGotoBookmarkItem->trigger();
+        else
+            goTo();
         EXPECT_EQ(boxes.single().text, "Bookmark not found");
         EXPECT_EQ(boxes.single().title, "Mirobel");
         EXPECT_EQ(boxes.single().icon, platform::ui::MessageIcon::Warning);
@@ -252,6 +262,7 @@ TEST_F(ContactsWindowTest, GoToBookmarkReturnsToTheRowAndItsFolderOrSaysItIsNotF
         EXPECT_EQ(MainForm->MMCGotoBookmarkItem->isEnabled(), item);
         boxes.clear();
     };
+    EXPECT_TRUE(MainForm->MMCGotoBookmarkItem->isEnabled());
     notFound("no bookmark yet");
 
     // Made in a folder, gone to from another.

@@ -6,6 +6,7 @@
 #include "mirobel/records/foldertree.h"
 
 #include "mirobel/records/contmovefrm.h"
+#include "mirobel/records/noteschild.h"
 #include "platform/os/codepage.h"
 #include "platform/os/help.h"
 #include "platform/ui/dbgrid.h"
@@ -25,6 +26,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace mirobel::records;
 using testsupport::readFile;
@@ -94,21 +97,21 @@ TEST_F(FolderTreeTest, FilesReadAsTheFormatSays)
          }()},
     };
     for (const auto &c : cases) {
-        loadFolderFile(&tree, write(c.file));
+        EXPECT_TRUE(loadFolderFile(&tree, write(c.file))) << c.what;
         EXPECT_EQ(shape(tree), c.nodes) << c.what;
     }
 }
 
 TEST_F(FolderTreeTest, MissingFileGivesTheRootAloneAndSavesAsOneLine)
 {
-    loadFolderFile(&tree, dir.filePath("none.fld"));
+    EXPECT_TRUE(loadFolderFile(&tree, dir.filePath("none.fld")));
     EXPECT_EQ(shape(tree), QStringList{"All"});
     saveFolderFile(&tree, dir.filePath("out.fld"));
     EXPECT_EQ(readFile(dir.filePath("out.fld")), "All\r\n");
 }
 
 // Each of these replaces the tree by the root alone, at once: a FIFO must not block the
-// window's start, nor /dev/zero fill its memory.
+// window's start, nor /dev/zero fill its memory. None of them was read, so none may be written.
 TEST_F(FolderTreeTest, WhatIsNotARegularFileGivesTheRootAlone)
 {
     constexpr qint64 folderFileCap = qint64(16) << 20;
@@ -119,7 +122,7 @@ TEST_F(FolderTreeTest, WhatIsNotARegularFileGivesTheRootAlone)
         testsupport::makeHostileFile(path, c.kind, folderFileCap);
         loadFolderFile(&tree, write("All\r\n\tWork\r\n"));
         testsupport::FifoWatchdog watchdog(path);
-        loadFolderFile(&tree, path);
+        EXPECT_FALSE(loadFolderFile(&tree, path));
         EXPECT_EQ(shape(tree), QStringList{"All"});
         EXPECT_FALSE(watchdog.blocked()) << "the FIFO was opened for reading";
     }
@@ -155,6 +158,27 @@ TEST_F(FolderTreeTest, CaptionsAreBytesOfTheCodePage)
     ASSERT_EQ(tree.topLevelItem(0)->childCount(), 2);
     EXPECT_TRUE(tree.topLevelItem(0)->child(0)->text(0).startsWith(u'A'));
     EXPECT_EQ(tree.topLevelItem(0)->child(1)->text(0), "C");
+}
+
+// A file the user may not read: the superuser reads every file, so there the reader is a child
+// process that gives up the superuser's rights.
+TEST_F(FolderTreeTest, AFileThatCannotBeOpenedGivesTheRootAloneAndIsReportedUnread)
+{
+    constexpr uid_t Nobody = 65534;
+    const bool superuser = ::geteuid() == 0;
+    const QString path = write("All\r\n\tWork\r\n");
+    QFile::setPermissions(path, QFile::WriteOwner);
+    if (superuser) {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ExeGroup | QFile::ExeOther);
+    }
+    const auto load = [&] {
+        if (superuser && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            std::_Exit(3);
+        const bool read = loadFolderFile(&tree, path);
+        std::_Exit(!read && shape(tree) == QStringList{"All"} ? 0 : 1);
+    };
+    EXPECT_EXIT(load(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FolderTreeTest, AFileThatCannotBeWrittenThrows)
@@ -539,7 +563,62 @@ TEST_F(FolderWindowTest, ABadFolderFileShowsWhatCouldBeReadAndEveryContactUnderA
             EXPECT_EQ(tree()->topLevelItemCount(), 1);
         }
         EXPECT_TRUE(boxes.boxes().empty());
-        contacts()->emptyDataSet();
+        freeWindows();
+    }
+}
+
+// A folder file that is there but could not be read shows "All" alone, and nothing of this run
+// writes over it: not Move, which writes the tree before its dialog, nor the close. A missing
+// file is an empty tree and is written.
+TEST_F(FolderWindowTest, AFolderFileThatCouldNotBeReadIsNeverWrittenOver)
+{
+    constexpr qint64 folderFileCap = qint64(16) << 20;
+    const QByteArray head = "All\r\n\tWork\r\n";
+    struct Case
+    {
+        const char *what;
+        bool oversized;
+        QByteArray fileAfter; // of an oversized file: its head
+    };
+    const Case cases[] = {
+        {"over 16 MB", true, head},
+        {"missing", false, "All\r\n\tNew folder\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *name : {"contacts.fld", "notes.fld"}) {
+            const QString path = base.dataPath(name);
+            QFile::remove(path);
+            if (c.oversized) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(head);
+                ASSERT_TRUE(file.resize(folderFileCap + 1)); // sparse
+            }
+        }
+        start();
+        EXPECT_EQ(tree()->topLevelItemCount(), 1);
+        EXPECT_EQ(node("All")->childCount(), 0);
+        addContact("c");
+        ContactsForm->ContNewFolderButtonClick();
+        NotesForm->NoteNewFolderButtonClick();
+        testsupport::ModalScripter modal;
+        modal.thenReject();
+        ContactsForm->ContMoveContButtonClick();
+        EXPECT_EQ(modal.pending(), 0u);
+        ASSERT_TRUE(MainForm->closeSequence());
+        for (const char *name : {"contacts.fld", "notes.fld"}) {
+            SCOPED_TRACE(name);
+            QFile file(base.dataPath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            if (c.oversized) {
+                EXPECT_EQ(file.size(), folderFileCap + 1);
+                EXPECT_EQ(file.read(head.size()), head);
+            } else {
+                EXPECT_EQ(file.readAll(), c.fileAfter);
+            }
+        }
+        EXPECT_TRUE(boxes.boxes().empty());
         freeWindows();
     }
 }
