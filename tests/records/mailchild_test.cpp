@@ -450,6 +450,18 @@ TEST_F(MailBodyTest, SaveAsWritesEachLineWithCrLfAndKeepsTheOldFileWhenItCannot)
     EXPECT_EQ(boxes.single().title, "Mirobel");
     EXPECT_EQ(boxes.single().icon, ui::MessageIcon::Stop);
     EXPECT_EQ(testsupport::readFile(path), QByteArray("one\r\n\xe4\xe2\xe0\r\n"));
+
+    // A read-only file is refused by its mode bits (whoever runs the program) and stays whole.
+    const QString readOnly = base.filePath("kept.txt");
+    testsupport::writeFile(readOnly, "read-only content");
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    boxes.clear();
+    ModalScripter again;
+    choose(again, readOnly);
+    MailForm->MailMemoSaveButton->click();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.single().text, "Unable to open document");
+    EXPECT_EQ(testsupport::readFile(readOnly), QByteArray("read-only content"));
 }
 
 TEST_F(MailBodyTest, UndoIsOneStepThatRedoTakesBack)
