@@ -22,8 +22,8 @@ bool plainName(const QString &name)
     if (name.isEmpty() || name == u"." || name == u".." || name.startsWith(u'.') ||
         name.contains(u'/') || name.toUtf8().size() > platform::net::MaxFileNameBytes)
         return false;
-    for (QChar c : name)
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f))
+    for (char32_t c : name.toUcs4())
+        if (platform::net::isControlCharacter(c))
             return false;
     return true;
 }
@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray message(reinterpret_cast<const char *>(data), qsizetype(size));
     const platform::net::ReceivedMail mail(message);
     const QString header = mail.from() + mail.subject();
-    for (QChar c : header)
-        if (c.unicode() < 0x20 && c != u'\t')
+    for (char32_t c : header.toUcs4())
+        if (c != u'\t' && platform::net::isControlCharacter(c))
             __builtin_trap(); // control characters never reach FROM or SUBJECT
     (void)mail.body();
     (void)mail.headText();

@@ -694,8 +694,9 @@ void TMailForm::MailMemoSaveButtonClick()
     QByteArray bytes = platform::richtext::documentTextBytes(MailDBMemo->document());
     if (!MailDBMemo->document()->isEmpty())
         bytes += "\r\n";
-    // Written beside the target and renamed over it: a failed write leaves the old file whole.
-    if (!platform::os::writeWholeFile(path, bytes).ok)
+    // A read-only file is refused; the rest is written beside the target and renamed over it,
+    // so a failed write leaves the old file whole.
+    if (!platform::os::mayReplaceFile(path) || !platform::os::writeWholeFile(path, bytes).ok)
         platform::ui::messageBox(QStringLiteral("Unable to open document"), ProgramTitle,
                                  platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
 }

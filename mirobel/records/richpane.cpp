@@ -317,8 +317,9 @@ void RichPane::saveAs()
     const bool plain = dialog->FilterIndex != 1 || endsWithTxt(path);
     const QByteArray data =
         plain ? platform::richtext::documentTextBytes(editor->document()) : editor->rtf();
-    // Written beside the target and renamed over it: a failed write leaves the old file whole.
-    if (!platform::os::writeWholeFile(path, data).ok)
+    // A read-only file is refused; the rest is written beside the target and renamed over it,
+    // so a failed write leaves the old file whole.
+    if (!platform::os::mayReplaceFile(path) || !platform::os::writeWholeFile(path, data).ok)
         platform::ui::messageBox(QLatin1String(m_row.saveError), ProgramTitle,
                                  platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
 }

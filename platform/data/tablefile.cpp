@@ -3,8 +3,6 @@
 #include "platform/data/field.h"
 #include "platform/os/wholefile.h"
 
-#include <QFileInfo>
-
 namespace platform::data {
 
 namespace {
@@ -33,11 +31,8 @@ os::FileView viewTableFile(const QString &path)
 void writeTableFile(const QString &path, const QByteArray &bytes)
 {
     const QString message = QStringLiteral("Cannot create file %1").arg(path);
-    const QFileInfo info(path);
-    // A read-only target is refused as the class library does, also for the superuser: the
-    // mode bits decide, not access().
-    constexpr auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (path.isEmpty() || info.isDir() || (info.exists() && !(info.permissions() & writeBits)))
+    // A read-only target is refused as the class library does, also for the superuser.
+    if (!os::mayReplaceFile(path))
         throw DatabaseError(message);
     if (!os::writeWholeFile(path, bytes).ok)
         throw DatabaseError(message);

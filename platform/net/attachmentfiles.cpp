@@ -16,11 +16,6 @@ constexpr int MaxVariants = 10000;
 // An "extension" longer than this is just part of a long name.
 constexpr int MaxExtensionBytes = 32;
 
-bool isControl(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
-}
-
 qsizetype utf8Size(QStringView text)
 {
     return text.toUtf8().size();
@@ -63,12 +58,18 @@ QString joinWithin(const QString &stem, const QString &suffix, const QString &ex
 
 } // namespace
 
+bool isControlCharacter(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
 QString safeAttachmentName(const QString &suggested, const QString &fallback)
 {
     const qsizetype cut = std::max(suggested.lastIndexOf(u'/'), suggested.lastIndexOf(u'\\'));
     QString name;
     for (char32_t c : QStringView(suggested).sliced(cut + 1).toUcs4())
-        name += isControl(c) ? QStringLiteral("_") : QString::fromUcs4(&c, 1);
+        name += isControlCharacter(c) ? QStringLiteral("_") : QString::fromUcs4(&c, 1);
     name = name.trimmed();
     if (name.isEmpty() || name == u"." || name == u"..")
         name = fallback;

@@ -11,9 +11,14 @@ namespace platform::net {
 // The longest file name, in UTF-8 bytes, that Linux file systems take.
 inline constexpr int MaxFileNameBytes = 255;
 
+// Whether a character of a sender's text (a header, an attachment's name) is shown in place of
+// what it is: C0 and C1 controls and DEL, the line and paragraph separators, and the bidi
+// embedding, override and isolate characters that would reorder the text around them.
+bool isControlCharacter(char32_t c);
+
 // A plain file name from what a message suggests: the part after the last '/' or '\', control
-// characters made '_', surrounding blanks trimmed, a leading '.' made '_', at most
-// MaxFileNameBytes bytes with the extension kept. Empty, "." or ".." give `fallback`.
+// characters (isControlCharacter) made '_', surrounding blanks trimmed, a leading '.' made '_', at
+// most MaxFileNameBytes bytes with the extension kept. Empty, "." or ".." give `fallback`.
 QString safeAttachmentName(const QString &suggested, const QString &fallback);
 
 // The numbered variant "report(1).pdf" of "report.pdf", within MaxFileNameBytes.

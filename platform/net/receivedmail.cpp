@@ -108,7 +108,8 @@ QByteArray headerValue(QByteArrayView head, QByteArrayView name)
 }
 
 // A header value as the window shows it: encoded words decoded, raw 8-bit text read as
-// fallbackText does, control characters but TAB made spaces, the ends trimmed.
+// fallbackText does, control characters (isControlCharacter) but TAB made spaces, the ends
+// trimmed.
 QString decodeHeader(const QByteArray &raw)
 {
     if (raw.isEmpty())
@@ -118,7 +119,7 @@ QString decodeHeader(const QByteArray &raw)
     const gmime::String decoded(g_mime_utils_header_decode_text(nullptr, utf8.constData()));
     QString text = decoded ? QString::fromUtf8(decoded.get()) : QString::fromUtf8(utf8);
     for (QChar &c : text)
-        if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7f)
+        if (c != u'\t' && isControlCharacter(c.unicode()))
             c = u' ';
     return text.trimmed();
 }

@@ -22,7 +22,8 @@ public:
     ReceivedMail(const ReceivedMail &) = delete;
     ReceivedMail &operator=(const ReceivedMail &) = delete;
 
-    // "From" and "Subject": control characters but TAB are spaces, the ends trimmed.
+    // "From" and "Subject": control characters (isControlCharacter) but TAB are spaces, the ends
+    // trimmed.
     QString from() const;
     QString subject() const;
     // The first text/plain part that is not an attachment, else the first other text part,

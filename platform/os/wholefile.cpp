@@ -224,6 +224,13 @@ QString FileWrite::errorString() const
     return ok ? QString() : qt_error_string(errorCode);
 }
 
+bool mayReplaceFile(const QString &path)
+{
+    const QFileInfo info(path);
+    constexpr auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !path.isEmpty() && !info.isDir() && (!info.exists() || info.permissions() & writeBits);
+}
+
 FileWrite writeWholeFile(const QString &path, QByteArrayView bytes, mode_t newFileMode)
 {
     if (path.isEmpty())

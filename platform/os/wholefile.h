@@ -72,6 +72,11 @@ struct FileWrite
     QString errorString() const;
 };
 
+// Whether a save may replace what is at `path`: a name that is not a folder, nor an existing
+// file without any write bit. The mode bits decide, not access(), so that a read-only file is
+// refused also for the superuser.
+bool mayReplaceFile(const QString &path);
+
 // Replaces the file's contents. A symbolic link is written through (its target is replaced).
 // An existing file keeps its permission bits; a new one is made with newFileMode (less the
 // umask). Never writes the target in place: when no temporary file can be made beside it, the

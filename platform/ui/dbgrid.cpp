@@ -2,6 +2,7 @@
 
 #include "platform/data/datasource.h"
 #include "platform/data/tablemodel.h"
+#include "platform/os/codepage.h"
 #include "platform/ui/guard.h"
 
 #include <QApplication>
@@ -36,18 +37,27 @@ constexpr int markMargin = 4;
 class FieldCharValidator : public QValidator
 {
 public:
-    FieldCharValidator(Field *field, QObject *parent) : QValidator(parent), m_field(field) {}
+    // storedText, when given, is how the column stores a typed text in a string field: the
+    // editor then takes no more than the field holds in bytes after that conversion.
+    FieldCharValidator(Field *field, std::function<QString(const QString &)> storedText,
+                       QObject *parent)
+        : QValidator(parent), m_field(field), m_storedText(std::move(storedText))
+    {}
 
     State validate(QString &input, int &) const override
     {
         for (QChar c : input)
             if (!m_field->isValidChar(c))
                 return Invalid;
+        if (m_storedText &&
+            platform::os::codepage::fromUnicode(m_storedText(input)).size() > m_field->size())
+            return Invalid;
         return Acceptable;
     }
 
 private:
     Field *m_field;
+    std::function<QString(const QString &)> m_storedText;
 };
 
 // The characters a column shows when no width is set, as the field's display width.
@@ -237,10 +247,15 @@ public:
         auto *edit = new QLineEdit(parent);
         edit->setFrame(false);
         if (Field *field = m_grid->columnField(index.column())) {
-            if (field->dataType() == FieldType::String && field->size() > 0)
+            const GridColumn *column = m_grid->columnSettings(index.column());
+            const bool sized = field->dataType() == FieldType::String && field->size() > 0;
+            // A column that converts what is typed is measured after the conversion.
+            const bool converted = sized && column && column->storedText;
+            if (sized && !converted)
                 edit->setMaxLength(field->size());
-            if (!field->validChars().isEmpty())
-                edit->setValidator(new FieldCharValidator(field, edit));
+            if (!field->validChars().isEmpty() || converted)
+                edit->setValidator(
+                    new FieldCharValidator(field, converted ? column->storedText : nullptr, edit));
         }
         return edit;
     }

@@ -55,7 +55,8 @@ struct GridColumn
     // The column's cells are not edited in place, while other cells of the row may be.
     bool readOnly = false;
     // How a cell shows the field's stored text (and its editor starts from it), and how a typed
-    // text is stored; none: as it is.
+    // text is stored; none: as it is. The editor of a string field then takes what still fits
+    // the field's width in bytes once stored.
     std::function<QString(const QString &stored)> shownText;
     std::function<QString(const QString &typed)> storedText;
 };

@@ -57,6 +57,9 @@ int showReal(const MessageBoxRequest &request, QWidget *parent)
     // Owned by the active window when no parent is given, as the system box is.
     QMessageBox box(qtIcon(request.icon()), request.caption, request.text, QMessageBox::NoButton,
                     parent ? parent : QApplication::activeWindow());
+    // Texts carry what came from outside (a server's reply, a sender's file name): shown as
+    // written, never taken for markup.
+    box.setTextFormat(Qt::PlainText);
     QHash<QAbstractButton *, int> ids;
     for (int id : request.buttons())
         ids.insert(box.addButton(qtButton(id)), id);

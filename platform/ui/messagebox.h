@@ -67,7 +67,8 @@ struct MessageBoxRequest
 };
 
 // Shows a modal box and returns the id of the pressed button. Closing a box that has a Cancel
-// button answers IDCANCEL; a box with only OK answers IDOK.
+// button answers IDCANCEL; a box with only OK answers IDOK. The text is plain text: markup in
+// it is shown as written.
 int messageBox(const QString &text, const QString &caption, unsigned flags = MB_OK,
                QWidget *parent = nullptr);
 

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace platform::net;
 using testsupport::readFile;
@@ -70,6 +71,9 @@ TEST(AttachmentNames, AreMadePlainAndShortEnough)
          "c\x7f.txt",
          "a_b_c_.txt"},
         {QString("line") + QChar(0x85) + "break", "line_break"}, // C1 control
+        // Text that would show reordered or on two lines.
+        {QString("invoice") + QChar(0x202e) + "fdp.exe", "invoice_fdp.exe"},
+        {QString("a") + QChar(0x2028) + "b" + QChar(0x2069), "a_b_"},
         {"Отчёт.pdf", "Отчёт.pdf"},
         {QString(300, 'x') + ".pdf", QString(251, 'x') + ".pdf"},
         {cyr + ".txt", QString(125, QChar(0x0436)) + ".txt"}, // 250 + 4 bytes, no split char
@@ -225,6 +229,53 @@ TEST(ReceivedMail, WhatCannotBeParsedStillGivesWhatCanBeRead)
         EXPECT_EQ(mail.body(), c.body);
         EXPECT_EQ(mail.head().size(), c.head);
         EXPECT_EQ(mail.attachmentCount(), 0);
+    }
+    platform::os::codepage::setAnsiCodePage(codePage);
+}
+
+// The sender and the subject are shown on one line as written: no character in them may break
+// the line, reorder the text around it or act as a control.
+TEST(ReceivedMail, HeaderTextShowsNoControlOrReorderingCharacters)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray raw; // as it stands in the header
+        QString shown;
+    };
+    const auto u8 = [](char16_t c) { return QString(QChar(c)).toUtf8(); };
+    std::vector<Case> cases = {
+        {"C0 controls and DEL",
+         "a\x01"
+         "b\x1b"
+         "c\x7f"
+         "d",
+         "a b c d"},
+        {"TAB is kept", "a\tb", "a\tb"},
+        {"plain text is untouched", "Re: <b>Счёт</b> & co",
+         QString::fromUtf8("Re: <b>Счёт</b> & co")},
+        {"encoded word", "=?UTF-8?Q?x=E2=80=AEy=C2=85z?=", "x y z"},
+        // Not UTF-8: 0x85 is a character of the code page, not a control.
+        {"code page byte",
+         "a\x85"
+         "b",
+         QString::fromUtf8("a…b")},
+        {"control at the ends is trimmed", u8(0x2066) + "mid" + u8(0x2069), "mid"},
+    };
+    for (char16_t c : {0x80, 0x85, 0x9b, 0x9f, 0x2028, 0x2029, 0x202a, 0x202b, 0x202c, 0x202d,
+                       0x202e, 0x2066, 0x2067, 0x2068, 0x2069})
+        cases.push_back({"one character", "x" + u8(c) + "y", "x y"});
+    const int codePage = platform::os::codepage::ansiCodePage();
+    platform::os::codepage::setAnsiCodePage(1251);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + c.raw.toHex().toStdString());
+        const QByteArray header = "From: " + c.raw + "\r\nSubject: " + c.raw + "\r\n\r\n";
+        const ReceivedMail mail(header + "body");
+        EXPECT_EQ(mail.from(), c.shown);
+        EXPECT_EQ(mail.subject(), c.shown);
+        const HeaderSummary summary = summarizeHeader(header);
+        EXPECT_EQ(summary.from, c.shown);
+        EXPECT_EQ(summary.subject, c.shown);
     }
     platform::os::codepage::setAnsiCodePage(codePage);
 }

@@ -325,6 +325,46 @@ TEST_F(MailTest, RecipientsAndSubjectAreEditedInTheOutcomingGrid)
     EXPECT_EQ(mail()->state(), platform::data::DataSetState::Browse);
 }
 
+// "," and ";" are stored as line breaks, a byte longer each: the cell takes no more than the
+// field stores after that, so what it shows is what is stored and sent, never a cut address.
+TEST_F(MailTest, RecipientsThatWouldNotFitTheFieldAreRefusedAsTyped)
+{
+    start();
+    MailForm->MailNewButton->click();
+    ui::DBGrid *grid = MailForm->MailDBGrid;
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    QStringList addresses;
+    for (int i = 1; i <= 15; ++i)
+        addresses << QStringLiteral("r%1@example.test").arg(i, 2, 10, QChar(u'0'));
+    const QString typed = addresses.join(u','); // 254 characters, 268 bytes stored
+    testsupport::typeText(editor, typed);
+    const QString accepted = editor->text();
+    EXPECT_NE(accepted, typed);
+    EXPECT_TRUE(typed.startsWith(accepted));
+    // Fourteen addresses take 250 bytes; the next one stops where the field is full.
+    EXPECT_EQ(accepted, addresses.mid(0, 14).join(u',') + ",r15");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    mail()->post();
+    EXPECT_EQ(field("TO"), accepted.split(u',').join("\r\n"));
+    EXPECT_EQ(mail()->fieldByName("TO")->asBytes().size(), 255);
+
+    // A list pasted whole that would not fit is refused whole.
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_F2);
+    editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QApplication::clipboard()->setText(typed);
+    editor->paste();
+    EXPECT_EQ(editor->text(), MailForm->MailToDBText->text());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(field("TO"), accepted.split(u',').join("\r\n"));
+}
+
 TEST_F(MailTest, AnotherWindowBeginsAMessageToAnAddress)
 {
     mirobeltest::writeSettings(
@@ -450,6 +490,18 @@ TEST_F(MailBodyTest, SaveAsWritesEachLineWithCrLfAndKeepsTheOldFileWhenItCannot)
     EXPECT_EQ(boxes.single().title, "Mirobel");
     EXPECT_EQ(boxes.single().icon, ui::MessageIcon::Stop);
     EXPECT_EQ(testsupport::readFile(path), QByteArray("one\r\n\xe4\xe2\xe0\r\n"));
+
+    // A read-only file is refused by its mode bits (whoever runs the program) and stays whole.
+    const QString readOnly = base.filePath("kept.txt");
+    testsupport::writeFile(readOnly, "read-only content");
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    boxes.clear();
+    ModalScripter again;
+    choose(again, readOnly);
+    MailForm->MailMemoSaveButton->click();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.single().text, "Unable to open document");
+    EXPECT_EQ(testsupport::readFile(readOnly), QByteArray("read-only content"));
 }
 
 TEST_F(MailBodyTest, UndoIsOneStepThatRedoTakesBack)

@@ -236,6 +236,16 @@ TEST_F(RichPaneTest, SaveAsReplacesAFileWholeAndRefusesAFolder)
     EXPECT_TRUE(QFileInfo(base.filePath("folder.rtf")).isDir());
     EXPECT_EQ(QDir(base.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kept.txt"}))
         << "no temporary file is left";
+
+    // A read-only file is refused by its mode bits (whoever runs the program) and stays whole.
+    const QByteArray kept = readFile(target);
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup));
+    boxes.clear();
+    chooseFile(modal, target);
+    notesPane()->saveButton->click();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.single().text, "Unable to open document");
+    EXPECT_EQ(readFile(target), kept);
 }
 
 struct OpenCase

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -135,4 +136,34 @@ TEST_F(RealMessageBox, EscapeAnswersCancelOrTheLoneOk)
     EXPECT_EQ(messageBox("Save changes?", "Penvora", MB_YESNOCANCEL), IDCANCEL);
     whenShown({});
     EXPECT_EQ(messageBox("Unable to save data", "Mirobel", MB_OK | MB_ICONSTOP), IDOK);
+}
+
+// Box texts carry what came from outside (a server's reply, a sender's file name): markup in
+// them is shown as it is, never rendered and never a link.
+TEST_F(RealMessageBox, ShowsMarkupAsPlainText)
+{
+    const QString text =
+        QStringLiteral("Server said: <b>busy</b> <a href=\"http://x.test\">retry</a>");
+    ASSERT_TRUE(Qt::mightBeRichText(text));
+    Qt::TextFormat format = Qt::RichText;
+    QString shown;
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        format = box->textFormat();
+        if (auto *label = box->findChild<QLabel *>("qt_msgbox_label")) {
+            shown = label->text();
+            if (label->textFormat() != Qt::PlainText)
+                format = label->textFormat();
+        }
+        box->buttons().first()->click();
+    });
+    timer->start(10);
+    EXPECT_EQ(messageBox(text, "Mirobel", MB_OK | MB_ICONSTOP), IDOK);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, text);
 }
