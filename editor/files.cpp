@@ -2,6 +2,7 @@
 #include "editor/childwin.h"
 #include "editor/main.h"
 #include "platform/os/mailto.h"
+#include "platform/os/wholefile.h"
 #include "platform/richtext/plaintext.h"
 #include "platform/richtext/richedit.h"
 #include "platform/ui/guard.h"
@@ -173,10 +174,8 @@ bool TMainForm::writeDocument(TMDIChild *child, const QString &path, bool plain)
 {
     // The new content goes to a temporary file beside the target, which replaces the target
     // only once it is whole: a failed save leaves the old file as it was.
-    const QFileInfo target(path);
     QSaveFile file(path);
-    if (target.isDir() || (target.exists() && !target.isWritable()) ||
-        !file.open(QIODevice::WriteOnly)) {
+    if (!platform::os::mayReplaceFile(path) || !file.open(QIODevice::WriteOnly)) {
         showError("Unable to save document");
         return false;
     }

@@ -203,6 +203,14 @@ TEST_F(EditorTest, SaveKeepsTheOldFileWholeWhenItCannotWrite)
     MainForm->SaveItem->trigger();
     EXPECT_EQ(boxes.boxes().size(), 2u);
     EXPECT_TRUE(QFileInfo(file("sub.rtf")).isDir());
+    // A file without write bits is kept byte for byte, also when the superuser saves.
+    testsupport::writeFile(file("locked.rtf"), "{\\rtf1 locked\\par}");
+    QFile::setPermissions(file("locked.rtf"), QFile::ReadOwner | QFile::ReadGroup);
+    active()->FileName = file("locked.rtf");
+    MainForm->SaveItem->trigger();
+    EXPECT_EQ(boxes.boxes().size(), 3u);
+    EXPECT_EQ(testsupport::readFile(file("locked.rtf")), "{\\rtf1 locked\\par}");
+    EXPECT_TRUE(edit()->modified());
 }
 
 TEST_F(EditorTest, TheTypeChosenInSaveAsSetsTheExtensionAndTheType)
