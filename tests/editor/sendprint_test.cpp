@@ -195,6 +195,14 @@ TEST_F(EditorTest, PrintWritesEveryPageWithAnEmptyTitle)
     user.thenReject();
     MainForm->PrintToolButton->click();
     EXPECT_FALSE(QFileInfo::exists(file("out.pdf")));
+
+    // Confirmed with no printer to print to (a file printer with no file, what the printer is
+    // when no destination was found): the error is said, not swallowed.
+    printer.setOutputFileName({});
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    user.then([](QDialog *dialog) { dialog->done(QDialog::Accepted); });
+    MainForm->PrintToolButton->click();
+    EXPECT_EQ(boxTexts(), QStringList({"There is no default printer currently selected"}));
 }
 
 } // namespace
