@@ -24,7 +24,7 @@ PACKAGES := g++ make cmake clang clang-format clang-tidy pkg-config \
 	qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-serialport-dev qtkeychain-qt6-dev \
 	libgmime-3.0-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev \
 	dbus dbus-x11 xdg-utils gnome-keyring libsecret-tools fonts-dejavu-core adwaita-icon-theme \
-	libreoffice-writer-nogui poppler-utils \
+	libreoffice-writer-nogui \
 	dovecot-pop3d python3-aiosmtpd
 # A few tests drive a real program's window as a user does, on an X server of their own.
 PACKAGES += xvfb xdotool

@@ -483,8 +483,7 @@ void TMainForm::PrintToolButtonClick()
     dialog.setObjectName("PrintDialog");
     if (runModal(&dialog) != QDialog::Accepted)
         return;
-    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty())
-        throw std::runtime_error("There is no default printer currently selected");
+    checkPrinter(printer);
     child->ChildEdit->printContent(&printer);
 }
 

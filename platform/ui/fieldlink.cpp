@@ -1,6 +1,9 @@
 #include "platform/ui/fieldlink.h"
 
-#include <QRegularExpressionValidator>
+#include "platform/os/codepage.h"
+
+#include <QRegularExpression>
+#include <QValidator>
 
 namespace platform::ui {
 
@@ -69,19 +72,57 @@ LineEditLink::LineEditLink(QLineEdit *edit, DataSource *source, const QString &f
     load();
 }
 
+namespace {
+
+// What a string field takes from its edit: only its allowed characters (when it has a list),
+// and no more bytes in the code page than the field's width, which a double-byte code page
+// reaches before the number of characters does.
+class FieldTextValidator : public QValidator
+{
+public:
+    FieldTextValidator(const QString &validChars, int width, QObject *parent)
+        : QValidator(parent), m_validChars(validChars), m_width(width),
+          m_pattern(QRegularExpression::anchoredPattern(
+              QStringLiteral("[%1]*").arg(QRegularExpression::escape(validChars))))
+    {}
+
+    bool sameAs(const QString &validChars, int width) const
+    {
+        return m_validChars == validChars && m_width == width;
+    }
+
+    State validate(QString &input, int &) const override
+    {
+        if (!m_validChars.isEmpty() && !m_pattern.match(input).hasMatch())
+            return Invalid;
+        if (m_width > 0 && os::codepage::fromUnicode(input).size() > m_width)
+            return Invalid;
+        return Acceptable;
+    }
+
+private:
+    QString m_validChars;
+    int m_width;
+    QRegularExpression m_pattern;
+};
+
+} // namespace
+
 void LineEditLink::showValue(Field *field)
 {
     if (!m_edit)
         return;
-    if (field && field->dataType() == FieldType::String)
-        m_edit->setMaxLength(field->size());
-    if (field && !field->validChars().isEmpty()) {
-        const QString pattern =
-            QStringLiteral("[%1]*").arg(QRegularExpression::escape(field->validChars()));
-        if (!m_edit->validator() || m_edit->validator()->property("fieldPattern") != pattern) {
-            auto *validator = new QRegularExpressionValidator(QRegularExpression(pattern), m_edit);
-            validator->setProperty("fieldPattern", pattern);
-            m_edit->setValidator(validator);
+    // The field's limits hold on an empty view too, where the first typed character inserts.
+    const Field *limits = this->field();
+    const int width = limits && limits->dataType() == FieldType::String ? limits->size() : 0;
+    if (limits && limits->dataType() == FieldType::String)
+        m_edit->setMaxLength(width);
+    const QString validChars = limits ? limits->validChars() : QString();
+    if (limits && (width > 0 || !validChars.isEmpty())) {
+        auto *current = dynamic_cast<const FieldTextValidator *>(m_edit->validator());
+        if (!current || !current->sameAs(validChars, width)) {
+            m_edit->setValidator(new FieldTextValidator(validChars, width, m_edit));
+            delete current;
         }
     }
     m_edit->setText(field ? field->asString() : QString());

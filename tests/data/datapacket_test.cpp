@@ -395,10 +395,10 @@ TEST(DataPacket, LargeTablesKeepEveryRowInItsPlaceAndOutliveTheirReader)
         check(shell, s * 3, survivors[s].get());
 }
 
-TEST(DataPacket, WidePacketsReadInLinearTime)
+TEST(DataPacket, TheWidestPacketIsReadWrittenAndLoadedAndItsRepeatedNameFound)
 {
-    // 65,535 fields, the most a packet holds: read, loaded and shown as XML without a pass over
-    // the fields for each field.
+    // 65,535 fields, the most a packet holds: read, written back, loaded and shown as XML. How
+    // long that takes is measured by the wide-packet benchmark.
     Bytes wide;
     wide.raw("\x96\x19\xE0\xBD").u16(1).u16(0).u32(24).u16(0xFFFF).u32(1);
     wide.u32(1).u16(0); // the rows follow the metadata; no offset in 16 bits

@@ -131,8 +131,9 @@ TEST_F(EditorTest, SendFailures)
         mail.setExitCode(c.exitCode);
         const QByteArray oldTmp = qgetenv("TMPDIR");
         testsupport::writeFile(file("blocker"), "");
-        if (c.tmpdirUnderFile)
-            qputenv("TMPDIR", QFile::encodeName(file("blocker/tmp")));
+        // The copy is made in a temporary folder of this case's own.
+        QTemporaryDir tmp;
+        qputenv("TMPDIR", QFile::encodeName(c.tmpdirUnderFile ? file("blocker/tmp") : tmp.path()));
         start();
         newDocument();
         type("text");
@@ -141,10 +142,20 @@ TEST_F(EditorTest, SendFailures)
         qputenv("TMPDIR", oldTmp);
         EXPECT_EQ(boxTexts(), QStringList({c.box}));
         EXPECT_EQ(boxes.boxes()[0].icon, platform::ui::MessageIcon::Stop);
-        // The copy is gone whatever failed.
+        // The copy is gone whatever failed: the program's own folder stays until it ends,
+        // empty.
         const QStringList log = mail.log();
+        EXPECT_EQ(log.size(), c.installed && !c.tmpdirUnderFile ? 3 : 0);
         if (!log.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(log[1]));
+        }
+        const QStringList folders = QDir(tmp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        EXPECT_EQ(folders.size(), c.tmpdirUnderFile ? 0 : 1);
+        if (!folders.isEmpty()) {
+            EXPECT_TRUE(folders[0].startsWith("penvora-")) << folders[0].toStdString();
+            EXPECT_TRUE(QDir(tmp.filePath(folders[0]))
+                            .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                     QDir::System));
         }
         EXPECT_TRUE(edit()->modified());
         edit()->setModified(false);
@@ -195,6 +206,14 @@ TEST_F(EditorTest, PrintWritesEveryPageWithAnEmptyTitle)
     user.thenReject();
     MainForm->PrintToolButton->click();
     EXPECT_FALSE(QFileInfo::exists(file("out.pdf")));
+
+    // Confirmed with no printer to print to (a file printer with no file, what the printer is
+    // when no destination was found): the error is said, not swallowed.
+    printer.setOutputFileName({});
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    user.then([](QDialog *dialog) { dialog->done(QDialog::Accepted); });
+    MainForm->PrintToolButton->click();
+    EXPECT_EQ(boxTexts(), QStringList({"There is no default printer currently selected"}));
 }
 
 } // namespace

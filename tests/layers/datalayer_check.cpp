@@ -11,10 +11,14 @@
 #include "platform/data/fieldvalue.h"
 #include "platform/data/filterexpression.h"
 #include "platform/data/formatsettings.h"
+#include "platform/data/keptorders.h"
+#include "platform/data/packetformat.h"
 #include "platform/data/packetxml.h"
+#include "platform/data/parallel.h"
 #include "platform/data/rowstore.h"
 #include "platform/data/tablefile.h"
 #include "platform/data/tablemodel.h"
+#include "platform/data/tableset.h"
 
 #include <QCoreApplication>
 

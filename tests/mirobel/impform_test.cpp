@@ -282,15 +282,35 @@ TEST_F(AddDataTest, TheDialogStartsOnTheRootFolderAndItsAllBoxDisablesTheOthersK
     });
 }
 
+// The contacts of the reference packet, as their fields hold them: Latin and 8-bit names, dates,
+// a formatted memo, nulls and an empty string.
+const std::vector<const char *> SampleFields = {"NAME", "BIRTHDAY", "COMPANY", "H_PHONE1", "NOTES"};
+const Rows SampleRows = {
+    {QByteArray("Ann Smith"), QDate(1970, 5, 17), QByteArray("Acme"), QByteArray("(095)123-45-67"),
+     QByteArray("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 MS Sans "
+                "Serif;}}\\viewkind4\\uc1\\pard\\lang1049\\f0\\fs17 \\b Note\\b0  "
+                "text\\par\r\n}\r\n")},
+    {Cyrillic, QVariant(), QVariant(), QVariant(), QVariant()},
+    {QByteArray("bob"), QDate(2000, 2, 29), QByteArray(""), QByteArray("555"), QVariant()},
+};
+
 // Which tables the boxes take: one row in each source table, appended or not.
 TEST_F(AddDataTest, TheCheckedBoxesOrAddAllChooseTheTables)
 {
     writeSource(source.path(), 100);
+    // A packet written by the original class library, three contacts as the written source
+    // has.
+    QTemporaryDir reference;
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(MIROBEL_SOURCE_DIR "/tests/fixtures/tables/sample-contacts.dat"),
+                    reference.filePath("contacts.dat")));
     struct Case
     {
         std::vector<QCheckBox * TImportForm::*> checked;
         int allClicks;
         std::array<bool, 6> taken;
+        const QTemporaryDir *from = nullptr; // the written source when none
+        Rows contacts = {};                  // the contacts appended, when given
     };
     using F = TImportForm;
     const Case cases[] = {
@@ -301,6 +321,11 @@ TEST_F(AddDataTest, TheCheckedBoxesOrAddAllChooseTheTables)
          {false, false, false, true, true, false}},
         {{&F::ImpMailCheckBox}, 1, {true, true, true, true, true, true}},
         {{}, 0, {false, false, false, false, false, false}},
+        {{&F::ImpContactsCheckBox},
+         0,
+         {true, false, false, false, false, false},
+         &reference,
+         SampleRows},
     };
     ClientDataSet *const live[] = {MainForm->ContactsTable,     MainForm->NotesTable,
                                    MainForm->CalendarToDoTable, MainForm->CalendarScheduleTable,
@@ -317,11 +342,17 @@ TEST_F(AddDataTest, TheCheckedBoxesOrAddAllChooseTheTables)
         int before[6];
         for (int i = 0; i < 6; ++i)
             before[i] = rowCount(live[i]);
-        addData(source.path(), c.checked, c.allClicks);
+        const int firstContact = MainForm->ContactsTable->autoIncValue();
+        addData((c.from ? c.from : &source)->path(), c.checked, c.allClicks);
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(rowCount(live[i]) - before[i], c.taken[size_t(i)] ? sourceRows[i] : 0)
                 << "table " << i;
         EXPECT_EQ(messages(), QStringList());
+        if (!c.contacts.empty()) {
+            EXPECT_EQ(appended(MainForm->ContactsTable, tables::defineContacts, SampleFields,
+                               firstContact),
+                      c.contacts);
+        }
     }
     // Each use closes the twins; a later use loads them again.
     for (ClientDataSet *twin : twins)

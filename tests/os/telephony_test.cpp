@@ -175,37 +175,60 @@ TEST_F(TelephonyTest, ModemGoneMidCallDisconnects)
     EXPECT_EQ(line, 0u);
 }
 
+// Watches the queued calls that reach the application object, where the layer queues each
+// call-state event: counts them and, when given a line, closes it at the first one, before that
+// call runs.
+struct AtQueuedCall : QObject
+{
+    HLINE *closing = nullptr;
+    int seen = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != qApp || event->type() != QEvent::MetaCall)
+            return false;
+        ++seen;
+        if (closing && *closing) {
+            EXPECT_EQ(lineClose(*closing), 0);
+            *closing = 0;
+        }
+        return false;
+    }
+};
+
 // The event of an answer already read is in the queue when the line closes: it is dropped.
 TEST_F(TelephonyTest, EventQueuedForAClosedLineIsDropped)
 {
-    modem.answer("OK");
+    modem.answer("OK").silence().answer("OK"); // the dial, the hang-up, the dial again
     openLine();
+    AtQueuedCall watch;
+    qApp->installEventFilter(&watch);
+
+    // Left open, the answer's event is the one queued call the application object gets.
     HCALL call = 0;
     ASSERT_GT(lineMakeCall(line, &call, "T1", 0), 0);
+    ASSERT_TRUE(waitForEvent());
+    QTest::qWait(100);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].state, LINECALLSTATE_CONNECTED);
+    EXPECT_EQ(watch.seen, 1);
+    ASSERT_EQ(line, 0u) << "the usage closed it at the event";
 
-    // Closes the line when the first queued call reaches the application object, before it
-    // runs.
-    struct CloseFirst : QObject
-    {
-        HLINE *line;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::MetaCall && *line) {
-                EXPECT_EQ(lineClose(*line), 0);
-                *line = 0;
-            }
-            return false;
-        }
-    } closeFirst;
-    closeFirst.line = &line;
-    qApp->installEventFilter(&closeFirst);
-    QDeadlineTimer deadline(2000);
-    while (line && !deadline.hasExpired())
+    // Closed when that call is queued and has not run: it runs and reports nothing.
+    events.clear();
+    watch.seen = 0;
+    ASSERT_EQ(lineOpen(app, 0, &line, TAPI_VERSION_2_0, 0, 0, LINECALLPRIVILEGE_NONE, 0), 0);
+    watch.closing = &line;
+    ASSERT_GT(lineMakeCall(line, &call, "T1", 0), 0);
+    QDeadlineTimer deadline(5000);
+    while (watch.seen == 0 && !deadline.hasExpired())
         QTest::qWait(5);
     QTest::qWait(100);
-    qApp->removeEventFilter(&closeFirst);
+    qApp->removeEventFilter(&watch);
+    EXPECT_EQ(watch.seen, 1);
     EXPECT_EQ(line, 0u);
     EXPECT_TRUE(events.empty());
+    ASSERT_TRUE(modem.waitForCommands(4));
+    EXPECT_EQ(modem.commands(), (QList<QByteArray>{"ATDT1;", "ATH", "ATDT1;", "ATH"}));
 }
 
 TEST_F(TelephonyTest, ShutdownClosesItsLinesAndEndsTheHandles)

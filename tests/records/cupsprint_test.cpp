@@ -98,17 +98,30 @@ PageLog %1/log/page_log
     }
 
     // Runs a CUPS client program against this scheduler; false (and a failure) when it fails.
-    bool run(const QString &program, const QStringList &arguments)
+    bool run(const QString &program, const QStringList &arguments, QString *output = nullptr)
     {
         QProcess client;
         client.setProcessChannelMode(QProcess::MergedChannels);
         client.start(program, arguments);
         const bool ok = client.waitForFinished(30000) &&
                         client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
+        const QString text = QString::fromLocal8Bit(client.readAll());
         if (!ok)
             ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()
-                          << ": " << client.readAll().toStdString();
+                          << ": " << text.toStdString();
+        if (output)
+            *output = text;
         return ok;
+    }
+    // The ids ("Default-1") of every job the queue took, finished ones too.
+    QStringList jobs(const QString &queue)
+    {
+        QString listing;
+        run("lpstat", {"-W", "all", "-o", queue}, &listing);
+        QStringList ids;
+        for (const QString &line : listing.split('\n', Qt::SkipEmptyParts))
+            ids << line.section(' ', 0, 0);
+        return ids;
     }
     // A raw queue whose jobs go nowhere (their documents stay in the spool).
     void addQueue(const QString &name)
@@ -209,7 +222,8 @@ TEST_F(CupsPrintTest, TheJobReachesTheDefaultQueueOrTheChosenOne)
     printCard();
     EXPECT_TRUE(boxes.boxes().empty());
     ASSERT_TRUE(QFileInfo::exists(cups.spooledDocument(2)));
-    EXPECT_TRUE(cups.run("lpstat", {"-W", "all", "-o", "Chosen"}));
+    EXPECT_EQ(cups.jobs("Chosen"), QStringList({"Chosen-2"}));
+    EXPECT_EQ(cups.jobs("Default"), QStringList({"Default-1"}));
     EXPECT_TRUE(PdfText(cups.spooledDocument(2)).find("Spooled Contact"));
 
     // A queue that takes no jobs: the spooler's refusal is said, and no job is made.

@@ -8,12 +8,17 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
 
 using platform::registry::ERegistryException;
 using platform::registry::Registry;
@@ -291,6 +296,40 @@ TEST_F(RegistryTest, RegeditUtf16StoreStaysUtf16)
     EXPECT_EQ(fileText(), utf16(text + QStringLiteral("\"WinL\"=dword:00000003\r\n")));
 }
 
+namespace {
+
+constexpr uid_t Nobody = 65534;
+
+// Runs `body` in a child process that gives up the superuser's rights (when it has them) for
+// those of "nobody"; true when the child ended without a failed expectation, whose message it
+// prints.
+bool passesAsOrdinaryUser(const std::function<void()> &body)
+{
+    std::fflush(stdout); // else the child would print it again
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            std::_Exit(3);
+        const ::testing::TestResult &result =
+            *::testing::UnitTest::GetInstance()->current_test_info()->result();
+        const int partsBefore = result.total_part_count();
+        body();
+        for (int i = partsBefore; i < result.total_part_count(); ++i)
+            if (result.GetTestPartResult(i).failed()) {
+                std::fflush(stdout);
+                std::_Exit(1);
+            }
+        std::_Exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
 // A store file that is there but cannot be read whole would lose every value if written: it
 // reads as holding nothing, and nothing is written to it.
 TEST_F(RegistryTest, UnreadableStoreIsNeverWritten)
@@ -300,6 +339,7 @@ TEST_F(RegistryTest, UnreadableStoreIsNeverWritten)
     {
         const char *what;
         std::function<void(const QString &)> make;
+        bool ordinaryUser = false; // tried by a process without the superuser's rights
     };
     auto hostile = [](testsupport::HostileFile kind) {
         return [kind](const QString &path) { testsupport::makeHostileFile(path, kind, storeCap); };
@@ -314,6 +354,21 @@ TEST_F(RegistryTest, UnreadableStoreIsNeverWritten)
         {"a file over the cap", hostile(testsupport::HostileFile::Oversized)},
         {"UTF-16 of an odd length", bytes(QByteArray("\xFF\xFE[\0H\0K\0]", 9))},
         {"UTF-16 with a lone surrogate", bytes(QByteArray("\xFF\xFE[\0\x00\xD8]\0\n\0", 10))},
+        // A store the user may not read, in a folder the user may write: a rename would
+        // replace it.
+        {"a file without read permission",
+         [](const QString &path) {
+             testsupport::writeFile(path, "Windows Registry Editor Version 5.00\r\n\r\n"
+                                          "[HKEY_LOCAL_MACHINE\\Software\\Corvane Software\\"
+                                          "Mirobel]\r\n\"WinL\"=dword:00000007\r\n");
+             ASSERT_TRUE(QFile::setPermissions(path, QFile::Permissions()));
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                   Nobody, Nobody),
+                           0);
+             }
+         },
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -332,16 +387,22 @@ TEST_F(RegistryTest, UnreadableStoreIsNeverWritten)
         if (S_ISFIFO(std::get<1>(before)))
             watchdog.emplace(path);
 
-        Registry reg(path);
-        EXPECT_FALSE(reg.openKey(mainKey, false));
-        EXPECT_FALSE(reg.openKey(mainKey, true));
-        EXPECT_FALSE(reg.createKey(mainKey));
-        EXPECT_THROW(reg.writeInteger(QStringLiteral("WinL"), 1), ERegistryException);
-        EXPECT_THROW(reg.deleteValue(QStringLiteral("WinL")), ERegistryException);
-        reg.beginBatch();
-        EXPECT_FALSE(reg.createKey(mainKey));
-        EXPECT_THROW(reg.writeInteger(QStringLiteral("WinL"), 1), ERegistryException);
-        EXPECT_TRUE(reg.commitBatch()); // nothing to write
+        const auto tryEverything = [&] {
+            Registry reg(path);
+            EXPECT_FALSE(reg.openKey(mainKey, false));
+            EXPECT_FALSE(reg.openKey(mainKey, true));
+            EXPECT_FALSE(reg.createKey(mainKey));
+            EXPECT_THROW(reg.writeInteger(QStringLiteral("WinL"), 1), ERegistryException);
+            EXPECT_THROW(reg.deleteValue(QStringLiteral("WinL")), ERegistryException);
+            reg.beginBatch();
+            EXPECT_FALSE(reg.createKey(mainKey));
+            EXPECT_THROW(reg.writeInteger(QStringLiteral("WinL"), 1), ERegistryException);
+            EXPECT_TRUE(reg.commitBatch()); // nothing to write
+        };
+        if (c.ordinaryUser)
+            EXPECT_TRUE(passesAsOrdinaryUser(tryEverything));
+        else
+            tryEverything();
 
         if (watchdog) {
             EXPECT_FALSE(watchdog->blocked()) << "the FIFO was opened for reading";

@@ -1,5 +1,7 @@
 #include "platform/ui/fieldlink.h"
 
+#include "platform/os/codepage.h"
+
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -55,6 +57,53 @@ TEST_F(FieldLinkTest, LineEditShowsTheRowAndTheFirstTypedCharacterStartsAnEdit)
     t.first();
     t.last();
     EXPECT_EQ(edit.text(), QLatin1String("222(9"));
+}
+
+// A field keeps its width in bytes of the code page: in a double-byte code page the edit takes
+// no more characters than those bytes hold, on a row as on an empty view, and what it shows is
+// what is stored.
+TEST(FieldLinkCodePage, LineEditTakesNoMoreThanTheFieldsWidthInDoubleByteCodePages)
+{
+    namespace codepage = platform::os::codepage;
+    struct Restore
+    {
+        int page = codepage::ansiCodePage();
+        ~Restore() { codepage::setAnsiCodePage(page); }
+    } restore;
+    // A character of two bytes in each code page.
+    const std::pair<int, const char *> pages[] = {
+        {932, "\u65E5"}, {936, "\u4E2D"}, {949, "\uD55C"}, {950, "\u4E2D"}};
+    for (const auto &[page, character] : pages) {
+        for (const bool emptyView : {false, true}) {
+            SCOPED_TRACE(testing::Message() << page << (emptyView ? ", empty view" : ", a row"));
+            ASSERT_TRUE(codepage::isSupported(page));
+            codepage::setAnsiCodePage(page);
+            const QString wide = QString::fromUtf8(character);
+            ASSERT_EQ(codepage::fromUnicode(wide).size(), 2);
+            ClientDataSet table(QStringLiteral("ContactsTable"));
+            table.addField(QStringLiteral("H_INDEX"), FieldType::String, 5);
+            table.open();
+            if (!emptyView) {
+                table.append();
+                table.post();
+            }
+            DataSource source(&table);
+            QLineEdit edit;
+            LineEditLink link(&edit, &source, QStringLiteral("H_INDEX"));
+            // Typed one character at a time, as an input method commits them.
+            for (const QChar c : wide + wide + wide + QStringLiteral("ab"))
+                QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+            const QString taken = wide + wide + QStringLiteral("a");
+            EXPECT_EQ(edit.text(), taken);
+            ASSERT_EQ(table.state(), emptyView ? DataSetState::Insert : DataSetState::Edit);
+            table.post();
+            Field *field = table.fieldByName(QStringLiteral("H_INDEX"));
+            EXPECT_EQ(field->asBytes().size(), 5);
+            EXPECT_EQ(field->asString(), taken);
+            EXPECT_EQ(edit.text(), taken);
+        }
+    }
 }
 
 TEST_F(FieldLinkTest, MemoWritesBackAndAnEmptyViewInsertsOnTheFirstChange)
