@@ -2,7 +2,7 @@
 
 #include "platform/data/datasource.h"
 #include "platform/data/tablemodel.h"
-#include "platform/os/codepage.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/guard.h"
 
 #include <QApplication>
@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QSet>
 #include <QStyledItemDelegate>
-#include <QValidator>
 
 #include <algorithm>
 #include <utility>
@@ -32,33 +31,6 @@ namespace {
 constexpr int markWidth = 9;  // odd, so that the tip sits on one pixel column
 constexpr int markHeight = 5; // (markWidth + 1) / 2
 constexpr int markMargin = 4;
-
-// The characters a field accepts in the in-place editor.
-class FieldCharValidator : public QValidator
-{
-public:
-    // storedText, when given, is how the column stores a typed text in a string field: the
-    // editor then takes no more than the field holds in bytes after that conversion.
-    FieldCharValidator(Field *field, std::function<QString(const QString &)> storedText,
-                       QObject *parent)
-        : QValidator(parent), m_field(field), m_storedText(std::move(storedText))
-    {}
-
-    State validate(QString &input, int &) const override
-    {
-        for (QChar c : input)
-            if (!m_field->isValidChar(c))
-                return Invalid;
-        if (m_storedText &&
-            platform::os::codepage::fromUnicode(m_storedText(input)).size() > m_field->size())
-            return Invalid;
-        return Acceptable;
-    }
-
-private:
-    Field *m_field;
-    std::function<QString(const QString &)> m_storedText;
-};
 
 // The characters a column shows when no width is set, as the field's display width.
 int defaultDisplayChars(const Field *field)
@@ -253,9 +225,9 @@ public:
             const bool converted = sized && column && column->storedText;
             if (sized && !converted)
                 edit->setMaxLength(field->size());
-            if (!field->validChars().isEmpty() || converted)
+            if (sized || !field->validChars().isEmpty())
                 edit->setValidator(
-                    new FieldCharValidator(field, converted ? column->storedText : nullptr, edit));
+                    new FieldTextValidator(*field, converted ? column->storedText : nullptr, edit));
         }
         return edit;
     }

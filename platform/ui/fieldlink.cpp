@@ -2,9 +2,6 @@
 
 #include "platform/os/codepage.h"
 
-#include <QRegularExpression>
-#include <QValidator>
-
 namespace platform::ui {
 
 using data::ClientDataSet;
@@ -72,41 +69,33 @@ LineEditLink::LineEditLink(QLineEdit *edit, DataSource *source, const QString &f
     load();
 }
 
-namespace {
+FieldTextValidator::FieldTextValidator(const data::Field &field, Conversion storedText,
+                                       QObject *parent)
+    : QValidator(parent), m_validChars(field.validChars()), m_width(widthOf(field)),
+      m_storedText(std::move(storedText))
+{}
 
-// What a string field takes from its edit: only its allowed characters (when it has a list),
-// and no more bytes in the code page than the field's width, which a double-byte code page
-// reaches before the number of characters does.
-class FieldTextValidator : public QValidator
+int FieldTextValidator::widthOf(const data::Field &field)
 {
-public:
-    FieldTextValidator(const QString &validChars, int width, QObject *parent)
-        : QValidator(parent), m_validChars(validChars), m_width(width),
-          m_pattern(QRegularExpression::anchoredPattern(
-              QStringLiteral("[%1]*").arg(QRegularExpression::escape(validChars))))
-    {}
+    return field.dataType() == FieldType::String ? field.size() : 0;
+}
 
-    bool sameAs(const QString &validChars, int width) const
-    {
-        return m_validChars == validChars && m_width == width;
-    }
+bool FieldTextValidator::sameLimitsAs(const data::Field &field) const
+{
+    return m_validChars == field.validChars() && m_width == widthOf(field);
+}
 
-    State validate(QString &input, int &) const override
-    {
-        if (!m_validChars.isEmpty() && !m_pattern.match(input).hasMatch())
-            return Invalid;
-        if (m_width > 0 && os::codepage::fromUnicode(input).size() > m_width)
-            return Invalid;
-        return Acceptable;
-    }
-
-private:
-    QString m_validChars;
-    int m_width;
-    QRegularExpression m_pattern;
-};
-
-} // namespace
+QValidator::State FieldTextValidator::validate(QString &input, int &) const
+{
+    if (!m_validChars.isEmpty())
+        for (QChar c : input)
+            if (!m_validChars.contains(c))
+                return Invalid;
+    if (m_width > 0 &&
+        os::codepage::fromUnicode(m_storedText ? m_storedText(input) : input).size() > m_width)
+        return Invalid;
+    return Acceptable;
+}
 
 void LineEditLink::showValue(Field *field)
 {
@@ -117,11 +106,10 @@ void LineEditLink::showValue(Field *field)
     const int width = limits && limits->dataType() == FieldType::String ? limits->size() : 0;
     if (limits && limits->dataType() == FieldType::String)
         m_edit->setMaxLength(width);
-    const QString validChars = limits ? limits->validChars() : QString();
-    if (limits && (width > 0 || !validChars.isEmpty())) {
+    if (limits && (width > 0 || !limits->validChars().isEmpty())) {
         auto *current = dynamic_cast<const FieldTextValidator *>(m_edit->validator());
-        if (!current || !current->sameAs(validChars, width)) {
-            m_edit->setValidator(new FieldTextValidator(validChars, width, m_edit));
+        if (!current || !current->sameLimitsAs(*limits)) {
+            m_edit->setValidator(new FieldTextValidator(*limits, nullptr, m_edit));
             delete current;
         }
     }

@@ -12,10 +12,33 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QValidator>
 
 #include <functional>
 
 namespace platform::ui {
+
+// What a field takes from an editor: only its allowed characters and, for a string field, no
+// more bytes in the code page than its width once stored, which a double-byte code page reaches
+// before the number of characters does. storedText, when given, is how the editor's text is
+// stored (the width is measured after it). The field's limits are copied: the validator outlives
+// no field it refers to.
+class FieldTextValidator : public QValidator
+{
+public:
+    using Conversion = std::function<QString(const QString &typed)>;
+    FieldTextValidator(const data::Field &field, Conversion storedText, QObject *parent);
+
+    bool sameLimitsAs(const data::Field &field) const;
+    State validate(QString &input, int &) const override;
+
+private:
+    static int widthOf(const data::Field &field);
+
+    QString m_validChars;
+    int m_width;
+    Conversion m_storedText;
+};
 
 class FieldDataLink : public QObject
 {

@@ -2,6 +2,7 @@
 
 #include "platform/data/datasource.h"
 #include "platform/data/tablemodel.h"
+#include "platform/os/codepage.h"
 #include "tests/support/messagerecorder.h"
 
 #include <QApplication>
@@ -558,6 +559,32 @@ TEST(DBGrid, TextTypedIntoACellReachesTheTableBeforeItIsSaved)
     EXPECT_THROW(f.grid.commitEditor(), std::exception);
     ASSERT_TRUE(f.editing());
     EXPECT_EQ(f.editor()->text(), QStringLiteral("abc"));
+}
+
+TEST(DBGrid, ACellEditorTakesNoMoreThanTheFieldsWidthInBytesOfTheCodePage)
+{
+    namespace codepage = platform::os::codepage;
+    struct Restore
+    {
+        int page = codepage::ansiCodePage();
+        ~Restore() { codepage::setAnsiCodePage(page); }
+    } restore;
+    codepage::setAnsiCodePage(932);
+    const QChar wide(0x65E5); // two bytes in this code page
+    GridFixture f;
+    f.click(1, {}, 0);
+    f.key(Qt::Key_F2);
+    ASSERT_TRUE(f.editing());
+    f.editor()->selectAll();
+    // Typed one character at a time, as an input method commits them: the 40-byte field
+    // takes 20.
+    for (int i = 0; i < 25; ++i)
+        QTest::sendKeyEvent(QTest::Click, f.editor(), Qt::Key_unknown, QString(wide),
+                            Qt::NoModifier);
+    EXPECT_EQ(f.editor()->text(), QString(20, wide));
+    f.grid.commitEditor();
+    f.table.post();
+    EXPECT_EQ(f.subjectAt(1), QString(20, wide));
 }
 
 TEST(DBGrid, RefusedValuesAndPostsShowTheirErrorAndKeepTheRow)
