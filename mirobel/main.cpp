@@ -89,7 +89,7 @@ QPixmap markBitmap(int width, int height, const std::function<void(QPainter &)> 
 
 } // namespace
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+TMainForm::TMainForm(QWidget *parent, ContactsLoad contacts) : QMainWindow(parent)
 {
     setupUi();
     connectHandlers();
@@ -110,7 +110,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     if (Path.isEmpty())
         Path = QCoreApplication::applicationDirPath();
     tables::removeStaleTemporaries(Path);
-    loadTables();
+    loadTables(contacts);
     ViewGridOptions = GridOptions(GridOption::Titles) | GridOption::ColumnLines |
                       GridOption::RowLines | GridOption::AlwaysShowSelection;
     // Editing in place, and the Insert key starts a new row.
@@ -280,9 +280,9 @@ void TMainForm::connectTableEvents()
     }
 }
 
-void TMainForm::loadTables()
+void TMainForm::loadTables(ContactsLoad contacts)
 {
-    // All at once; each sorted for the index applyIndexes sets.
+    // All at once; each sorted for the index applyIndexes (or finishLoading) sets.
     const std::pair<DataSet *, QString> tablesInOrder[] = {
         {ContactsTable, CSIndex},         {NotesTable, NSIndex}, {CalendarToDoTable, STIndex},
         {CalendarScheduleTable, SSIndex}, {CallsTable, CLIndex}, {MailTable, MIndex}};
@@ -291,12 +291,28 @@ void TMainForm::loadTables()
     for (size_t i = 0; i < list.size(); ++i)
         loads.push_back({tablesInOrder[i].first, tables::dataFilePath(Path, list[i].fileName),
                          tablesInOrder[i].second});
-    platform::data::loadTableFiles(loads);
+    m_loads = std::make_unique<platform::data::TableLoads>(std::move(loads));
+    for (size_t i = contacts == ContactsLoad::Now ? 0 : 1; i < list.size(); ++i)
+        m_loads->finish(i);
+    if (!m_loads->pending(0))
+        m_loads.reset();
+}
+
+void TMainForm::finishLoading()
+{
+    if (!m_loads)
+        return;
+    m_loads->finish(0);
+    m_loads.reset();
+    ContactsTable->setIndexName(CSIndex);
 }
 
 void TMainForm::applyIndexes()
 {
-    ContactsTable->setIndexName(CSIndex);
+    if (m_loads) // the contacts table is still being read: finishLoading sets its index
+        ContactsTable->checkIndexName(CSIndex);
+    else
+        ContactsTable->setIndexName(CSIndex);
     NotesTable->setIndexName(NSIndex);
     CalendarScheduleTable->setIndexName(SSIndex);
     CalendarToDoTable->setIndexName(STIndex);

@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QPixmap>
 
+#include <memory>
+
 class QAction;
 class QMdiArea;
 class QMenu;
@@ -32,6 +34,7 @@ class TrayIcon;
 namespace platform::data {
 class ClientDataSet;
 class DataSource;
+class TableLoads;
 } // namespace platform::data
 
 namespace mirobel {
@@ -42,8 +45,22 @@ class TMainForm : public QMainWindow, public TSettings
 {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget *parent = nullptr);
+    // Whether the constructor waits for the contacts table, the largest, or leaves it being
+    // read on the thread pool (the start builds the other windows meanwhile) until
+    // finishLoading takes it in.
+    enum class ContactsLoad
+    {
+        Now,
+        Later
+    };
+
+    explicit TMainForm(QWidget *parent = nullptr, ContactsLoad contacts = ContactsLoad::Now);
     ~TMainForm() override;
+
+    // Takes in the contacts table if it is still being read, with its index set, as the
+    // constructor would have; does nothing after the first time. Throws what loading the table
+    // throws.
+    void finishLoading();
 
     using DataSet = platform::data::ClientDataSet;
 
@@ -231,13 +248,15 @@ private:
     // Brings a record window to the front and presses its mode button alone.
     void showMode(QWidget *form, QToolButton *button);
     void launch(const char *program) const;
-    void loadTables();
+    void loadTables(ContactsLoad contacts);
     void applyIndexes();
     void createBitmaps();
     void applyPlacement();
     SettingsLayout liveLayout() const;
 
     platform::ui::MenuShortcuts *m_menuShortcuts = nullptr;
+    // The table loads begun by the constructor, while a table is still to be taken in.
+    std::unique_ptr<platform::data::TableLoads> m_loads;
     bool m_closed = false;
     // The mail password as the secret store holds it, to write it only when it changed.
     QString m_storedMailPass;

@@ -39,7 +39,8 @@ void createWindows(bool splash)
         SplashForm->show();
         SplashForm->repaint(); // on screen while the tables load
     }
-    createForm(MainForm);
+    // The contacts table, the largest, is read while the other windows are built.
+    createForm(MainForm, nullptr, TMainForm::ContactsLoad::Later);
     createForm(ReportForm);
     createForm(calcForm);
     createForm(CSchedreportForm);
@@ -48,6 +49,7 @@ void createWindows(bool splash)
     createForm(CallsForm);
     createForm(CalendarForm);
     createForm(NotesForm);
+    MainForm->finishLoading();
     createForm(ContactsForm);
     // The paste commands are right from the start.
     MainForm->ClipboardChange();

@@ -10,8 +10,10 @@ namespace mirobel {
 bool readSplash();
 
 // Shows the splash window when asked, then creates every window that lives as long as the
-// program, in order, each with its global set first; shows the main window. Throws what a
-// constructor throws (the windows made before stay until freeWindows).
+// program, in order, each with its global set first; shows the main window. The contacts table
+// is read while the windows before the Contacts window are built, and is in (with its index)
+// before that window is made. Throws what a constructor or loading the contacts table throws
+// (the windows made before stay until freeWindows).
 void createWindows(bool splash);
 
 // Frees every window of the run and nulls the globals.
