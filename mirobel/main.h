@@ -10,7 +10,9 @@
 #include <QMainWindow>
 #include <QPixmap>
 
+#include <array>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QMdiArea;
@@ -45,22 +47,22 @@ class TMainForm : public QMainWindow, public TSettings
 {
     Q_OBJECT
 public:
-    // Whether the constructor waits for the contacts table, the largest, or leaves it being
-    // read on the thread pool (the start builds the other windows meanwhile) until
-    // finishLoading takes it in.
-    enum class ContactsLoad
+    // Whether the constructor waits for every table, or leaves the notes and contacts tables
+    // (two of the largest, whose windows are made last) being read on the thread pool until
+    // finishLoading takes each in: the start builds the windows before theirs meanwhile.
+    enum class LateTables
     {
-        Now,
-        Later
+        None,
+        NotesAndContacts
     };
 
-    explicit TMainForm(QWidget *parent = nullptr, ContactsLoad contacts = ContactsLoad::Now);
+    explicit TMainForm(QWidget *parent = nullptr, LateTables late = LateTables::None);
     ~TMainForm() override;
 
-    // Takes in the contacts table if it is still being read, with its index set, as the
-    // constructor would have; does nothing after the first time. Throws what loading the table
+    // Takes in one of the tables if it is still being read, with its index set, as the
+    // constructor would have; does nothing for a table already in. Throws what loading it
     // throws.
-    void finishLoading();
+    void finishLoading(platform::data::ClientDataSet *table);
 
     using DataSet = platform::data::ClientDataSet;
 
@@ -248,7 +250,9 @@ private:
     // Brings a record window to the front and presses its mode button alone.
     void showMode(QWidget *form, QToolButton *button);
     void launch(const char *program) const;
-    void loadTables(ContactsLoad contacts);
+    // The tables in the order they load, each with the setting that names its index.
+    std::array<std::pair<DataSet *, QString *>, 6> tablesInLoadOrder();
+    void loadTables(LateTables late);
     void applyIndexes();
     void createBitmaps();
     void applyPlacement();

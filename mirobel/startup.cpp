@@ -39,8 +39,8 @@ void createWindows(bool splash)
         SplashForm->show();
         SplashForm->repaint(); // on screen while the tables load
     }
-    // The contacts table, the largest, is read while the other windows are built.
-    createForm(MainForm, nullptr, TMainForm::ContactsLoad::Later);
+    // The notes and contacts tables are read while the windows before theirs are built.
+    createForm(MainForm, nullptr, TMainForm::LateTables::NotesAndContacts);
     createForm(ReportForm);
     createForm(calcForm);
     createForm(CSchedreportForm);
@@ -48,8 +48,9 @@ void createWindows(bool splash)
     createForm(MailForm);
     createForm(CallsForm);
     createForm(CalendarForm);
+    MainForm->finishLoading(MainForm->NotesTable);
     createForm(NotesForm);
-    MainForm->finishLoading();
+    MainForm->finishLoading(MainForm->ContactsTable);
     createForm(ContactsForm);
     // The paste commands are right from the start.
     MainForm->ClipboardChange();

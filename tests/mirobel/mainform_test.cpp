@@ -117,8 +117,18 @@ TEST_F(MainFormTest, StartCreatesTheTenWindowsInOrderWithTheRecordWindowsInTheFr
     EXPECT_EQ(MainForm->ContactsTable->fieldByName("C_INDEX")->validChars(), "0123456789");
 }
 
-TEST_F(MainFormTest, TheContactsReadWhileTheOtherWindowsAreBuiltAreInTheirWindowInNameOrder)
+TEST_F(MainFormTest, TablesReadWhileTheOtherWindowsAreBuiltAreInTheirWindowsInTheirOrder)
 {
+    {
+        ClientDataSet stored;
+        tables::defineNotes(stored);
+        stored.open();
+        for (const char *subject : {"second", "first"})
+            appendRow(&stored, [&](ClientDataSet *t) {
+                t->fieldByName("SUBJECT")->setAsString(QLatin1String(subject));
+            });
+        stored.saveToFile(data("notes.dat"));
+    }
     {
         ClientDataSet stored;
         tables::defineContacts(stored);
@@ -145,6 +155,11 @@ TEST_F(MainFormTest, TheContactsReadWhileTheOtherWindowsAreBuiltAreInTheirWindow
                 shown << text;
         }
     EXPECT_EQ(shown, QStringList({"Anna", "Mike", "Zoe"}));
+
+    ClientDataSet *notes = MainForm->NotesTable;
+    ASSERT_TRUE(notes->active());
+    EXPECT_EQ(notes->totalRowCount(), 2);
+    EXPECT_EQ(notes->indexName(), "INDEX_SUBJECT");
 }
 
 struct Probe : QObject
@@ -435,8 +450,8 @@ TEST_F(MainFormTest, StartUpFailuresEndWithTheLibraryTextAndWriteNothing)
         const char *what;
         std::function<void()> spoil;
         QString message;
-        // The contacts table is read while the other windows are built: when it alone fails,
-        // the windows made before it stay until freeWindows.
+        // The notes and contacts tables are read while the windows before theirs are built:
+        // when they alone fail, the windows made before stay until freeWindows.
         bool windowsMade = false;
     };
     const Case cases[] = {
@@ -450,12 +465,20 @@ TEST_F(MainFormTest, StartUpFailuresEndWithTheLibraryTextAndWriteNothing)
          "Cannot open file " + data("ctodo.dat")},
         {"missing contacts table", [&] { QFile::remove(data("contacts.dat")); },
          "Cannot open file " + data("contacts.dat"), true},
+        {"missing notes table", [&] { QFile::remove(data("notes.dat")); },
+         "Cannot open file " + data("notes.dat"), true},
+        {"missing notes and mail tables: the notes table, first in the loading order",
+         [&] {
+             QFile::remove(data("notes.dat"));
+             QFile::remove(data("mail.dat"));
+         },
+         "Cannot open file " + data("notes.dat")},
         {"missing notes and contacts tables: the contacts table, first in the loading order",
          [&] {
              QFile::remove(data("notes.dat"));
              QFile::remove(data("contacts.dat"));
          },
-         "Cannot open file " + data("contacts.dat")},
+         "Cannot open file " + data("contacts.dat"), true},
         {"unknown index",
          [&] {
              writeSettings(
@@ -477,7 +500,7 @@ TEST_F(MainFormTest, StartUpFailuresEndWithTheLibraryTextAndWriteNothing)
             EXPECT_EQ(QString::fromUtf8(error.what()), c.message);
         }
         EXPECT_EQ(MainForm != nullptr, c.windowsMade);
-        EXPECT_EQ(NotesForm != nullptr, c.windowsMade);
+        EXPECT_EQ(CalendarForm != nullptr, c.windowsMade);
         EXPECT_EQ(ContactsForm, nullptr);
         freeWindows();
         EXPECT_EQ(registryFile.contents(), settingsBefore);
