@@ -47,6 +47,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace mirobel {
 
 TMainForm *MainForm = nullptr;
@@ -89,7 +91,7 @@ QPixmap markBitmap(int width, int height, const std::function<void(QPainter &)> 
 
 } // namespace
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+TMainForm::TMainForm(QWidget *parent, LateTables late) : QMainWindow(parent)
 {
     setupUi();
     connectHandlers();
@@ -110,7 +112,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     if (Path.isEmpty())
         Path = QCoreApplication::applicationDirPath();
     tables::removeStaleTemporaries(Path);
-    loadTables();
+    loadTables(late);
     ViewGridOptions = GridOptions(GridOption::Titles) | GridOption::ColumnLines |
                       GridOption::RowLines | GridOption::AlwaysShowSelection;
     // Editing in place, and the Insert key starts a new row.
@@ -280,28 +282,66 @@ void TMainForm::connectTableEvents()
     }
 }
 
-void TMainForm::loadTables()
+std::array<std::pair<TMainForm::DataSet *, QString *>, 6> TMainForm::tablesInLoadOrder()
 {
-    // All at once; each sorted for the index applyIndexes sets.
-    const std::pair<DataSet *, QString> tablesInOrder[] = {
-        {ContactsTable, CSIndex},         {NotesTable, NSIndex}, {CalendarToDoTable, STIndex},
-        {CalendarScheduleTable, SSIndex}, {CallsTable, CLIndex}, {MailTable, MIndex}};
+    return {{{ContactsTable, &CSIndex},
+             {NotesTable, &NSIndex},
+             {CalendarToDoTable, &STIndex},
+             {CalendarScheduleTable, &SSIndex},
+             {CallsTable, &CLIndex},
+             {MailTable, &MIndex}}};
+}
+
+void TMainForm::loadTables(LateTables late)
+{
+    // All at once; each sorted for the index applyIndexes (or finishLoading) sets.
+    const auto tablesInOrder = tablesInLoadOrder();
     const auto list = tables::all();
     std::vector<platform::data::TableFileLoad> loads;
     for (size_t i = 0; i < list.size(); ++i)
         loads.push_back({tablesInOrder[i].first, tables::dataFilePath(Path, list[i].fileName),
-                         tablesInOrder[i].second});
-    platform::data::loadTableFiles(loads);
+                         *tablesInOrder[i].second});
+    m_loads = std::make_unique<platform::data::TableLoads>(std::move(loads));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const bool later =
+            tablesInOrder[i].first == ContactsTable || tablesInOrder[i].first == NotesTable;
+        if (late == LateTables::None || !later)
+            m_loads->finish(i);
+    }
+    finishLoading(nullptr); // lets go of the loads when none is left
+}
+
+void TMainForm::finishLoading(DataSet *table)
+{
+    if (!m_loads)
+        return;
+    const auto tablesInOrder = tablesInLoadOrder();
+    bool pending = false;
+    for (size_t i = 0; i < tablesInOrder.size(); ++i) {
+        if (tablesInOrder[i].first == table && m_loads->pending(i)) {
+            m_loads->finish(i);
+            table->setIndexName(*tablesInOrder[i].second);
+        }
+        pending = pending || m_loads->pending(i);
+    }
+    if (!pending)
+        m_loads.reset();
 }
 
 void TMainForm::applyIndexes()
 {
-    ContactsTable->setIndexName(CSIndex);
-    NotesTable->setIndexName(NSIndex);
-    CalendarScheduleTable->setIndexName(SSIndex);
-    CalendarToDoTable->setIndexName(STIndex);
-    CallsTable->setIndexName(CLIndex);
-    MailTable->setIndexName(MIndex);
+    // A table still being read is only checked: finishLoading sets its index.
+    const auto tablesInOrder = tablesInLoadOrder();
+    for (DataSet *table : {ContactsTable, NotesTable, CalendarScheduleTable, CalendarToDoTable,
+                           CallsTable, MailTable}) {
+        const auto entry = std::find_if(tablesInOrder.begin(), tablesInOrder.end(),
+                                        [&](const auto &e) { return e.first == table; });
+        const size_t i = size_t(entry - tablesInOrder.begin());
+        if (m_loads && m_loads->pending(i))
+            table->checkIndexName(*entry->second);
+        else
+            table->setIndexName(*entry->second);
+    }
 }
 
 void TMainForm::createBitmaps()

@@ -10,6 +10,10 @@
 #include <QMainWindow>
 #include <QPixmap>
 
+#include <array>
+#include <memory>
+#include <utility>
+
 class QAction;
 class QMdiArea;
 class QMenu;
@@ -32,6 +36,7 @@ class TrayIcon;
 namespace platform::data {
 class ClientDataSet;
 class DataSource;
+class TableLoads;
 } // namespace platform::data
 
 namespace mirobel {
@@ -42,8 +47,22 @@ class TMainForm : public QMainWindow, public TSettings
 {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget *parent = nullptr);
+    // Whether the constructor waits for every table, or leaves the notes and contacts tables
+    // (two of the largest, whose windows are made last) being read on the thread pool until
+    // finishLoading takes each in: the start builds the windows before theirs meanwhile.
+    enum class LateTables
+    {
+        None,
+        NotesAndContacts
+    };
+
+    explicit TMainForm(QWidget *parent = nullptr, LateTables late = LateTables::None);
     ~TMainForm() override;
+
+    // Takes in one of the tables if it is still being read, with its index set, as the
+    // constructor would have; does nothing for a table already in. Throws what loading it
+    // throws.
+    void finishLoading(platform::data::ClientDataSet *table);
 
     using DataSet = platform::data::ClientDataSet;
 
@@ -231,13 +250,17 @@ private:
     // Brings a record window to the front and presses its mode button alone.
     void showMode(QWidget *form, QToolButton *button);
     void launch(const char *program) const;
-    void loadTables();
+    // The tables in the order they load, each with the setting that names its index.
+    std::array<std::pair<DataSet *, QString *>, 6> tablesInLoadOrder();
+    void loadTables(LateTables late);
     void applyIndexes();
     void createBitmaps();
     void applyPlacement();
     SettingsLayout liveLayout() const;
 
     platform::ui::MenuShortcuts *m_menuShortcuts = nullptr;
+    // The table loads begun by the constructor, while a table is still to be taken in.
+    std::unique_ptr<platform::data::TableLoads> m_loads;
     bool m_closed = false;
     // The mail password as the secret store holds it, to write it only when it changed.
     QString m_storedMailPass;

@@ -39,7 +39,8 @@ void createWindows(bool splash)
         SplashForm->show();
         SplashForm->repaint(); // on screen while the tables load
     }
-    createForm(MainForm);
+    // The notes and contacts tables are read while the windows before theirs are built.
+    createForm(MainForm, nullptr, TMainForm::LateTables::NotesAndContacts);
     createForm(ReportForm);
     createForm(calcForm);
     createForm(CSchedreportForm);
@@ -47,7 +48,9 @@ void createWindows(bool splash)
     createForm(MailForm);
     createForm(CallsForm);
     createForm(CalendarForm);
+    MainForm->finishLoading(MainForm->NotesTable);
     createForm(NotesForm);
+    MainForm->finishLoading(MainForm->ContactsTable);
     createForm(ContactsForm);
     // The paste commands are right from the start.
     MainForm->ClipboardChange();

@@ -10,8 +10,10 @@ namespace mirobel {
 bool readSplash();
 
 // Shows the splash window when asked, then creates every window that lives as long as the
-// program, in order, each with its global set first; shows the main window. Throws what a
-// constructor throws (the windows made before stay until freeWindows).
+// program, in order, each with its global set first; shows the main window. The notes and
+// contacts tables are read while the windows before theirs are built, each in (with its index)
+// before its window is made. Throws what a constructor or loading one of those tables throws
+// (the windows made before stay until freeWindows).
 void createWindows(bool splash);
 
 // Frees every window of the run and nulls the globals.

@@ -1163,12 +1163,17 @@ bool ClientDataSet::indexDescending() const
     return false;
 }
 
-void ClientDataSet::setIndexName(const QString &name)
+void ClientDataSet::checkIndexName(const QString &name) const
 {
     if (!name.isEmpty() && !std::any_of(m_indexes.begin(), m_indexes.end(), [&](const IndexDef &i) {
             return i.name.compare(name, Qt::CaseInsensitive) == 0;
         }))
         fail(QStringLiteral("Index '%1' not found").arg(name));
+}
+
+void ClientDataSet::setIndexName(const QString &name)
+{
+    checkIndexName(name);
     if (!active()) {
         m_indexName = name;
         return;

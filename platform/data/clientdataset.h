@@ -159,6 +159,8 @@ public:
     // --- Order and filter ---
     QString indexName() const { return m_indexName; }
     void setIndexName(const QString &name); // "" = stored order; throws "Index '%s' not found"
+    // Throws what setIndexName throws for a name that is no index of the table; changes nothing.
+    void checkIndexName(const QString &name) const;
     QString indexFieldName() const;
     bool indexDescending() const;
     QString filter() const { return m_filterText; }

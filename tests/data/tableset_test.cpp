@@ -118,6 +118,75 @@ TEST_F(TableSetTest, TheFirstFailureInTheGivenOrderIsThrownAndLaterTablesStayAsT
     EXPECT_FALSE(tables[3]->active());
 }
 
+TEST_F(TableSetTest, TablesReadOnThePoolAreTakenInWhenAskedEachOnceOnThisThread)
+{
+    QStringList opened;
+    for (auto &t : tables)
+        t->afterOpen = [&](ClientDataSet *ds) {
+            EXPECT_EQ(QThread::currentThread(), ds->thread());
+            opened << ds->objectName();
+        };
+    TableLoads loads({{tables[0].get(), path("a"), "INDEX_NAME"},
+                      {tables[1].get(), path("b"), {}},
+                      {tables[2].get(), path("c"), "INDEX_NAMEDESC"}});
+    loads.finish(2);
+    EXPECT_FALSE(loads.pending(2));
+    EXPECT_TRUE(loads.pending(0));
+    EXPECT_FALSE(tables[0]->active()); // not taken in: untouched
+    loads.finish(0);
+    loads.finish(0);
+    EXPECT_EQ(opened, QStringList({"c", "a"}));
+    EXPECT_EQ(names(*tables[0]), QStringList({"am", "ac", "ax"}));
+    tables[0]->setIndexName(QStringLiteral("INDEX_NAME"));
+    EXPECT_EQ(names(*tables[0]), QStringList({"ac", "am", "ax"}));
+    tables[2]->setIndexName(QStringLiteral("INDEX_NAMEDESC"));
+    EXPECT_EQ(names(*tables[2]), QStringList({"cx", "cm", "cc"}));
+    EXPECT_TRUE(loads.pending(1));
+}
+
+TEST_F(TableSetTest, AFailedReadThrowsTheFirstFailureAmongTablesNotTakenInChangingNone)
+{
+    QFile::remove(path("b"));
+    writeFile(path("d"), "not a table");
+    tables[2]->open(); // c: open and empty before
+    TableLoads loads({{tables[0].get(), path("a"), {}},
+                      {tables[1].get(), path("b"), {}},
+                      {tables[2].get(), path("c"), {}},
+                      {tables[3].get(), path("d"), {}}});
+    const auto failureOf = [&](size_t i) {
+        try {
+            loads.finish(i);
+        } catch (const DatabaseError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(failureOf(3), QStringLiteral("Cannot open file ") + path("b"));
+    EXPECT_FALSE(tables[0]->active());
+    EXPECT_EQ(tables[2]->recordCount(), 0);
+    EXPECT_EQ(failureOf(0), QString());
+    EXPECT_EQ(failureOf(2), QString());
+    EXPECT_EQ(tables[2]->recordCount(), 3);
+    EXPECT_EQ(failureOf(1), QStringLiteral("Cannot open file ") + path("b"));
+    EXPECT_TRUE(loads.pending(1));
+    EXPECT_FALSE(tables[1]->active());
+    // b, still not taken in, comes first.
+    EXPECT_EQ(failureOf(3), QStringLiteral("Cannot open file ") + path("b"));
+    EXPECT_FALSE(tables[3]->active());
+    EXPECT_EQ(tables[0]->recordCount(), 3);
+}
+
+TEST_F(TableSetTest, LoadsDroppedBeforeBeingTakenInLeaveTheTablesAsTheyWere)
+{
+    tables[1]->open();
+    {
+        TableLoads loads(
+            {{tables[0].get(), path("a"), "INDEX_NAME"}, {tables[1].get(), path("b"), {}}});
+    }
+    EXPECT_FALSE(tables[0]->active());
+    EXPECT_EQ(tables[1]->recordCount(), 0);
+}
+
 TEST_F(TableSetTest, SavesAtOnceSettlePendingEditsAndReportEachFailure)
 {
     for (size_t i = 0; i < tables.size(); ++i)

@@ -15,6 +15,7 @@
 #include "mirobel/splash.h"
 #include "mirobel/startup.h"
 #include "mirobel/statusbar.h"
+#include "mirobel/tables.h"
 #include "mirobel/tzfrm.h"
 #include "platform/data/clientdataset.h"
 #include "platform/os/broadcast.h"
@@ -114,6 +115,51 @@ TEST_F(MainFormTest, StartCreatesTheTenWindowsInOrderWithTheRecordWindowsInTheFr
     EXPECT_FLOAT_EQ(MainForm->RulerScale, 1.3333334f);
     EXPECT_EQ(MainForm->ContactsTable->fieldByName("H_PHONE2")->validChars(), "0123456789()-");
     EXPECT_EQ(MainForm->ContactsTable->fieldByName("C_INDEX")->validChars(), "0123456789");
+}
+
+TEST_F(MainFormTest, TablesReadWhileTheOtherWindowsAreBuiltAreInTheirWindowsInTheirOrder)
+{
+    {
+        ClientDataSet stored;
+        tables::defineNotes(stored);
+        stored.open();
+        for (const char *subject : {"second", "first"})
+            appendRow(&stored, [&](ClientDataSet *t) {
+                t->fieldByName("SUBJECT")->setAsString(QLatin1String(subject));
+            });
+        stored.saveToFile(data("notes.dat"));
+    }
+    {
+        ClientDataSet stored;
+        tables::defineContacts(stored);
+        stored.open();
+        for (const char *name : {"Mike", "Anna", "Zoe"})
+            appendRow(&stored, [&](ClientDataSet *t) {
+                t->fieldByName("NAME")->setAsString(QLatin1String(name));
+                t->fieldByName("FOLDER")->setAsInteger(0);
+            });
+        stored.saveToFile(data("contacts.dat"));
+    }
+    start();
+    ClientDataSet *contacts = MainForm->ContactsTable;
+    ASSERT_TRUE(contacts->active());
+    EXPECT_EQ(contacts->totalRowCount(), 3);
+    EXPECT_EQ(contacts->indexName(), "INDEX_NAME");
+    // The grid as its first paint shows it.
+    const QAbstractItemModel *grid = ContactsForm->ContactsDBGrid->model();
+    QStringList shown;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QString text = grid->index(row, column).data().toString();
+            if (QStringList({"Anna", "Mike", "Zoe"}).contains(text))
+                shown << text;
+        }
+    EXPECT_EQ(shown, QStringList({"Anna", "Mike", "Zoe"}));
+
+    ClientDataSet *notes = MainForm->NotesTable;
+    ASSERT_TRUE(notes->active());
+    EXPECT_EQ(notes->totalRowCount(), 2);
+    EXPECT_EQ(notes->indexName(), "INDEX_SUBJECT");
 }
 
 struct Probe : QObject
@@ -404,6 +450,9 @@ TEST_F(MainFormTest, StartUpFailuresEndWithTheLibraryTextAndWriteNothing)
         const char *what;
         std::function<void()> spoil;
         QString message;
+        // The notes and contacts tables are read while the windows before theirs are built:
+        // when they alone fail, the windows made before stay until freeWindows.
+        bool windowsMade = false;
     };
     const Case cases[] = {
         {"missing mail table", [&] { QFile::remove(data("mail.dat")); },
@@ -414,6 +463,22 @@ TEST_F(MainFormTest, StartUpFailuresEndWithTheLibraryTextAndWriteNothing)
              QFile::remove(data("ctodo.dat"));
          },
          "Cannot open file " + data("ctodo.dat")},
+        {"missing contacts table", [&] { QFile::remove(data("contacts.dat")); },
+         "Cannot open file " + data("contacts.dat"), true},
+        {"missing notes table", [&] { QFile::remove(data("notes.dat")); },
+         "Cannot open file " + data("notes.dat"), true},
+        {"missing notes and mail tables: the notes table, first in the loading order",
+         [&] {
+             QFile::remove(data("notes.dat"));
+             QFile::remove(data("mail.dat"));
+         },
+         "Cannot open file " + data("notes.dat")},
+        {"missing notes and contacts tables: the contacts table, first in the loading order",
+         [&] {
+             QFile::remove(data("notes.dat"));
+             QFile::remove(data("contacts.dat"));
+         },
+         "Cannot open file " + data("contacts.dat"), true},
         {"unknown index",
          [&] {
              writeSettings(
@@ -427,17 +492,20 @@ TEST_F(MainFormTest, StartUpFailuresEndWithTheLibraryTextAndWriteNothing)
         writeSettings([&](platform::registry::Registry &r) { r.writeString("Path", base.path()); });
         c.spoil();
         const QByteArray settingsBefore = registryFile.contents();
+        const QByteArray contactsBefore = readFile(data("contacts.dat"));
         try {
             createWindows(false);
             ADD_FAILURE() << "start-up went on";
         } catch (const std::exception &error) {
             EXPECT_EQ(QString::fromUtf8(error.what()), c.message);
         }
-        EXPECT_EQ(MainForm, nullptr);
+        EXPECT_EQ(MainForm != nullptr, c.windowsMade);
+        EXPECT_EQ(CalendarForm != nullptr, c.windowsMade);
+        EXPECT_EQ(ContactsForm, nullptr);
         freeWindows();
         EXPECT_EQ(registryFile.contents(), settingsBefore);
         EXPECT_FALSE(QFile::exists(data("contacts.fld")));
-        EXPECT_EQ(readFile(data("contacts.dat")), readFile(emptyTable("contacts.dat")));
+        EXPECT_EQ(readFile(data("contacts.dat")), contactsBefore);
     }
 }
 
