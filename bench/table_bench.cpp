@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 using namespace platform::data;
 
@@ -217,22 +218,32 @@ void BM_WidePacket(benchmark::State &state)
 }
 BENCHMARK(BM_WidePacket)->Unit(benchmark::kMillisecond);
 
-// Heap in use after loading, against the file's size.
+// Memory in use after loading, against the file's size: the resident set's growth, which
+// holds the rows' own blocks (mapped apart from the heap) as well as the heap.
+size_t residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    statm.open(QIODevice::ReadOnly);
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? size_t(pages[1].toULongLong()) * size_t(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
 void BM_Memory(benchmark::State &state)
 {
     const qint64 fileSize = fixture().fileSize;
     for (auto _ : state) {
         malloc_trim(0);
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = residentBytes();
         {
             ClientDataSet t;
             defineContacts(t);
             t.loadFromFile(fixture().path);
             t.setIndexName(QStringLiteral("INDEX_NAME"));
-            const size_t after = mallinfo2().uordblks;
-            state.counters["heapMB"] = double(after - before) / 1e6;
+            malloc_trim(0); // what the load read and let go of is not counted
+            const double grown = double(residentBytes()) - double(before);
+            state.counters["MB"] = grown / 1e6;
             state.counters["fileMB"] = double(fileSize) / 1e6;
-            state.counters["ratio"] = double(after - before) / double(fileSize);
+            state.counters["ratio"] = grown / double(fileSize);
         }
     }
 }
