@@ -818,14 +818,17 @@ void ClientDataSet::finishLoad(PreparedLoad load)
     }
 }
 
-QByteArray ClientDataSet::packet() const
+std::optional<qint32> ClientDataSet::packetAutoIncValue() const
 {
     const bool hasAutoInc = std::any_of(m_fields.begin(), m_fields.end(), [](const Field *f) {
         return f->dataType() == FieldType::AutoInc;
     });
-    return writePacket(fieldDefs(), d->layout, d->rows,
-                       hasAutoInc ? std::optional<qint32>(m_autoIncValue) : std::nullopt,
-                       d->params);
+    return hasAutoInc ? std::optional<qint32>(m_autoIncValue) : std::nullopt;
+}
+
+QByteArray ClientDataSet::packet() const
+{
+    return writePacket(fieldDefs(), d->layout, d->rows, packetAutoIncValue(), d->params);
 }
 
 QByteArray ClientDataSet::saveToPacket()
@@ -845,7 +848,9 @@ void ClientDataSet::saveToFile(const QString &path)
 void ClientDataSet::writeToFile(const QString &path) const
 {
     checkActive();
-    writeTableFile(path, packet());
+    // Written in the pieces it is made in: a large table's rows are laid out on several threads.
+    writeTableFile(
+        path, writePacketPieces(fieldDefs(), d->layout, d->rows, packetAutoIncValue(), d->params));
 }
 
 // --- Cursor ---

@@ -254,6 +254,8 @@ private:
     PreparedLoad prepareFile(const QString &path, QByteArrayView bytes,
                              const QString &indexName) const;
     QByteArray packet() const;
+    // AUTOINCVALUE of the packet, when the table has an autoincrement field.
+    std::optional<qint32> packetAutoIncValue() const;
     void rebuildOrder();
     void rebuildView();
     // The rows of an append batch take their places in the order and the kept orders.

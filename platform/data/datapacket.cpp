@@ -854,71 +854,65 @@ void writeDataOffset(Writer &out)
         out.patch8(PropertiesAt, 1);
 }
 
-} // namespace
-
-QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
-                       std::span<const RowPtr> rows, std::optional<qint32> autoIncValue,
-                       const QList<PacketParam> &params)
+// Lays out rows as the packet holds them. Each row stands alone, so rows may be written by
+// several of these at once, each into its own buffer.
+class RowWriter
 {
-    qsizetype estimate = 1024;
-    for (const RowPtr &r : rows)
-        estimate += qsizetype(r->size);
-    Writer out(estimate);
-    const int n = int(fields.size());
-    writeHeader(out, n, rows.size());
-    const std::vector<WriteColumn> columns = writeColumns(out, fields);
-    writeParams(out, tableParamsOf(params, autoIncValue));
-    writeDataOffset(out);
+public:
+    RowWriter(const QList<FieldDef> &fields, const RowLayout &layout,
+              const std::vector<WriteColumn> &columns)
+        : m_fields(fields), m_layout(layout), m_columns(columns), m_count(int(fields.size())),
+          m_flags((m_count + 3) / 4, '\0')
+    {}
 
-    const int flagBytes = (n + 3) / 4;
-    QByteArray flags(flagBytes, '\0');
-    for (const RowPtr &owned : rows) {
-        const Row *row = owned.get();
+    void write(Writer &out, const Row *row)
+    {
         out.u8(0);
-        flags.fill('\0');
-        for (int k = 0; k < n; ++k) {
-            bool null = layout.isNull(row, k);
+        m_flags.fill('\0');
+        for (int k = 0; k < m_count; ++k) {
+            bool null = m_layout.isNull(row, k);
             if (!null &&
-                (fields[k].type == FieldType::Memo || fields[k].type == FieldType::FormattedMemo ||
-                 fields[k].type == FieldType::Blob) &&
-                layout.bytes(row, k).isEmpty())
+                (m_fields[k].type == FieldType::Memo ||
+                 m_fields[k].type == FieldType::FormattedMemo ||
+                 m_fields[k].type == FieldType::Blob) &&
+                m_layout.bytes(row, k).isEmpty())
                 null = true; // a blob is never zero-length
             if (null)
-                flags[k / 4] = char(uchar(flags[k / 4]) | (1u << ((k % 4) * 2)));
+                m_flags[k / 4] = char(uchar(m_flags[k / 4]) | (1u << ((k % 4) * 2)));
         }
-        out.bytes(flags);
-        for (int k = 0; k < n; ++k) {
-            if (uchar(flags[k / 4]) & (1u << ((k % 4) * 2)))
+        out.bytes(m_flags);
+        for (int k = 0; k < m_count; ++k) {
+            if (uchar(m_flags[k / 4]) & (1u << ((k % 4) * 2)))
                 continue;
-            const FieldDef &def = fields[k];
-            const WriteColumn &c = columns[size_t(k)];
+            const FieldDef &def = m_fields[k];
+            const WriteColumn &c = m_columns[size_t(k)];
             switch (def.type) {
             case FieldType::AutoInc:
             case FieldType::Integer:
             case FieldType::Date:
             case FieldType::Time:
-                out.u32(quint32(layout.integer(row, k)));
+                out.u32(quint32(m_layout.integer(row, k)));
                 break;
             case FieldType::SmallInt:
             case FieldType::Word:
-                out.u16(quint16(layout.integer(row, k)));
+                out.u16(quint16(m_layout.integer(row, k)));
                 break;
             case FieldType::Boolean:
-                out.u16(layout.integer(row, k) ? 1 : 0);
+                out.u16(m_layout.integer(row, k) ? 1 : 0);
                 break;
             case FieldType::LargeInt:
-                out.u64(quint64(layout.integer(row, k)));
+                out.u64(quint64(m_layout.integer(row, k)));
                 break;
             case FieldType::Float:
             case FieldType::DateTime: {
-                const double v = layout.real(row, k);
+                const double v = m_layout.real(row, k);
                 quint64 raw;
                 std::memcpy(&raw, &v, 8);
                 out.u64(raw);
                 break;
             }
             case FieldType::String: {
-                QByteArrayView v = layout.bytes(row, k);
+                QByteArrayView v = m_layout.bytes(row, k);
                 if (v.size() > def.size)
                     v = v.first(def.size);
                 static const char nul = '\0';
@@ -932,7 +926,7 @@ QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
                 break;
             }
             case FieldType::VarBytes: {
-                QByteArrayView v = layout.bytes(row, k);
+                QByteArrayView v = m_layout.bytes(row, k);
                 if (v.size() > def.size)
                     v = v.first(def.size);
                 if ((c.type & 0xFFFF) == 1)
@@ -944,8 +938,8 @@ QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
             }
             case FieldType::Bcd:
             case FieldType::Bytes: {
-                const QByteArrayView v = layout.bytes(row, k).first(
-                    std::min<qsizetype>(layout.bytes(row, k).size(), def.size));
+                const QByteArrayView v = m_layout.bytes(row, k).first(
+                    std::min<qsizetype>(m_layout.bytes(row, k).size(), def.size));
                 out.bytes(v);
                 out.zeros(def.size - v.size());
                 break;
@@ -953,7 +947,7 @@ QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
             case FieldType::Memo:
             case FieldType::FormattedMemo:
             case FieldType::Blob: {
-                const QByteArrayView v = layout.bytes(row, k);
+                const QByteArrayView v = m_layout.bytes(row, k);
                 out.u32(quint32(v.size()));
                 out.bytes(v);
                 break;
@@ -961,7 +955,87 @@ QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
             }
         }
     }
-    return out.take();
+
+private:
+    const QList<FieldDef> &m_fields;
+    const RowLayout &m_layout;
+    const std::vector<WriteColumn> &m_columns;
+    int m_count;
+    QByteArray m_flags; // the null bits of the row being written
+};
+
+qsizetype rowBytes(std::span<const RowPtr> rows)
+{
+    qsizetype bytes = 0;
+    for (const RowPtr &r : rows)
+        bytes += qsizetype(r->size);
+    return bytes;
+}
+
+} // namespace
+
+std::vector<QByteArray> writePacketPieces(const QList<FieldDef> &fields, const RowLayout &layout,
+                                          std::span<const RowPtr> rows,
+                                          std::optional<qint32> autoIncValue,
+                                          const QList<PacketParam> &params, qsizetype bytesPerPart)
+{
+    // A row takes about as many bytes in the packet as in memory.
+    const qsizetype total = rowBytes(rows);
+    constexpr qsizetype MostParts = 4;
+    const size_t parts = size_t(std::min<qsizetype>(
+        std::clamp<qsizetype>(total / std::max<qsizetype>(bytesPerPart, 1), 1, MostParts),
+        std::max<qsizetype>(qsizetype(rows.size()), 1)));
+    constexpr qsizetype MetadataBytes = 1024;
+    Writer head(parts == 1 ? MetadataBytes + total : MetadataBytes);
+    writeHeader(head, int(fields.size()), rows.size());
+    const std::vector<WriteColumn> columns = writeColumns(head, fields);
+    writeParams(head, tableParamsOf(params, autoIncValue));
+    writeDataOffset(head);
+
+    if (parts == 1) {
+        RowWriter writer(fields, layout, columns);
+        for (const RowPtr &row : rows)
+            writer.write(head, row.get());
+        return {head.take()};
+    }
+    std::vector<QByteArray> pieces(parts + 1);
+    pieces[0] = head.take();
+    std::vector<std::exception_ptr> failures(parts);
+    runAtOnce(parts, [&](size_t part) {
+        const size_t from = rows.size() * part / parts;
+        const size_t to = rows.size() * (part + 1) / parts;
+        try {
+            const std::span<const RowPtr> own = rows.subspan(from, to - from);
+            Writer out(rowBytes(own));
+            RowWriter writer(fields, layout, columns);
+            for (const RowPtr &row : own)
+                writer.write(out, row.get());
+            pieces[part + 1] = out.take();
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    return pieces;
+}
+
+QByteArray writePacket(const QList<FieldDef> &fields, const RowLayout &layout,
+                       std::span<const RowPtr> rows, std::optional<qint32> autoIncValue,
+                       const QList<PacketParam> &params)
+{
+    std::vector<QByteArray> pieces = writePacketPieces(fields, layout, rows, autoIncValue, params);
+    if (pieces.size() == 1)
+        return std::move(pieces.front());
+    qsizetype size = 0;
+    for (const QByteArray &piece : pieces)
+        size += piece.size();
+    QByteArray joined;
+    joined.reserve(size);
+    for (const QByteArray &piece : pieces)
+        joined.append(piece);
+    return joined;
 }
 
 } // namespace platform::data

@@ -66,6 +66,18 @@ inline QByteArray writePacket(const Packet &packet)
                        packet.params);
 }
 
+// About how many bytes of rows a piece of a packet written in pieces holds.
+inline constexpr qsizetype PacketPieceBytes = qsizetype(8) << 20;
+
+// The same packet in pieces, which a file holds one after the other: the header and the field
+// descriptions, then the rows of a large table in parts (up to four, of about bytesPerPart
+// bytes each) laid out at once on the global thread pool. A small table is one piece.
+std::vector<QByteArray> writePacketPieces(const QList<FieldDef> &fields, const RowLayout &layout,
+                                          std::span<const RowPtr> rows,
+                                          std::optional<qint32> autoIncValue,
+                                          const QList<PacketParam> &params = {},
+                                          qsizetype bytesPerPart = PacketPieceBytes);
+
 // Day numbers of date fields: 0001-01-01 is 1.
 qint32 dayNumber(QDate date);
 QDate dateOfDayNumber(qint64 day);

@@ -3,6 +3,8 @@
 #include "platform/data/field.h"
 #include "platform/os/wholefile.h"
 
+#include <vector>
+
 namespace platform::data {
 
 namespace {
@@ -30,11 +32,17 @@ os::FileView viewTableFile(const QString &path)
 
 void writeTableFile(const QString &path, const QByteArray &bytes)
 {
+    writeTableFile(path, std::span<const QByteArray>(&bytes, 1));
+}
+
+void writeTableFile(const QString &path, std::span<const QByteArray> pieces)
+{
     const QString message = QStringLiteral("Cannot create file %1").arg(path);
     // A read-only target is refused as the class library does, also for the superuser.
     if (!os::mayReplaceFile(path))
         throw DatabaseError(message);
-    if (!os::writeWholeFile(path, bytes).ok)
+    const std::vector<QByteArrayView> views(pieces.begin(), pieces.end());
+    if (!os::writeWholeFile(path, views).ok)
         throw DatabaseError(message);
 }
 

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <span>
+
 namespace platform::data {
 
 // The file's bytes; throws "Cannot open file %s" (the full path) when it is missing,
@@ -19,5 +21,7 @@ os::FileView viewTableFile(const QString &path);
 // sees half a file. Throws "Cannot create file %s" when the target exists read-only or its
 // folder cannot be written; the old file then stays whole.
 void writeTableFile(const QString &path, const QByteArray &bytes);
+// The same, for a file made of pieces held one after the other.
+void writeTableFile(const QString &path, std::span<const QByteArray> pieces);
 
 } // namespace platform::data

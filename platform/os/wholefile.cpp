@@ -233,6 +233,12 @@ bool mayReplaceFile(const QString &path)
 
 FileWrite writeWholeFile(const QString &path, QByteArrayView bytes, mode_t newFileMode)
 {
+    return writeWholeFile(path, std::span<const QByteArrayView>(&bytes, 1), newFileMode);
+}
+
+FileWrite writeWholeFile(const QString &path, std::span<const QByteArrayView> pieces,
+                         mode_t newFileMode)
+{
     if (path.isEmpty())
         return {false, ENOENT};
     const QByteArray target = QFile::encodeName(writeTarget(path));
@@ -261,13 +267,15 @@ FileWrite writeWholeFile(const QString &path, QByteArrayView bytes, mode_t newFi
     };
     if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0)
         return fail(errno);
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(n < 0 ? errno : EIO);
-        done += n;
+    for (const QByteArrayView bytes : pieces) {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return fail(n < 0 ? errno : EIO);
+            done += n;
+        }
     }
     if (::fdatasync(fd) != 0)
         return fail(errno);

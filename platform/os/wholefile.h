@@ -12,6 +12,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <span>
+
 #include <sys/types.h>
 
 namespace platform::os {
@@ -82,6 +84,9 @@ bool mayReplaceFile(const QString &path);
 // umask). Never writes the target in place: when no temporary file can be made beside it, the
 // write fails and the old file stays.
 FileWrite writeWholeFile(const QString &path, QByteArrayView bytes, mode_t newFileMode = 0666);
+// The same, for contents made in pieces: the file holds them one after the other.
+FileWrite writeWholeFile(const QString &path, std::span<const QByteArrayView> pieces,
+                         mode_t newFileMode = 0666);
 
 // Removes the temporary files that writeWholeFile left beside the file when it was killed before
 // the rename: our own (named after the file, by our pattern, owned by this user) and older than

@@ -3,12 +3,14 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/fieldvalue.h"
 #include "platform/data/packetxml.h"
+#include "platform/data/tablefile.h"
 #include "platform/os/codepage.h"
 #include "tests/data/packetbytes.h"
 #include "tests/support/files.h"
 
 #include <QDate>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -393,6 +395,61 @@ TEST(DataPacket, LargeTablesKeepEveryRowInItsPlaceAndOutliveTheirReader)
     shell.fields = fields;
     for (size_t s = 0; s < survivors.size(); ++s)
         check(shell, s * 3, survivors[s].get());
+}
+
+TEST(DataPacket, RowsWrittenInPartsGiveTheBytesOfTheRowsWrittenWhole)
+{
+    // Every kind of value, nulls and empty memos among them; a small part size splits the rows
+    // as a large table's are split.
+    Packet p;
+    p.fields = {FieldDef("ID", FieldType::AutoInc),   FieldDef("NAME", FieldType::String, 20),
+                FieldDef("NOTE", FieldType::Memo),    FieldDef("DAY", FieldType::Date),
+                FieldDef("AMOUNT", FieldType::Float), FieldDef("DONE", FieldType::Boolean),
+                FieldDef("CODE", FieldType::Bytes, 6)};
+    p.layout = RowLayout(p.fields);
+    p.autoIncValue = 5001;
+    for (int i = 0; i < 5000; ++i) {
+        const QByteArray name = QByteArray::number(i * 7919).repeated(1 + i % 4);
+        const QByteArray note = i % 5 == 0 ? QByteArray() : QByteArray(i % 300, char('a' + i % 26));
+        CellView cells[7];
+        cells[0] = {false, i + 1, 0, {}};
+        cells[1] = {i % 9 == 4, 0, 0, name};
+        cells[2] = {false, 0, 0, note};
+        cells[3] = {i % 6 == 1, dayNumber(QDate(2026, 1, 1).addDays(i)), 0, {}};
+        cells[4] = {false, 0, i * 0.25, {}};
+        cells[5] = {false, i % 2, 0, {}};
+        cells[6] = {i % 3 == 0, 0, 0, QByteArrayView("\x01\x02\x03")};
+        p.rows.push_back(p.layout.encode(cells, quint64(i + 1)));
+    }
+    auto piecesOf = [&](size_t rows, qsizetype bytesPerPart) {
+        return writePacketPieces(p.fields, p.layout, std::span(p.rows).first(rows), p.autoIncValue,
+                                 p.params, bytesPerPart);
+    };
+    struct Case
+    {
+        size_t rows;
+        qsizetype bytesPerPart;
+        size_t pieces; // the header, then each part
+    };
+    const Case cases[] = {{0, 1, 1}, {2, 1, 3}, {5000, 4096, 5}, {5000, PacketPieceBytes, 1}};
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, parts of " << c.bytesPerPart);
+        const std::vector<QByteArray> whole = piecesOf(c.rows, 1 << 30);
+        ASSERT_EQ(whole.size(), 1u);
+        const std::vector<QByteArray> pieces = piecesOf(c.rows, c.bytesPerPart);
+        EXPECT_EQ(pieces.size(), c.pieces);
+        QByteArray joined;
+        for (const QByteArray &piece : pieces)
+            joined += piece;
+        EXPECT_EQ(joined, whole[0]);
+        EXPECT_EQ(readPacket(joined).rows.size(), c.rows);
+        // A file holds the pieces one after the other.
+        const QString path = dir.filePath(QStringLiteral("parts.dat"));
+        writeTableFile(path, pieces);
+        EXPECT_EQ(testsupport::readFile(path), whole[0]);
+    }
+    EXPECT_EQ(writePacket(p), piecesOf(p.rows.size(), 1 << 30)[0]);
 }
 
 TEST(DataPacket, TheWidestPacketIsReadWrittenAndLoadedAndItsRepeatedNameFound)
