@@ -32,14 +32,10 @@ struct RowBlocks::Block
 
     static Block *make(size_t length)
     {
-        void *memory =
-            ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void *memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (memory == MAP_FAILED)
             throw std::bad_alloc();
-        // In huge pages where the system allows them, which makes the block much cheaper to
-        // fill and to give back; its pages are brought in now (when that fails, at first use).
-        ::madvise(memory, length, MADV_HUGEPAGE);
-        ::madvise(memory, length, MADV_POPULATE_WRITE);
         return new (memory) Block{{1}, length};
     }
     void release()
