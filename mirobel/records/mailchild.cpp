@@ -696,7 +696,7 @@ void TMailForm::MailMemoSaveButtonClick()
         bytes += "\r\n";
     // A read-only file is refused; the rest is written beside the target and renamed over it,
     // so a failed write leaves the old file whole.
-    if (!platform::os::mayReplaceFile(path) || !platform::os::writeWholeFile(path, bytes).ok)
+    if (!platform::os::saveWholeFile(path, bytes).ok)
         platform::ui::messageBox(QStringLiteral("Unable to open document"), ProgramTitle,
                                  platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
 }

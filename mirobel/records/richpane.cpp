@@ -319,7 +319,7 @@ void RichPane::saveAs()
         plain ? platform::richtext::documentTextBytes(editor->document()) : editor->rtf();
     // A read-only file is refused; the rest is written beside the target and renamed over it,
     // so a failed write leaves the old file whole.
-    if (!platform::os::mayReplaceFile(path) || !platform::os::writeWholeFile(path, data).ok)
+    if (!platform::os::saveWholeFile(path, data).ok)
         platform::ui::messageBox(QLatin1String(m_row.saveError), ProgramTitle,
                                  platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
 }

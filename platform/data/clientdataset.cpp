@@ -187,17 +187,7 @@ struct IndexKey
             }
             std::sort(entries.begin(), entries.end(), before);
         };
-        std::vector<std::exception_ptr> failures(parts);
-        runAtOnce(parts, [&](size_t part) {
-            try {
-                sortPart(part);
-            } catch (...) {
-                failures[part] = std::current_exception(); // out of memory
-            }
-        });
-        for (const std::exception_ptr &failure : failures)
-            if (failure)
-                std::rethrow_exception(failure);
+        runAtOnceOrThrow(parts, sortPart); // a part may run out of memory
         std::vector<Entry> merged = std::move(sorted[0]);
         for (size_t part = 1; part < parts; ++part) {
             std::vector<Entry> next;

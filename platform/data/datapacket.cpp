@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
@@ -26,6 +25,13 @@ constexpr quint32 Magic = 0xBDE01996;
 // Rows of a table smaller than this are allocated one by one.
 constexpr qint64 MinBlockedBytes = qint64(256) << 10;
 constexpr int HeaderSize = 24;
+
+// How many threads at once read or write rows that take `bytes` in a packet: one for each
+// `bytesPerPart`, at least one and at most four.
+size_t partsFor(qsizetype bytes, qsizetype bytesPerPart = PacketPieceBytes)
+{
+    return size_t(std::clamp<qsizetype>(bytes / std::max<qsizetype>(bytesPerPart, 1), 1, 4));
+}
 
 enum RowStatus : quint8
 {
@@ -520,8 +526,7 @@ std::optional<RowBlocks> blocksFor(qint64 packetBytes, size_t rows, const RowEnc
 // at once, its rows found first, one after the other (which checks the whole packet).
 std::vector<RowPtr> PacketReader::Impl::readPlainRows(const RowEncoder &encoder, quint64 nextId)
 {
-    constexpr qsizetype BytesPerPart = qsizetype(8) << 20;
-    const size_t parts = size_t(std::clamp<qsizetype>(in.remaining() / BytesPerPart, 1, 4));
+    const size_t parts = partsFor(in.remaining());
     std::vector<CellView> cells(columns.size());
     std::vector<RowPtr> rows;
     if (parts == 1) {
@@ -549,27 +554,19 @@ std::vector<RowPtr> PacketReader::Impl::readPlainRows(const RowEncoder &encoder,
     starts.push_back(in.pos()); // the end of the last row
     const size_t count = starts.size() - 1;
     rows.resize(count);
-    std::vector<std::exception_ptr> failures(parts);
-    runAtOnce(parts, [&](size_t part) {
+    runAtOnceOrThrow(parts, [&](size_t part) {
         const size_t from = count * part / parts;
         const size_t to = count * (part + 1) / parts;
-        try {
-            RowEncoder own(encoder);
-            Reader at(in);
-            std::vector<CellView> values(columns.size());
-            std::optional<RowBlocks> blocks = blocksFor(starts[to] - starts[from], to - from, own);
-            for (size_t i = from; i < to; ++i) {
-                at.seek(starts[i]);
-                readRowValues(at, columns, values.data(), nullptr);
-                rows[i] = own.encode(values.data(), nextId + i, blocks ? &*blocks : nullptr);
-            }
-        } catch (...) {
-            failures[part] = std::current_exception();
+        RowEncoder own(encoder);
+        Reader at(in);
+        std::vector<CellView> values(columns.size());
+        std::optional<RowBlocks> blocks = blocksFor(starts[to] - starts[from], to - from, own);
+        for (size_t i = from; i < to; ++i) {
+            at.seek(starts[i]);
+            readRowValues(at, columns, values.data(), nullptr);
+            rows[i] = own.encode(values.data(), nextId + i, blocks ? &*blocks : nullptr);
         }
     });
-    for (const std::exception_ptr &failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
     return rows;
 }
 
@@ -981,10 +978,7 @@ std::vector<QByteArray> writePacketPieces(const QList<FieldDef> &fields, const R
 {
     // A row takes about as many bytes in the packet as in memory.
     const qsizetype total = rowBytes(rows);
-    constexpr qsizetype MostParts = 4;
-    const size_t parts = size_t(std::min<qsizetype>(
-        std::clamp<qsizetype>(total / std::max<qsizetype>(bytesPerPart, 1), 1, MostParts),
-        std::max<qsizetype>(qsizetype(rows.size()), 1)));
+    const size_t parts = std::min(partsFor(total, bytesPerPart), std::max<size_t>(rows.size(), 1));
     constexpr qsizetype MetadataBytes = 1024;
     Writer head(parts == 1 ? MetadataBytes + total : MetadataBytes);
     writeHeader(head, int(fields.size()), rows.size());
@@ -1000,24 +994,16 @@ std::vector<QByteArray> writePacketPieces(const QList<FieldDef> &fields, const R
     }
     std::vector<QByteArray> pieces(parts + 1);
     pieces[0] = head.take();
-    std::vector<std::exception_ptr> failures(parts);
-    runAtOnce(parts, [&](size_t part) {
+    runAtOnceOrThrow(parts, [&](size_t part) {
         const size_t from = rows.size() * part / parts;
         const size_t to = rows.size() * (part + 1) / parts;
-        try {
-            const std::span<const RowPtr> own = rows.subspan(from, to - from);
-            Writer out(rowBytes(own));
-            RowWriter writer(fields, layout, columns);
-            for (const RowPtr &row : own)
-                writer.write(out, row.get());
-            pieces[part + 1] = out.take();
-        } catch (...) {
-            failures[part] = std::current_exception();
-        }
+        const std::span<const RowPtr> own = rows.subspan(from, to - from);
+        Writer out(rowBytes(own));
+        RowWriter writer(fields, layout, columns);
+        for (const RowPtr &row : own)
+            writer.write(out, row.get());
+        pieces[part + 1] = out.take();
     });
-    for (const std::exception_ptr &failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
     return pieces;
 }
 

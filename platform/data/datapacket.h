@@ -66,7 +66,8 @@ inline QByteArray writePacket(const Packet &packet)
                        packet.params);
 }
 
-// About how many bytes of rows a piece of a packet written in pieces holds.
+// About how many bytes of rows one thread reads, or one piece of a packet written in pieces
+// holds.
 inline constexpr qsizetype PacketPieceBytes = qsizetype(8) << 20;
 
 // The same packet in pieces, which a file holds one after the other: the header and the field

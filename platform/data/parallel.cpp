@@ -5,7 +5,9 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <exception>
 #include <memory>
+#include <vector>
 
 namespace platform::data {
 
@@ -50,6 +52,21 @@ void runAtOnce(size_t count, const std::function<void(size_t)> &job)
     job(0);
     const int ranHere = 1 + jobs->runSome();
     jobs->doneByHelpers.acquire(int(count) - ranHere);
+}
+
+void runAtOnceOrThrow(size_t count, const std::function<void(size_t)> &job)
+{
+    std::vector<std::exception_ptr> failures(count);
+    runAtOnce(count, [&](size_t i) {
+        try {
+            job(i);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 }
 
 } // namespace platform::data

@@ -12,5 +12,8 @@ namespace platform::data {
 // may itself run jobs this way without waiting on a pool that has no thread left (or cannot
 // make one). A job must not throw.
 void runAtOnce(size_t count, const std::function<void(size_t)> &job);
+// The same for jobs that may throw (running out of memory, a damaged packet): every job runs,
+// and once all are done the failure of the first job that failed is thrown here.
+void runAtOnceOrThrow(size_t count, const std::function<void(size_t)> &job);
 
 } // namespace platform::data

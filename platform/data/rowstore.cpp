@@ -76,6 +76,8 @@ RowBlocks::RowBlocks(qint64 expectedBytes)
     // Large enough that a big table takes few mappings, small enough that the part of the last
     // block left unused costs little.
     constexpr size_t Smallest = size_t(64) << 10, Largest = size_t(4) << 20;
+    // A row's place in its block is counted in steps that a 32-bit offset names.
+    static_assert(Largest / BlockStep <= std::numeric_limits<quint32>::max());
     const size_t page = size_t(::sysconf(_SC_PAGESIZE));
     m_blockSize = roundUp(std::clamp(size_t(std::max<qint64>(expectedBytes, 0)) + Block::headSize(),
                                      Smallest, Largest),
@@ -91,9 +93,8 @@ RowBlocks::~RowBlocks()
 RowPtr RowBlocks::allocate(quint32 size, quint64 id)
 {
     const size_t need = roundUp(sizeof(Row) + size_t(size), BlockStep);
-    // A row larger than a block, or beyond what the offset can name, lies on its own.
-    if (need > m_blockSize - Block::headSize() ||
-        m_blockSize / BlockStep > std::numeric_limits<quint32>::max())
+    // A row larger than a block lies on its own.
+    if (need > m_blockSize - Block::headSize())
         return Row::allocate(size, id);
     if (!m_block || m_used + need > m_block->length) {
         Block *fresh = Block::make(m_blockSize);

@@ -37,13 +37,10 @@ void writeTableFile(const QString &path, const QByteArray &bytes)
 
 void writeTableFile(const QString &path, std::span<const QByteArray> pieces)
 {
-    const QString message = QStringLiteral("Cannot create file %1").arg(path);
     // A read-only target is refused as the class library does, also for the superuser.
-    if (!os::mayReplaceFile(path))
-        throw DatabaseError(message);
     const std::vector<QByteArrayView> views(pieces.begin(), pieces.end());
-    if (!os::writeWholeFile(path, views).ok)
-        throw DatabaseError(message);
+    if (!os::saveWholeFile(path, views).ok)
+        throw DatabaseError(QStringLiteral("Cannot create file %1").arg(path));
 }
 
 } // namespace platform::data

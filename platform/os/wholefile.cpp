@@ -231,6 +231,18 @@ bool mayReplaceFile(const QString &path)
     return !path.isEmpty() && !info.isDir() && (!info.exists() || info.permissions() & writeBits);
 }
 
+FileWrite saveWholeFile(const QString &path, QByteArrayView bytes)
+{
+    return saveWholeFile(path, std::span<const QByteArrayView>(&bytes, 1));
+}
+
+FileWrite saveWholeFile(const QString &path, std::span<const QByteArrayView> pieces)
+{
+    if (!mayReplaceFile(path))
+        return {false, EACCES};
+    return writeWholeFile(path, pieces);
+}
+
 FileWrite writeWholeFile(const QString &path, QByteArrayView bytes, mode_t newFileMode)
 {
     return writeWholeFile(path, std::span<const QByteArrayView>(&bytes, 1), newFileMode);

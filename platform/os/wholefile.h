@@ -88,6 +88,11 @@ FileWrite writeWholeFile(const QString &path, QByteArrayView bytes, mode_t newFi
 FileWrite writeWholeFile(const QString &path, std::span<const QByteArrayView> pieces,
                          mode_t newFileMode = 0666);
 
+// A save the user asked for: writeWholeFile where mayReplaceFile allows it; else nothing is
+// written and the result is EACCES.
+FileWrite saveWholeFile(const QString &path, QByteArrayView bytes);
+FileWrite saveWholeFile(const QString &path, std::span<const QByteArrayView> pieces);
+
 // Removes the temporary files that writeWholeFile left beside the file when it was killed before
 // the rename: our own (named after the file, by our pattern, owned by this user) and older than
 // this process. Returns how many were removed.

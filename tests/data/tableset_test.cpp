@@ -62,20 +62,27 @@ protected:
 
     QString path(const char *name) const { return dir.filePath(QLatin1String(name) + ".dat"); }
 
+    // The names of the tables as they open, each checked to open on its own thread.
+    const QStringList &recordOpens()
+    {
+        for (auto &t : tables)
+            t->afterOpen = [this](ClientDataSet *ds) {
+                EXPECT_EQ(QThread::currentThread(), ds->thread());
+                opened << ds->objectName();
+            };
+        return opened;
+    }
+
     QTemporaryDir dir;
     std::vector<std::unique_ptr<ClientDataSet>> tables;
+    QStringList opened;
 };
 
 } // namespace
 
 TEST_F(TableSetTest, TablesLoadAtOnceAndTakeTheirRowsHereInTheGivenOrder)
 {
-    QStringList opened;
-    for (auto &t : tables)
-        t->afterOpen = [&](ClientDataSet *ds) {
-            EXPECT_EQ(QThread::currentThread(), ds->thread());
-            opened << ds->objectName();
-        };
+    const QStringList &opened = recordOpens();
     const std::vector<TableFileLoad> loads = {{tables[2].get(), path("c"), "INDEX_NAMEDESC"},
                                               {tables[0].get(), path("a"), "INDEX_NAME"},
                                               {tables[1].get(), path("b"), "INDEX_NAME"},
@@ -120,12 +127,7 @@ TEST_F(TableSetTest, TheFirstFailureInTheGivenOrderIsThrownAndLaterTablesStayAsT
 
 TEST_F(TableSetTest, TablesReadOnThePoolAreTakenInWhenAskedEachOnceOnThisThread)
 {
-    QStringList opened;
-    for (auto &t : tables)
-        t->afterOpen = [&](ClientDataSet *ds) {
-            EXPECT_EQ(QThread::currentThread(), ds->thread());
-            opened << ds->objectName();
-        };
+    const QStringList &opened = recordOpens();
     TableLoads loads({{tables[0].get(), path("a"), "INDEX_NAME"},
                       {tables[1].get(), path("b"), {}},
                       {tables[2].get(), path("c"), "INDEX_NAMEDESC"}});

@@ -2,8 +2,9 @@
 
 #include "platform/data/datasource.h"
 #include "platform/data/tablemodel.h"
-#include "platform/os/codepage.h"
+#include "tests/support/codepage.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/typing.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -563,13 +564,7 @@ TEST(DBGrid, TextTypedIntoACellReachesTheTableBeforeItIsSaved)
 
 TEST(DBGrid, ACellEditorTakesNoMoreThanTheFieldsWidthInBytesOfTheCodePage)
 {
-    namespace codepage = platform::os::codepage;
-    struct Restore
-    {
-        int page = codepage::ansiCodePage();
-        ~Restore() { codepage::setAnsiCodePage(page); }
-    } restore;
-    codepage::setAnsiCodePage(932);
+    const testsupport::ScopedCodePage japanese(932);
     const QChar wide(0x65E5); // two bytes in this code page
     GridFixture f;
     f.click(1, {}, 0);
@@ -578,9 +573,7 @@ TEST(DBGrid, ACellEditorTakesNoMoreThanTheFieldsWidthInBytesOfTheCodePage)
     f.editor()->selectAll();
     // Typed one character at a time, as an input method commits them: the 40-byte field
     // takes 20.
-    for (int i = 0; i < 25; ++i)
-        QTest::sendKeyEvent(QTest::Click, f.editor(), Qt::Key_unknown, QString(wide),
-                            Qt::NoModifier);
+    testsupport::typeText(f.editor(), QString(25, wide));
     EXPECT_EQ(f.editor()->text(), QString(20, wide));
     f.grid.commitEditor();
     f.table.post();

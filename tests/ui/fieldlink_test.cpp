@@ -1,6 +1,8 @@
 #include "platform/ui/fieldlink.h"
 
 #include "platform/os/codepage.h"
+#include "tests/support/codepage.h"
+#include "tests/support/typing.h"
 
 #include <QTest>
 
@@ -65,11 +67,6 @@ TEST_F(FieldLinkTest, LineEditShowsTheRowAndTheFirstTypedCharacterStartsAnEdit)
 TEST(FieldLinkCodePage, LineEditTakesNoMoreThanTheFieldsWidthInDoubleByteCodePages)
 {
     namespace codepage = platform::os::codepage;
-    struct Restore
-    {
-        int page = codepage::ansiCodePage();
-        ~Restore() { codepage::setAnsiCodePage(page); }
-    } restore;
     // A character of two bytes in each code page.
     const std::pair<int, const char *> pages[] = {
         {932, "\u65E5"}, {936, "\u4E2D"}, {949, "\uD55C"}, {950, "\u4E2D"}};
@@ -77,7 +74,7 @@ TEST(FieldLinkCodePage, LineEditTakesNoMoreThanTheFieldsWidthInDoubleByteCodePag
         for (const bool emptyView : {false, true}) {
             SCOPED_TRACE(testing::Message() << page << (emptyView ? ", empty view" : ", a row"));
             ASSERT_TRUE(codepage::isSupported(page));
-            codepage::setAnsiCodePage(page);
+            const testsupport::ScopedCodePage chosen(page);
             const QString wide = QString::fromUtf8(character);
             ASSERT_EQ(codepage::fromUnicode(wide).size(), 2);
             ClientDataSet table(QStringLiteral("ContactsTable"));
@@ -91,9 +88,7 @@ TEST(FieldLinkCodePage, LineEditTakesNoMoreThanTheFieldsWidthInDoubleByteCodePag
             QLineEdit edit;
             LineEditLink link(&edit, &source, QStringLiteral("H_INDEX"));
             // Typed one character at a time, as an input method commits them.
-            for (const QChar c : wide + wide + wide + QStringLiteral("ab"))
-                QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c),
-                                    Qt::NoModifier);
+            testsupport::typeText(&edit, wide + wide + wide + QStringLiteral("ab"));
             const QString taken = wide + wide + QStringLiteral("a");
             EXPECT_EQ(edit.text(), taken);
             ASSERT_EQ(table.state(), emptyView ? DataSetState::Insert : DataSetState::Edit);
