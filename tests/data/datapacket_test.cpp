@@ -419,7 +419,7 @@ TEST(DataPacket, RowsWrittenInPartsGiveTheBytesOfTheRowsWrittenWhole)
         cells[4] = {false, 0, i * 0.25, {}};
         cells[5] = {false, i % 2, 0, {}};
         cells[6] = {i % 3 == 0, 0, 0, QByteArrayView("\x01\x02\x03")};
-        p.rows.push_back(p.layout.encode(cells, quint64(i + 1)));
+        p.rows.push_back(p.layout.encode(cells, quint64(i) + 1));
     }
     auto piecesOf = [&](size_t rows, qsizetype bytesPerPart) {
         return writePacketPieces(p.fields, p.layout, std::span(p.rows).first(rows), p.autoIncValue,
